@@ -1,0 +1,32 @@
+# Entry points on a fresh machine: `make demo` and `make test` do all the set-up themselves.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps release test demo bench fuzz clean
+
+all: release
+
+deps:
+	./scripts/install-deps
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+test: deps
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+
+demo: release
+	./scripts/run-demo build/release
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,122 @@
+// The one process-wide Settings record: configuration values, folders, switches of
+// the log and the main dialog, the six trigger configurations and the values a
+// running action list shares with the log and the placeholders.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zam {
+
+// Index of a trigger event in the six trigger arrays.
+enum TriggerEventIndex : int {
+  kTriggerBeforeSave = 0,
+  kTriggerAfterOpen = 1,
+  kTriggerAfterCreate = 2,
+  kTriggerAfterOccupy = 3,
+  kTriggerBeforeRegenerate = 4,
+  kTriggerBeforeErase = 5,
+  kTriggerEventCount = 6,
+};
+
+constexpr int kConfigKeyOriginCount = 50;
+
+// Origin of a configuration value.
+enum ConfigOrigin : int {
+  kOriginDefault = -1,
+  kOriginMainFile = 0,
+  kOriginUserFile = 1,
+};
+
+// Narrow texts are UTF-8; the capacities of the fixed buffers are applied with
+// cutText where a value is stored.
+struct Settings {
+  std::u16string checkParameter;
+  std::u16string checkParameterValue;
+  std::u16string versionText;
+  std::string mainDialogName;
+  int logPaneShown;
+  int leftPaneShown;
+  std::string packageFolder;
+  std::string binFolder;
+  std::u16string binFolderWide;
+  std::string tempFolder;
+  std::string unpackedPackageFolder;
+  std::string configurationFolder;
+  std::u16string logFileName;
+  std::string extractionFolder;
+  std::array<bool, 2> extractionSwitches;
+  bool modelCheckRan;
+  std::string creoVersionText;
+  std::string creoBuild;
+  int logViewLevel;
+  int writeWelcomeMessage;
+  int logAsTree;
+  int showNoWarningsInLog;
+  int newLogFileForEveryRun;
+  int showNoDebugInLog;
+  int noDebugInCreoLog;
+  int showNoPdmServerInformations;
+  int logShowFilterWarningOnParentNode;
+  int noUserCfg;
+  std::array<int, kConfigKeyOriginCount> keyOrigins;
+  int numberCounter;
+  int filterPrt;
+  int filterDrw;
+  int filterAsm;
+  int filterCurrentModel;
+  int filterInstances;
+  int triggerKind;
+  std::u16string machineAddress;
+  std::u16string runDate;
+  std::u16string companyName;
+  std::u16string columnParameter;
+  int columnParameterWidth;
+  std::string extFilterFile;
+  int globalFilterState;
+  int useGlobalFilter;
+  int writeHistoryInModels;
+  int autoUnsetAlreadyReworkedModels;
+  int cancelIfNotCheckedOut;
+  bool waitOnCurrent;
+  std::array<std::u16string, kTriggerEventCount> triggerLists;
+  std::array<std::u16string, kTriggerEventCount> triggerConfs;
+  std::array<int, kTriggerEventCount> triggerShowUI;
+  int autoclose;
+  int runShowUI;
+  std::array<std::u16string, kTriggerEventCount> triggerReworkHistory;
+  std::u16string packageName;
+  std::u16string listName;
+  std::u16string savedWorkingDirectory;
+  int breakpoint;
+  int noProNotifications;
+  std::array<int, 3> addAllFlags;
+  int startTriggerWithoutZam;
+  bool deleteLogFiles;
+  bool writeId;
+  std::u16string writeIdToPath;
+  int writeReportsInTime;
+  char16_t phaseLetter;
+  int actionIndex;
+  std::u16string currentHeading;
+  std::u16string currentModelName;
+  int pdmModelChangeDialog;
+  bool checkModifyable;
+  std::u16string rememberedModelExtension;
+  std::u16string rememberedModelName;
+};
+
+// The record, constructed with its defaults on first use.
+Settings& getSettings();
+// Writes every built-in default, including -1 in every key origin.
+void setDefaultSettings(Settings& settings);
+
+// Built-in folders. On the home platform these name drive C:; here they are POSIX
+// folders (README lists them).
+inline constexpr const char* kDefaultPackageFolder = "/opt/zam/zpktemp/";
+inline constexpr const char* kDefaultBinFolder = "/opt/zam/bin/";
+inline constexpr const char* kDefaultTempFolder = "/tmp/zam/tmp2/";
+inline constexpr const char* kDefaultConfigurationFolder = "/opt/zam/conf/";
+inline constexpr const char16_t* kDefaultLogFileName = u"/tmp/zam/log.txt";
+
+}  // namespace zam

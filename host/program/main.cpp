@@ -1,0 +1,118 @@
+// zamhost: plays the CAD host. Loads the plug-in named by a registration file,
+// starts it with or without graphics, drives the session, stops it and prints
+// the message area.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "registration.h"
+#include "session/session.h"
+#include "system/codepage.h"
+#include "system/files.h"
+
+namespace {
+
+using InitializeFn = int (*)(int, char**, const char*, const char*, char16_t*);
+using TerminateFn = void (*)();
+
+struct Options {
+  std::string registration;
+  bool graphics = true;
+  std::string workingDirectory;
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
+               "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
+               "  --batch        run without graphics, as the host does in batch mode\n"
+               "  --workdir DIR  the session's working directory\n");
+}
+
+std::string defaultRegistration(const char* argv0) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string exe = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv0);
+  // bin/zamhost -> zam.reg in the folder above bin/
+  for (int i = 0; i < 2; ++i) {
+    const size_t slash = exe.find_last_of('/');
+    exe = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+  }
+  return exe + "/zam.reg";
+}
+
+void printMessageArea(size_t from) {
+  const auto& lines = host::session().messageArea;
+  for (size_t i = from; i < lines.size(); ++i)
+    std::printf("%s\n", sys::utf16ToUtf8(lines[i]).c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
+    else if (arg == "--batch") options.graphics = false;
+    else if (arg == "--workdir" && i + 1 < argc) options.workingDirectory = argv[++i];
+    else if (arg == "--help" || arg == "-h") { usage(); return 0; }
+    else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
+  }
+  if (options.registration.empty()) options.registration = defaultRegistration(argv[0]);
+
+  std::string error;
+  const auto registration = zamhost::readRegistration(options.registration, error);
+  if (!registration) {
+    std::fprintf(stderr, "zamhost: %s\n", error.c_str());
+    return 2;
+  }
+
+  host::Session& session = host::session();
+  session.graphics = options.graphics;
+  session.textFolder = registration->textFolder;
+  const size_t slash = registration->library.find_last_of('/');
+  session.programFolder = slash == std::string::npos ? "." : registration->library.substr(0, slash);
+  session.workingDirectory = options.workingDirectory;
+
+  void* library = ::dlopen(registration->library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (!library) {
+    std::fprintf(stderr, "zamhost: cannot load the plug-in library %s: %s\n",
+                 registration->library.c_str(), ::dlerror());
+    return 2;
+  }
+  auto initialize = reinterpret_cast<InitializeFn>(::dlsym(library, "initializePlugin"));
+  auto terminate = reinterpret_cast<TerminateFn>(::dlsym(library, "terminatePlugin"));
+  if (!initialize || !terminate) {
+    std::fprintf(stderr, "zamhost: %s has no %s\n", registration->library.c_str(),
+                 initialize ? "terminatePlugin" : "initializePlugin");
+    ::dlclose(library);
+    return 2;
+  }
+
+  std::printf("zamhost: host %s (build %s), %s mode, plug-in %s\n", session.hostVersion.c_str(),
+              session.hostBuild.c_str(), options.graphics ? "graphics" : "batch",
+              registration->library.c_str());
+  char16_t errorBuffer[80] = {};
+  const int started = initialize(argc, argv, session.hostVersion.c_str(),
+                                 session.hostBuild.c_str(), errorBuffer);
+  host::pump();
+  printMessageArea(0);
+  if (started != 0) {
+    std::fprintf(stderr, "zamhost: the plug-in refused to start (%d)%s%s\n", started,
+                 errorBuffer[0] ? ": " : "", sys::utf16ToUtf8(errorBuffer).c_str());
+    return 1;
+  }
+
+  const size_t shown = session.messageArea.size();
+  terminate();
+  host::pump();
+  printMessageArea(shown);
+  std::printf("zamhost: plug-in stopped\n");
+  return 0;
+}

@@ -1,0 +1,54 @@
+// A model of the host session and everything in it. Models refer to other models
+// by (name, type), never by ownership.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+// The host's model type codes.
+enum ModelTypeCode : int {
+  kAssembly = 1,
+  kPart = 2,
+  kDrawing = 4,
+  kLayout = 19,
+  kManufacturing = 37,
+};
+
+// File extension of a model type ("prt"), empty for an unknown type.
+std::string extensionOfType(int type);
+// Model type of an extension, ignoring case; 0 when unknown.
+int typeOfExtension(std::string_view extension);
+
+struct Feature {
+  int id = 0;
+  int type = 0;            // the host's feature type code
+  std::u16string name;
+  int status = 0;          // 0 active, 1 suppressed, ...
+  nlohmann::json data;     // further content that later capabilities read
+};
+
+struct Model {
+  std::u16string name;     // upper case, at most 31 characters
+  int type = kPart;
+  std::string originFolder;  // folder of the file it came from or was last saved to
+  int version = 0;           // version of that file, 0 when never saved
+  bool modified = false;
+  bool modifiable = true;
+  std::vector<Feature> features;
+  // Content that is kept in the model file and that capabilities add as they grow
+  // (parameters, layers, sheets, ...), keyed by kind.
+  nlohmann::json content = nlohmann::json::object();
+
+  std::string fileStem() const;  // "bolt.prt"
+};
+
+nlohmann::json modelToJson(const Model& model);
+// Throws std::runtime_error with a message that says what is wrong.
+Model modelFromJson(const nlohmann::json& json);
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// Model files: UTF-8 JSON files named like the host's own, "name.ext.N".
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "session/model.h"
+
+namespace host {
+
+struct ModelFileError {
+  std::string message;  // names the file and what is wrong
+};
+
+// Newest version number of "stem" (e.g. "bolt.prt") in `folder`; 0 when none.
+int newestVersion(const std::string& folder, const std::string& stem);
+// Path of a folder joined with a name, with exactly one separator between them.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// Loads the newest version of stem from folder. On failure the error says why.
+std::optional<Model> loadModelFile(const std::string& folder, const std::string& stem,
+                                   ModelFileError* error);
+// Writes version N+1 next to the origin (temporary file, then rename); updates the
+// model's origin and version only when the write succeeded.
+bool saveModelFile(Model& model, const std::string& folder, ModelFileError* error);
+
+}  // namespace host

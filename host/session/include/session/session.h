@@ -1,0 +1,84 @@
+// The in-memory CAD session that the host layer keeps in place of the CAD host.
+// Tests build it through the builder and read effects from it; plug-in code never
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/model.h"
+
+namespace host {
+
+struct ConfigOption {
+  std::u16string value;
+  bool explicitValue = false;
+};
+
+struct Window {
+  int id = 0;
+  Model* model = nullptr;
+};
+
+struct Notification {
+  int type = 0;
+  void* callback = nullptr;
+};
+
+class Session {
+ public:
+  // Host identity.
+  std::string hostVersion = "7.0.0.0";
+  std::string hostBuild = "2020010";
+  bool graphics = true;
+  std::string textFolder;      // the plug-in's text folder (message file, dialogs)
+  std::string programFolder;   // the plug-in's program folder
+  std::string applicationId = "zam";
+  int hostWideCharSize = 2;    // what the host's size check compares against
+  std::string workingDirectory;
+
+  // Models by (upper-case name, type); owned here.
+  std::vector<std::unique_ptr<Model>> models;
+  Model* currentModel = nullptr;
+
+  std::map<std::u16string, ConfigOption> configOptions;  // keys in lower case
+  std::vector<Window> windows;
+  int currentWindow = -1;
+  int nextWindowId = 1;
+
+  std::vector<std::u16string> messageArea;   // every line shown, in order
+  std::vector<std::u16string> macroQueue;
+  std::vector<std::u16string> executedMacros;
+  std::vector<std::string> loadedInputFiles;  // configuration files read into the session
+
+  std::map<int, void*> notifications;  // one callback per number
+  std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+
+  Model* findModel(std::u16string_view name, int type) const;
+  bool isLive(const Model* model) const;
+  Model& addModel(std::unique_ptr<Model> model);
+  // Removes the model from the session (its files stay); windows showing it close.
+  void removeModel(const Model* model);
+};
+
+Session& session();
+// A fresh, empty session; also clears injected failures.
+void resetSession();
+
+// Delivers what the host owes the plug-in once its call returned: queued macros,
+// delayed notifications and listener events. The host program runs it after every
+// call into the plug-in; tests call it explicitly.
+void pump();
+
+// Failure injection: the next call of `function` answers `status` without its effect.
+void injectFailure(const std::string& function, int status, int times = 1);
+// Consumes one injected failure of `function`; nullopt when none is queued.
+std::optional<int> takeInjectedFailure(const std::string& function);
+void clearInjectedFailures();
+
+}  // namespace host

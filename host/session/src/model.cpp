@@ -1,0 +1,96 @@
+#include "session/model.h"
+
+#include <stdexcept>
+
+#include "system/codepage.h"
+
+namespace host {
+
+namespace {
+
+struct TypeName {
+  int type;
+  const char* extension;
+  const char* word;  // the word used in model files
+};
+
+constexpr TypeName kTypes[] = {
+    {kAssembly, "asm", "assembly"},     {kPart, "prt", "part"},
+    {kDrawing, "drw", "drawing"},       {kLayout, "lay", "layout"},
+    {kManufacturing, "mfg", "manufacturing"},
+};
+
+std::string u8(const std::u16string& s) { return sys::utf16ToUtf8(s); }
+std::u16string u16(const std::string& s) { return sys::utf8ToUtf16(s); }
+
+}  // namespace
+
+std::string extensionOfType(int type) {
+  for (const auto& t : kTypes)
+    if (t.type == type) return t.extension;
+  return {};
+}
+
+int typeOfExtension(std::string_view extension) {
+  for (const auto& t : kTypes)
+    if (sys::equalsIgnoreCase(extension, t.extension)) return t.type;
+  return 0;
+}
+
+std::string Model::fileStem() const {
+  return sys::asciiLower(u8(name)) + "." + extensionOfType(type);
+}
+
+nlohmann::json modelToJson(const Model& model) {
+  nlohmann::json j;
+  j["format"] = "zam-model";
+  j["formatVersion"] = 1;
+  j["name"] = u8(model.name);
+  for (const auto& t : kTypes)
+    if (t.type == model.type) j["type"] = t.word;
+  j["modifiable"] = model.modifiable;
+  nlohmann::json features = nlohmann::json::array();
+  for (const auto& f : model.features) {
+    nlohmann::json jf{{"id", f.id}, {"type", f.type}, {"name", u8(f.name)}, {"status", f.status}};
+    if (!f.data.is_null()) jf["data"] = f.data;
+    features.push_back(std::move(jf));
+  }
+  j["features"] = std::move(features);
+  j["content"] = model.content;
+  return j;
+}
+
+Model modelFromJson(const nlohmann::json& j) {
+  if (!j.is_object()) throw std::runtime_error("the document is not a JSON object");
+  if (j.value("format", std::string()) != "zam-model")
+    throw std::runtime_error("\"format\" is not \"zam-model\"");
+  Model m;
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    throw std::runtime_error("\"name\" is missing or empty");
+  m.name = sys::asciiUpper(u16(j["name"].get<std::string>()));
+  const std::string word = j.value("type", std::string());
+  m.type = 0;
+  for (const auto& t : kTypes)
+    if (word == t.word) m.type = t.type;
+  if (m.type == 0) throw std::runtime_error("\"type\" is not a known model type: \"" + word + "\"");
+  m.modifiable = j.value("modifiable", true);
+  if (j.contains("features")) {
+    if (!j["features"].is_array()) throw std::runtime_error("\"features\" is not an array");
+    for (const auto& jf : j["features"]) {
+      Feature f;
+      f.id = jf.at("id").get<int>();
+      f.type = jf.value("type", 0);
+      f.name = u16(jf.value("name", std::string()));
+      f.status = jf.value("status", 0);
+      if (jf.contains("data")) f.data = jf["data"];
+      m.features.push_back(std::move(f));
+    }
+  }
+  if (j.contains("content")) {
+    if (!j["content"].is_object()) throw std::runtime_error("\"content\" is not an object");
+    m.content = j["content"];
+  }
+  return m;
+}
+
+}  // namespace host

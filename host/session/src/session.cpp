@@ -1,0 +1,86 @@
+#include "session/session.h"
+
+#include <algorithm>
+
+#include "system/codepage.h"
+
+namespace host {
+
+namespace {
+
+std::unique_ptr<Session>& sessionSlot() {
+  static std::unique_ptr<Session> s = std::make_unique<Session>();
+  return s;
+}
+
+struct InjectedFailure {
+  int status;
+  int remaining;
+};
+
+std::map<std::string, InjectedFailure>& injected() {
+  static std::map<std::string, InjectedFailure> m;
+  return m;
+}
+
+}  // namespace
+
+Model* Session::findModel(std::u16string_view name, int type) const {
+  for (const auto& m : models)
+    if (m->type == type && sys::equalsIgnoreCase(m->name, name)) return m.get();
+  return nullptr;
+}
+
+bool Session::isLive(const Model* model) const {
+  if (!model) return false;
+  return std::any_of(models.begin(), models.end(), [&](const auto& m) { return m.get() == model; });
+}
+
+Model& Session::addModel(std::unique_ptr<Model> model) {
+  models.push_back(std::move(model));
+  return *models.back();
+}
+
+void Session::removeModel(const Model* model) {
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [&](const Window& w) { return w.model == model; }),
+                windows.end());
+  if (currentModel == model) currentModel = nullptr;
+  models.erase(std::remove_if(models.begin(), models.end(),
+                              [&](const auto& m) { return m.get() == model; }),
+               models.end());
+}
+
+Session& session() { return *sessionSlot(); }
+
+void resetSession() {
+  sessionSlot() = std::make_unique<Session>();
+  clearInjectedFailures();
+}
+
+void pump() {
+  Session& s = session();
+  // A macro that was queued and not executed runs once control is back with the host.
+  for (auto& m : s.macroQueue) s.executedMacros.push_back(std::move(m));
+  s.macroQueue.clear();
+  // Events queued while delivering run in the next pump, as the host's loop would.
+  auto events = std::move(s.pendingEvents);
+  s.pendingEvents.clear();
+  for (auto& event : events) event();
+}
+
+void injectFailure(const std::string& function, int status, int times) {
+  injected()[function] = InjectedFailure{status, times};
+}
+
+std::optional<int> takeInjectedFailure(const std::string& function) {
+  auto it = injected().find(function);
+  if (it == injected().end()) return std::nullopt;
+  const int status = it->second.status;
+  if (--it->second.remaining <= 0) injected().erase(it);
+  return status;
+}
+
+void clearInjectedFailures() { injected().clear(); }
+
+}  // namespace host

@@ -1,0 +1,60 @@
+// Models in session, windows, configuration options, the working directory,
+// macros and notifications.
+#pragma once
+
+#include "toolkit/types.h"
+
+extern "C" {
+
+ProError ProMdlCurrentGet(ProMdl* model);
+// Finds a model that is in session by name and type.
+ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model);
+// Brings a model into session: the one in session, else the newest file version
+// from the working directory.
+ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model);
+ProError ProMdlNameGet(ProMdl model, ProName name);
+ProError ProMdlTypeGet(ProMdl model, ProMdlType* type);
+// Writes the next file version next to the model's origin.
+ProError ProMdlSave(ProMdl model);
+// Removes the model from the session; its files stay.
+ProError ProMdlErase(ProMdl model);
+ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified);
+ProError ProMdlIsModifiable(ProMdl model, ProBoolean showDialog, ProBoolean* modifiable);
+
+typedef ProError (*ProFeatureVisitAction)(ProFeature* feature, ProError filterStatus,
+                                          ProAppData data);
+typedef ProError (*ProFeatureFilterAction)(ProFeature* feature, ProAppData data);
+// Visits the features in order. The filter answers PRO_TK_CONTINUE to skip one;
+// a non-zero answer of the action ends the visit and is its result; an empty
+// set answers PRO_TK_E_NOT_FOUND.
+ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
+                           ProFeatureFilterAction filter, ProAppData data);
+
+// Windows. Without graphics, activating window 0 answers PRO_TK_BAD_CONTEXT.
+ProError ProWindowActivate(int windowId);
+ProError ProWindowCurrentGet(int* windowId);
+ProError ProMdlWindowGet(ProMdl model, int* windowId);
+
+ProError ProDirectoryChange(const ProPath path);
+ProError ProDirectoryCurrentGet(ProPath path);
+
+ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value);
+// PRO_TK_E_NOT_FOUND when the option has no value.
+ProError ProConfigoptGet(const ProCharW* option, ProPath value);
+
+typedef enum {
+  PRO_INPUT_FILE_CONFIG = 5,
+} ProInputFileType;
+// Reads a file into the session; type 5 is a configuration file ("name value" lines).
+ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void* a, void* b,
+                          void* c, void* d);
+
+ProError ProMacroLoad(const ProCharW* macro);
+ProError ProMacroExecute(void);
+
+// One callback per notification number; setting one replaces the earlier one.
+typedef ProError (*ProFunction)();
+ProError ProNotificationSet(int type, ProFunction callback);
+ProError ProNotificationUnset(int type);
+
+}  // extern "C"

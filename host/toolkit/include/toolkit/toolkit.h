@@ -1,0 +1,7 @@
+// Every toolkit function the plug-in may call.
+#pragma once
+
+#include "toolkit/core.h"
+#include "toolkit/message.h"
+#include "toolkit/session.h"
+#include "toolkit/types.h"

@@ -1,0 +1,153 @@
+// Windows, working directory, configuration options, macros and notifications.
+#include <unistd.h>
+
+#include "internal.h"
+#include "system/files.h"
+#include "toolkit/session.h"
+
+using host::session;
+
+namespace {
+
+std::u16string optionKey(const ProCharW* option) {
+  return sys::asciiLower(host::wideView(option));
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProWindowActivate(int windowId) {
+  HOST_INJECTED("ProWindowActivate");
+  if (!session().graphics) return PRO_TK_BAD_CONTEXT;
+  for (const auto& w : session().windows) {
+    if (w.id == windowId) {
+      session().currentWindow = windowId;
+      if (w.model) session().currentModel = w.model;
+      return PRO_TK_NO_ERROR;
+    }
+  }
+  // Window 0 is the host's base window, which exists whenever there are graphics.
+  if (windowId == 0) return PRO_TK_NO_ERROR;
+  return PRO_TK_BAD_INPUTS;
+}
+
+ProError ProWindowCurrentGet(int* windowId) {
+  if (!windowId) return PRO_TK_BAD_INPUTS;
+  if (session().currentWindow < 0) return PRO_TK_E_NOT_FOUND;
+  *windowId = session().currentWindow;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMdlWindowGet(ProMdl model, int* windowId) {
+  host::Model* m = host::modelOf(model);
+  if (!m || !windowId) return PRO_TK_BAD_INPUTS;
+  for (const auto& w : session().windows) {
+    if (w.model == m) {
+      *windowId = w.id;
+      return PRO_TK_NO_ERROR;
+    }
+  }
+  return PRO_TK_E_NOT_FOUND;
+}
+
+ProError ProDirectoryChange(const ProPath path) {
+  HOST_INJECTED("ProDirectoryChange");
+  if (!path) return PRO_TK_BAD_INPUTS;
+  const std::string folder = host::narrow(path);
+  if (!sys::isDirectory(folder)) return PRO_TK_INVALID_DIR;
+  session().workingDirectory = folder;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDirectoryCurrentGet(ProPath path) {
+  if (!path) return PRO_TK_BAD_INPUTS;
+  std::string folder = session().workingDirectory;
+  if (folder.empty()) {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer)) folder = buffer;
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  host::copyWide(path, sys::utf8ToUtf16(folder), 260);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value) {
+  HOST_INJECTED("ProConfigoptSet");
+  if (!option || !*option || !value) return PRO_TK_BAD_INPUTS;
+  session().configOptions[optionKey(option)] = host::ConfigOption{value, true};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProConfigoptGet(const ProCharW* option, ProPath value) {
+  HOST_INJECTED("ProConfigoptGet");
+  if (!option || !value) return PRO_TK_BAD_INPUTS;
+  auto it = session().configOptions.find(optionKey(option));
+  if (it == session().configOptions.end()) return PRO_TK_E_NOT_FOUND;
+  host::copyWide(value, it->second.value, 260);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProInputFileRead(ProMdl /*model*/, const ProCharW* file, int type, void*, void*, void*,
+                          void*) {
+  HOST_INJECTED("ProInputFileRead");
+  if (!file || type != PRO_INPUT_FILE_CONFIG) return PRO_TK_BAD_INPUTS;
+  const std::string path = host::narrow(file);
+  const auto content = sys::readWholeFile(path);
+  if (!content) return PRO_TK_CANT_OPEN;
+  // "name value" per line; "!" starts a comment, as in the host's own files.
+  std::u16string text = sys::utf8ToUtf16(*content);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    std::u16string line = text.substr(start, end - start);
+    start = end + 1;
+    if (const size_t bang = line.find(u'!'); bang != std::u16string::npos) line.erase(bang);
+    while (!line.empty() && (line.back() == u'\r' || line.back() == u' ' || line.back() == u'\t'))
+      line.pop_back();
+    const size_t first = line.find_first_not_of(u" \t");
+    if (first == std::u16string::npos) continue;
+    line.erase(0, first);
+    const size_t gap = line.find_first_of(u" \t");
+    const std::u16string name = line.substr(0, gap);
+    std::u16string value;
+    if (gap != std::u16string::npos) {
+      const size_t valueStart = line.find_first_not_of(u" \t", gap);
+      if (valueStart != std::u16string::npos) value = line.substr(valueStart);
+    }
+    session().configOptions[sys::asciiLower(name)] = host::ConfigOption{value, true};
+  }
+  session().loadedInputFiles.push_back(path);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMacroLoad(const ProCharW* macro) {
+  HOST_INJECTED("ProMacroLoad");
+  if (!macro) return PRO_TK_BAD_INPUTS;
+  session().macroQueue.emplace_back(macro);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMacroExecute(void) {
+  HOST_INJECTED("ProMacroExecute");
+  auto queue = std::move(session().macroQueue);
+  session().macroQueue.clear();
+  for (auto& m : queue) session().executedMacros.push_back(std::move(m));
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProNotificationSet(int type, ProFunction callback) {
+  HOST_INJECTED("ProNotificationSet");
+  if (!callback) return PRO_TK_BAD_INPUTS;
+  session().notifications[type] = reinterpret_cast<void*>(callback);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProNotificationUnset(int type) {
+  HOST_INJECTED("ProNotificationUnset");
+  if (session().notifications.erase(type) == 0) return PRO_TK_E_NOT_FOUND;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+// Helpers shared by the toolkit functions over the session.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "session/session.h"
+#include "system/codepage.h"
+#include "toolkit/types.h"
+
+namespace host {
+
+// Answers the injected status of `name` when a test queued one.
+#define HOST_INJECTED(name)                                              \
+  do {                                                                   \
+    if (auto injected_ = ::host::takeInjectedFailure(name)) {            \
+      return static_cast<ProError>(*injected_);                          \
+    }                                                                    \
+  } while (0)
+
+inline Model* modelOf(ProMdl handle) {
+  Model* m = reinterpret_cast<Model*>(handle);
+  return session().isLive(m) ? m : nullptr;
+}
+inline ProMdl handleOf(Model* model) { return reinterpret_cast<ProMdl>(model); }
+
+inline std::u16string_view wideView(const ProCharW* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+// Copies into a fixed toolkit buffer of `capacity` characters including the
+// terminator; longer texts are cut.
+inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
+  if (!out || capacity == 0) return;
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::memcpy(out, text.data(), n * sizeof(ProCharW));
+  out[n] = 0;
+}
+
+inline std::string narrow(const ProCharW* text) { return sys::utf16ToUtf8(wideView(text)); }
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The message area over the plug-in's message file.
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "internal.h"
+#include "session/model_files.h"
+#include "system/files.h"
+#include "toolkit/message.h"
+
+namespace {
+
+// A message file holds records of a key line, a text line and an optional
+// translation line, each record closed by a line "#".
+std::optional<std::u16string> lookUpMessage(const ProCharW* messageFile, const char* key) {
+  if (!messageFile || !key) return std::nullopt;
+  const std::string path =
+      host::joinPath(host::session().textFolder, sys::utf16ToUtf8(messageFile));
+  const auto content = sys::readWholeFile(path);
+  if (!content) return std::nullopt;
+  std::string text = *content;
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> record;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = end + 1;
+    if (line == "#") {
+      if (record.size() >= 2 && record[0] == key) return sys::utf8ToUtf16(record[1]);
+      record.clear();
+    } else if (!line.empty() || !record.empty()) {
+      record.push_back(line);
+    }
+    if (end == text.size()) break;
+  }
+  if (record.size() >= 2 && record[0] == key) return sys::utf8ToUtf16(record[1]);
+  return std::nullopt;
+}
+
+// Highest argument number a message text uses, -1 when none.
+int highestArgument(const std::u16string& text) {
+  int highest = -1;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'%' && text[i + 1] >= u'0' && text[i + 1] <= u'9')
+      highest = std::max(highest, text[i + 1] - u'0');
+  return highest;
+}
+
+std::u16string formatMessage(const std::u16string& text, const std::vector<void*>& args) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'%' || i + 2 >= text.size() + 0 || text[i + 1] < u'0' || text[i + 1] > u'9') {
+      out.push_back(text[i]);
+      continue;
+    }
+    const size_t index = text[i + 1] - u'0';
+    const char16_t kind = i + 2 < text.size() ? text[i + 2] : u's';
+    void* arg = index < args.size() ? args[index] : nullptr;
+    if (!arg) {
+      out += u"NULL";
+    } else if (kind == u'd') {
+      out += sys::utf8ToUtf16(std::to_string(*static_cast<int*>(arg)));
+    } else if (kind == u'f') {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%f", *static_cast<double*>(arg));
+      out += sys::utf8ToUtf16(buffer);
+    } else {
+      out += static_cast<const ProCharW*>(arg);
+    }
+    i += 2;
+  }
+  return out;
+}
+
+std::optional<std::u16string> formatFromArguments(const ProCharW* file, const char* key,
+                                                  va_list args) {
+  auto text = lookUpMessage(file, key);
+  if (!text) return std::nullopt;
+  std::vector<void*> values;
+  for (int i = 0; i <= highestArgument(*text); ++i) values.push_back(va_arg(args, void*));
+  return formatMessage(*text, values);
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProMessageDisplay(const ProCharW* messageFile, const char* key, ...) {
+  HOST_INJECTED("ProMessageDisplay");
+  va_list args;
+  va_start(args, key);
+  auto line = formatFromArguments(messageFile, key, args);
+  va_end(args);
+  if (!line) return PRO_TK_MSG_NOT_FOUND;
+  host::session().messageArea.push_back(*line);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMessageClear(void) { return PRO_TK_NO_ERROR; }
+
+ProError ProMessageToBuffer(ProLine buffer, const ProCharW* messageFile, const char* key, ...) {
+  HOST_INJECTED("ProMessageToBuffer");
+  if (!buffer) return PRO_TK_BAD_INPUTS;
+  va_list args;
+  va_start(args, key);
+  auto line = formatFromArguments(messageFile, key, args);
+  va_end(args);
+  if (!line) return PRO_TK_MSG_NOT_FOUND;
+  host::copyWide(buffer, *line, 81);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,144 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "foundation/creo_message.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "system/environment.h"
+#include "system/files.h"
+#include "toolkit/toolkit.h"
+
+namespace zam {
+
+namespace {
+
+bool batchMode = false;
+
+constexpr size_t kErrorBufferChars = 80;
+
+void copyToErrorBuffer(ProCharW* buffer, std::u16string_view text) {
+  if (!buffer) return;
+  const std::u16string cut = cutText(text, kErrorBufferChars - 1);
+  std::copy(cut.begin(), cut.end(), buffer);
+  buffer[cut.size()] = 0;
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The toolkit id of this application, empty when the toolkit does not report it.
+std::u16string toolkitId() {
+  ProName id{};
+  if (ProToolkitDllIdGet(nullptr, id) != PRO_TK_NO_ERROR) return {};
+  return id;
+}
+
+void publishToolkitId(const Settings& settings) {
+  if (settings.writeId) {
+    const std::u16string id = toolkitId();
+    if (!id.empty()) sys::setEnvironment("ZAM_DLL_ID", toUtf8(id));
+  }
+  if (!settings.writeIdToPath.empty()) {
+    const std::u16string id = toolkitId();
+    if (id.empty()) return;
+    const std::string path = toUtf8(settings.writeIdToPath);
+    FILE* f = sys::openFile(path, "w");
+    if (!f) return;
+    const std::string text = toUtf8(id);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fflush(f) == 0 && std::fclose(f) == 0;
+    if (written && closed) sys::setEnvironment("ZAM_DLL_ID_PATH", path);
+  }
+}
+
+void loadHostConfigFile(const Settings& settings) {
+  std::string path = settings.packageFolder;
+  while (!path.empty() && isSeparator(path.back())) path.pop_back();
+  path += "/zamser_config.pro";
+  const std::u16string wide = fromUtf8(path);
+  if (ProInputFileRead(nullptr, wide.c_str(), PRO_INPUT_FILE_CONFIG, nullptr, nullptr, nullptr,
+                       nullptr) != PRO_TK_NO_ERROR)
+    return;
+}
+
+}  // namespace
+
+bool isBatchMode() { return batchMode; }
+
+bool createDirectoryChain(const std::string& path) {
+  showDebugTrace("F - Try Create Directory");
+  for (size_t i = 0; i < path.size(); ++i)
+    if (isSeparator(path[i]) && i > 0) sys::createDirectory(path.substr(0, i));
+  sys::createDirectory(path);
+  showDebugTrace("F - ~Try Create Directory");
+  return true;
+}
+
+void deleteLogFiles() {
+  const Settings& settings = getSettings();
+  if (!settings.deleteLogFiles) return;
+  static constexpr std::string_view kPrefix = "zam_log - ";
+  static constexpr std::string_view kSuffix = ".txt";
+  std::string folder = settings.tempFolder;
+  if (!folder.empty() && !isSeparator(folder.back())) folder += '/';
+  for (const auto& name : sys::listDirectory(folder)) {
+    if (name.size() < kPrefix.size() + kSuffix.size()) continue;
+    if (name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) continue;
+    sys::removeFile(folder + name);
+  }
+}
+
+}  // namespace zam
+
+using namespace zam;
+
+int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
+                     const char* hostBuild, ProCharW errorBuffer[80]) {
+  Settings& settings = getSettings();
+  showCreoMessage(u"<ZAM> Velmora User " + settings.versionText + u" started", 0);
+
+  int hostSize = 0;
+  constexpr int kOwnSize = static_cast<int>(sizeof(ProCharW));
+  if (ProWcharSizeVerify(kOwnSize, &hostSize) != PRO_TK_NO_ERROR || hostSize != kOwnSize) {
+    const std::u16string message =
+        format("<ZAM> main - Incorrect size of wchar_t: %i/%i.", hostSize, kOwnSize);
+    showCreoMessage(message, 5);
+    copyToErrorBuffer(errorBuffer, message);
+    return -1;
+  }
+
+  settings.creoVersionText = cutText(std::string_view(hostVersion ? hostVersion : ""), kPathChars);
+  settings.creoBuild = cutText(std::string_view(hostBuild ? hostBuild : ""), kPathChars);
+
+  showDebugTrace("<ZAM> Check Temp Folder");
+  showDebugTrace(settings.tempFolder);
+  createDirectoryChain(settings.tempFolder);
+
+  showDebugTrace("<ZAM> Check writetest");
+  std::string writeTest = settings.tempFolder;
+  if (!writeTest.empty() && writeTest.back() != '/' && writeTest.back() != '\\') writeTest += '/';
+  writeTest += "writetest.txt";
+  FILE* probe = sys::openFile(writeTest, "w");
+  if (!probe) {
+    showCreoMessage("<ZAM> No rights to write files inside the temp directory.", 0);
+    showCreoMessage(writeTest, 0);
+    return -1;
+  }
+  std::fclose(probe);
+
+  if (ProWindowActivate(0) == PRO_TK_BAD_CONTEXT) {
+    showCreoMessage("<ZAM> No Graphics Mode detected", 0);
+    batchMode = true;
+  }
+
+  if (settings.startTriggerWithoutZam) {
+    showCreoMessage("<ZAM> - start explicit Trigger mode (start_trigger_without_zam = 1)", 0);
+  }
+
+  publishToolkitId(settings);
+  loadHostConfigFile(settings);
+  return 0;
+}
+
+void terminatePlugin(void) { deleteLogFiles(); }

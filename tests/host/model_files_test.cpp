@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "session/builder.h"
+#include "session/model_files.h"
+#include "support/test_support.h"
+#include "system/codepage.h"
+#include "system/files.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+using zamtest::HostTest;
+
+class ModelFilesTest : public HostTest {};
+
+TEST_F(ModelFilesTest, TwoSavesWriteTwoVersionsAndRetrieveAfterEraseLoadsTheNewest) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).feature(1, 917, u"DTM1").add();
+  ProMdl handle = reinterpret_cast<ProMdl>(&bolt);
+  ASSERT_EQ(ProMdlSave(handle), PRO_TK_NO_ERROR);
+  bolt.features.push_back({2, 917, u"DTM2", 0, {}});
+  ASSERT_EQ(ProMdlSave(handle), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(sys::fileExists(temp_.file("bolt.prt.1")));
+  EXPECT_TRUE(sys::fileExists(temp_.file("bolt.prt.2")));
+
+  ASSERT_EQ(ProMdlErase(handle), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(host::session().models.empty());
+  EXPECT_TRUE(sys::fileExists(temp_.file("bolt.prt.2"))) << "erase leaves the files";
+
+  ProMdl again = nullptr;
+  ASSERT_EQ(ProMdlRetrieve(u"BOLT", PRO_MDL_PART, &again), PRO_TK_NO_ERROR);
+  ProName name{};
+  ASSERT_EQ(ProMdlNameGet(again, name), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(name), u"BOLT");
+  const host::Model* loaded = host::session().findModel(u"bolt", host::kPart);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->version, 2);
+  EXPECT_EQ(loaded->features.size(), 2u);
+}
+
+TEST_F(ModelFilesTest, NewestVersionIsFoundByNumberNotByName) {
+  host::ModelBuilder b(u"plate", host::kPart);
+  b.writeFile(temp_.path(), 2);
+  b.feature(5, 917, u"NEWEST").writeFile(temp_.path(), 10);
+  temp_.write("plate.prt.9x", "not a version");
+  EXPECT_EQ(host::newestVersion(temp_.path(), "plate.prt"), 10);
+  ProMdl m = nullptr;
+  ASSERT_EQ(ProMdlRetrieve(u"plate", PRO_MDL_PART, &m), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::session().findModel(u"PLATE", host::kPart)->features.at(0).name, u"NEWEST");
+}
+
+TEST_F(ModelFilesTest, InvalidFileFailsTheRetrieveNamesTheFileAndLeavesTheSession) {
+  host::ModelBuilder(u"other", host::kAssembly).add();
+  const struct {
+    const char* content;
+    const char* says;
+  } cases[] = {
+      {"{ not json", "bolt.prt.1"},
+      {"[1, 2]", "not a JSON object"},
+      {R"({"format":"zam-model","name":"BOLT","type":"blob"})", "not a known model type"},
+      {R"({"format":"zam-model","type":"part"})", "\"name\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    temp_.write("bolt.prt.1", c.content);
+    host::session().messageArea.clear();
+    ProMdl m = nullptr;
+    EXPECT_EQ(ProMdlRetrieve(u"BOLT", PRO_MDL_PART, &m), PRO_TK_INVALID_FILE);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(host::session().models.size(), 1u);
+    ASSERT_EQ(host::session().messageArea.size(), 1u);
+    const std::string message = sys::utf16ToUtf8(host::session().messageArea[0]);
+    EXPECT_NE(message.find("bolt.prt.1"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+  }
+}
+
+TEST_F(ModelFilesTest, MissingModelIsNotFound) {
+  ProMdl m = nullptr;
+  EXPECT_EQ(ProMdlRetrieve(u"NOPE", PRO_MDL_PART, &m), PRO_TK_E_NOT_FOUND);
+}
+
+TEST_F(ModelFilesTest, SaveThatCannotWriteLeavesTheEarlierVersionIntact) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).feature(1, 917, u"FIRST").add();
+  ProMdl handle = reinterpret_cast<ProMdl>(&bolt);
+  ASSERT_EQ(ProMdlSave(handle), PRO_TK_NO_ERROR);
+  const std::string before = zamtest::readFile(temp_.file("bolt.prt.1"));
+
+  sys::denyWrites(temp_.path());
+  bolt.features[0].name = u"CHANGED";
+  bolt.modified = true;
+  EXPECT_EQ(ProMdlSave(handle), PRO_TK_CANT_WRITE);
+  sys::clearFileRefusals();
+
+  EXPECT_EQ(zamtest::readFile(temp_.file("bolt.prt.1")), before);
+  EXPECT_FALSE(sys::fileExists(temp_.file("bolt.prt.2")));
+  EXPECT_EQ(bolt.version, 1);
+  EXPECT_TRUE(bolt.modified) << "a failed save does not mark the model saved";
+  EXPECT_EQ(sys::listDirectory(temp_.path()).size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(ModelFilesTest, InjectedFailureAnswersWithoutTheEffect) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  host::injectFailure("ProMdlSave", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(ProMdlSave(reinterpret_cast<ProMdl>(&bolt)), PRO_TK_GENERAL_ERROR);
+  EXPECT_FALSE(sys::fileExists(temp_.file("bolt.prt.1")));
+  EXPECT_EQ(ProMdlSave(reinterpret_cast<ProMdl>(&bolt)), PRO_TK_NO_ERROR) << "only the next call";
+}
+
+TEST_F(ModelFilesTest, ErasedHandleIsRefused) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  ProMdl handle = reinterpret_cast<ProMdl>(&bolt);
+  ASSERT_EQ(ProMdlErase(handle), PRO_TK_NO_ERROR);
+  ProName name{};
+  EXPECT_EQ(ProMdlNameGet(handle, name), PRO_TK_BAD_INPUTS);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "support/test_support.h"
+
+#include <fstream>
+#include <filesystem>
+#include <sstream>
+
+#include "foundation/settings.h"
+#include "session/session.h"
+#include "system/clock.h"
+#include "system/files.h"
+
+namespace zamtest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "zamtest-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+std::string TempDir::write(const std::string& name, const std::string& content) const {
+  const fs::path p = fs::path(path_) / name;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
+  return p.string();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string sourceDir() { return ZAM_SOURCE_DIR; }
+std::string binaryDir() { return ZAM_BINARY_DIR; }
+
+void HostTest::SetUp() {
+  host::resetSession();
+  host::session().textFolder = sourceDir() + "/resources/text";
+  host::session().workingDirectory = temp_.path();
+  sys::clearFileRefusals();
+  sys::setClock({});
+  zam::setDefaultSettings(zam::getSettings());
+}
+
+void HostTest::TearDown() {
+  sys::clearFileRefusals();
+  sys::setClock({});
+  host::resetSession();
+}
+
+}  // namespace zamtest

@@ -1,0 +1,43 @@
+// Shared test fixtures: a fresh host session, fresh Settings, temporary folders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zamtest {
+
+// A folder of its own below /tmp, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+  // Writes `content` to `name` (creating the folders on the way) and returns the path.
+  std::string write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+// The source tree, for fixtures and resources.
+std::string sourceDir();
+// The build tree, for the host program and the libraries.
+std::string binaryDir();
+
+// Every test that touches the host or the plug-in's process-wide state starts from
+// a fresh session, fresh Settings, no injected failures, no file refusals and the
+// real clock; the session's text folder is the plug-in's resources.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempDir temp_;
+};
+
+}  // namespace zamtest
