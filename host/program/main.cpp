@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "exported_call.h"
 #include "registration.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
+#include "toolkit/session.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ struct Options {
   std::string registration;
   bool graphics = true;
   std::string workingDirectory;
+  std::vector<std::string> openModels;  // "name.ext", retrieved in this order
+  std::vector<zamhost::ExportedCall> calls;
 };
 
 void usage() {
@@ -30,7 +34,10 @@ void usage() {
                "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
-               "  --workdir DIR  the session's working directory\n");
+               "  --workdir DIR  the session's working directory\n"
+               "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
+               "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
+               "                 call an exported function of the plug-in with labelled arguments\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -52,6 +59,30 @@ void printMessageArea(size_t from) {
   std::fflush(stdout);
 }
 
+// Retrieves "name.ext" from the working directory and makes it the current model.
+bool openModel(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  if (type == 0) {
+    std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
+    return false;
+  }
+  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
+  ProMdl model = nullptr;
+  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
+  if (status != PRO_TK_NO_ERROR) {
+    printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
+    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  host::Session& s = host::session();
+  s.currentModel = reinterpret_cast<host::Model*>(model);
+  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
+  s.currentWindow = s.nextWindowId++;
+  std::printf("zamhost: opened %s\n", file.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +92,16 @@ int main(int argc, char** argv) {
     if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
     else if (arg == "--batch") options.graphics = false;
     else if (arg == "--workdir" && i + 1 < argc) options.workingDirectory = argv[++i];
+    else if (arg == "--open" && i + 1 < argc) options.openModels.push_back(argv[++i]);
+    else if (arg == "--call" && i + 1 < argc) {
+      zamhost::ExportedCall call;
+      call.function = argv[++i];
+      while (i + 1 < argc && std::strcmp(argv[i + 1], "--") != 0 &&
+             std::strchr(argv[i + 1], '=') != nullptr)
+        call.arguments.push_back(argv[++i]);
+      if (i + 1 < argc && std::strcmp(argv[i + 1], "--") == 0) ++i;
+      options.calls.push_back(std::move(call));
+    }
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -109,10 +150,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  for (const auto& file : options.openModels) {
+    if (!openModel(file)) return 1;
+  }
+  bool callsFailed = false;
+  for (const auto& call : options.calls) {
+    const size_t before = session.messageArea.size();
+    callsFailed |= !zamhost::callExportedFunction(library, call);
+    printMessageArea(before);
+  }
+
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  return 0;
+  return callsFailed ? 1 : 0;
 }

@@ -12,6 +12,8 @@ ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model);
 // Brings a model into session: the one in session, else the newest file version
 // from the working directory.
 ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model);
+// The same as ProMdlRetrieve, under the name newer callers use.
+ProError ProMdlnameRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model);
 ProError ProMdlNameGet(ProMdl model, ProName name);
 ProError ProMdlTypeGet(ProMdl model, ProMdlType* type);
 // Writes the next file version next to the model's origin.
