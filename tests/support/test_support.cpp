@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "system/clock.h"
 #include "system/files.h"
+#include "system/process.h"
 
 namespace zamtest {
 
@@ -49,6 +50,8 @@ void HostTest::SetUp() {
   host::session().workingDirectory = temp_.path();
   sys::clearFileRefusals();
   sys::setClock({});
+  sys::setRecordOnly(false);
+  sys::clearProcessRecords();
   zam::setDefaultSettings(zam::getSettings());
 }
 
