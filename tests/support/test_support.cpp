@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "foundation/message_catalogue.h"
+#include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "session/session.h"
 #include "system/clock.h"
@@ -53,9 +55,13 @@ void HostTest::SetUp() {
   sys::setRecordOnly(false);
   sys::clearProcessRecords();
   zam::setDefaultSettings(zam::getSettings());
+  zam::resetRunLog();
+  zam::setLanguage(u"");
 }
 
 void HostTest::TearDown() {
+  // The log file lives in the temporary folder that goes away with the test.
+  zam::resetRunLog();
   sys::clearFileRefusals();
   sys::setClock({});
   host::resetSession();
