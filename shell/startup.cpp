@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/creo_message.h"
+#include "foundation/message_catalogue.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "system/environment.h"
@@ -105,6 +106,11 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
         format("<ZAM> main - Incorrect size of wchar_t: %i/%i.", hostSize, kOwnSize);
     showCreoMessage(message, 5);
     copyToErrorBuffer(errorBuffer, message);
+    return -1;
+  }
+
+  if (checkMessageTables() != 0) {
+    showCreoMessage("<ZAM> KEYTABLE PROBLEM", 0);
     return -1;
   }
 

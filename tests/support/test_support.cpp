@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "foundation/message_catalogue.h"
+#include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "session/session.h"
 #include "system/clock.h"
 #include "system/files.h"
+#include "system/process.h"
 
 namespace zamtest {
 
@@ -49,10 +52,16 @@ void HostTest::SetUp() {
   host::session().workingDirectory = temp_.path();
   sys::clearFileRefusals();
   sys::setClock({});
+  sys::setRecordOnly(false);
+  sys::clearProcessRecords();
   zam::setDefaultSettings(zam::getSettings());
+  zam::resetRunLog();
+  zam::setLanguage(u"");
 }
 
 void HostTest::TearDown() {
+  // The log file lives in the temporary folder that goes away with the test.
+  zam::resetRunLog();
   sys::clearFileRefusals();
   sys::setClock({});
   host::resetSession();

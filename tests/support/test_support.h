@@ -31,8 +31,9 @@ std::string sourceDir();
 std::string binaryDir();
 
 // Every test that touches the host or the plug-in's process-wide state starts from
-// a fresh session, fresh Settings, no injected failures, no file refusals and the
-// real clock; the session's text folder is the plug-in's resources.
+// a fresh session, fresh Settings, a closed run log, English texts, no injected
+// failures, no file refusals and the real clock; the session's text folder is the
+// plug-in's resources.
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;

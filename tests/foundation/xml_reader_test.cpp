@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/text.h"
+#include "foundation/xml_reader.h"
+#include "support/test_support.h"
+#include "system/files.h"
+
+namespace {
+
+using namespace zam;
+
+// Frees the tree whatever the test's outcome.
+struct Doc {
+  explicit Doc(std::u16string_view text) : root(parseXml(text)) {}
+  explicit Doc(XmlElement* r) : root(r) {}
+  ~Doc() { freeXmlDocument(root); }
+  XmlElement* root;
+};
+
+// A compact picture of a tree: name{attr=value,...}(children) for every element.
+std::u16string shape(const XmlElement* e) {
+  std::u16string out = e->name;
+  if (!e->attributes.empty()) {
+    out += u"{";
+    for (size_t i = 0; i < e->attributes.size(); ++i) {
+      if (i) out += u",";
+      out += e->attributes[i].name + u"=" + e->attributes[i].value;
+    }
+    out += u"}";
+  }
+  if (getChildCount(e) > 0) {
+    out += u"(";
+    for (int i = 0; i < getChildCount(e); ++i) {
+      if (i) out += u" ";
+      out += shape(getChild(e, i));
+    }
+    out += u")";
+  }
+  return out;
+}
+
+TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
+  const struct {
+    const char16_t* text;
+    const char16_t* tree;
+  } cases[] = {
+      {u"<?xml version=\"1.0\"?><list><a type=\"x\"/><b/></list>", u"root(list(a{type=x} b))"},
+      // Empty-element tags with or without a blank before "/>" are leaves.
+      {u"<l><a x=\"1\" /><b x=\"2\"/><c/><d /></l>", u"root(l(a{x=1} b{x=2} c d))"},
+      // Entities, in the order &quot; &gt; &amp; &lt;.
+      {u"<a v=\"&lt;\" w=\"&amp;lt;\" x=\"&amp;gt;\" y=\"&quot;q&quot;\"/>",
+       u"root(a{v=<,w=<,x=&gt;,y=\"q\"})"},
+      // Quoted values hold ">" and "/" (and "<", "=") without ending the tag.
+      {u"<a p=\"x>y/\" q=\"a/\"><b/></a>", u"root(a{p=x>y/,q=a/}(b))"},
+      {u"<a p=\"<c/>=\"/>", u"root(a{p=<c/>=})"},
+      // A value keeps its line break.
+      {u"<a v=\"one\ntwo\"/>", u"root(a{v=one\ntwo})"},
+      // An unclosed value runs to the end of the text; the tag stays open.
+      {u"<a v=\"open/><b/>", u"root(a{v=open/><b/>})"},
+      // An end tag with no open element climbs no higher than the root.
+      {u"</x></y><a/>", u"root(a)"},
+      // End tags are not compared by name.
+      {u"<a><b></zzz><c/></a>", u"root(a(b c))"},
+      // Text between tags is ignored; a bare text gives the bare root.
+      {u"hello <a>text</a> world", u"root(a)"},
+      {u"no tags at all", u"root"},
+      {u"", u"root"},
+      // A comment is skipped and does not swallow the elements after it.
+      {u"<l><!-- a <comment> --><a/><b/></l>", u"root(l(a b))"},
+      {u"<l><!DOCTYPE l><![CDATA[<x>]]><a/></l>", u"root(l(a))"},
+      // A byte-order mark is passed over like text.
+      {u"\uFEFF<a/>", u"root(a)"},
+      // A tab between names becomes part of the next name; a name without "=" makes
+      // no attribute.
+      {u"<a x=\"1\"\ty=\"2\" z/>", u"root(a{x=1,\ty=2})"},
+      {u"<a\tx=\"1\"/>", u"root(a\tx=\"1\")"},
+      // Blanks inside an attribute name are dropped.
+      {u"<a my name=\"v\"/>", u"root(a{myname=v})"},
+      // The same attribute twice is kept twice.
+      {u"<a x=\"1\" x=\"2\"/>", u"root(a{x=1,x=2})"},
+  };
+  for (const auto& c : cases) {
+    Doc doc(c.text);
+    EXPECT_EQ(toUtf8(shape(doc.root)), toUtf8(c.tree)) << toUtf8(c.text);
+  }
+}
+
+TEST(ParseXml, RootIsSyntheticAndItsOwnParent) {
+  Doc doc(u"<list><a/></list>");
+  EXPECT_EQ(doc.root->name, u"root");
+  EXPECT_EQ(doc.root->fromText, 0);
+  EXPECT_EQ(doc.root->parent, doc.root);
+  XmlElement* list = getChild(doc.root, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->fromText, 1);
+  EXPECT_EQ(list->parent, doc.root);
+  // The creation chain runs from the root in text order.
+  EXPECT_EQ(doc.root->next, list);
+  EXPECT_EQ(list->next, getChild(list, 0));
+  EXPECT_EQ(getChild(list, 0)->previous, list);
+}
+
+TEST(ParseXml, AccessIsExactAndIndexed) {
+  std::u16string text = u"<l>";
+  for (int i = 0; i < 9; ++i) text += u"<a n=\"" + fromUtf8(std::to_string(i)) + u"\"/>";
+  text += u"</l>";
+  Doc doc(text);
+  const XmlElement* list = getChild(doc.root, 0);
+  ASSERT_EQ(getChildCount(list), 9);
+  // Index 8 is the first of the second group of eight; 9 is past the end.
+  EXPECT_EQ(getAttributeValue(getChild(list, 8), u"n"), u"8");
+  EXPECT_EQ(getChild(list, 9), nullptr);
+  EXPECT_EQ(getChild(list, -1), nullptr);
+
+  Doc typed(u"<a type=\"renameModel\" x=\"\"/>");
+  const XmlElement* a = getChild(typed.root, 0);
+  EXPECT_EQ(getAttribute(a, u"Type"), nullptr);
+  ASSERT_NE(getAttribute(a, u"type"), nullptr);
+  EXPECT_EQ(getAttributeValue(a, u"type"), u"renameModel");
+  EXPECT_EQ(getAttributeValue(a, u"missing"), u"");
+  EXPECT_NE(getAttribute(a, u"x"), nullptr);  // present though empty
+}
+
+TEST(ParseXml, NamesAndValuesAreCutAtTheirLimits) {
+  const std::u16string longName(300, u'n');
+  const std::u16string longValue(1'000'000, u'v');
+  Doc doc(u"<" + longName + u" " + longName + u"=\"" + longValue + u"\"/>");
+  const XmlElement* e = getChild(doc.root, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->name, longName.substr(0, 259));
+  ASSERT_EQ(e->attributes.size(), 1u);
+  EXPECT_EQ(e->attributes[0].name.size(), 259u);
+  EXPECT_EQ(e->attributes[0].value.size(), 25999u);
+}
+
+TEST(ParseXml, DeepNestingIsBuiltAndFreedWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  std::u16string text;
+  text.reserve(kDepth * 8);
+  for (int i = 0; i < kDepth; ++i) text += u"<e>";
+  for (int i = 0; i < kDepth; ++i) text += u"</e>";
+  Doc doc(text);
+  int depth = 0;
+  for (const XmlElement* e = doc.root; getChildCount(e) > 0; e = getChild(e, 0)) ++depth;
+  EXPECT_EQ(depth, kDepth);
+}
+
+TEST(XmlTree, FreeElementTakesASubtreeOutOfTheDocument) {
+  Doc doc(u"<l><a><x/><y/></a><b/></l>");
+  XmlElement* list = getChild(doc.root, 0);
+  freeElement(getChild(list, 0));
+  EXPECT_EQ(toUtf8(shape(doc.root)), "root(l(b))");
+  EXPECT_EQ(list->next, getChild(list, 0));  // the chain skips the freed elements
+}
+
+TEST(XmlTree, BuildingByHand) {
+  XmlElement* root = parseXml(u"");
+  XmlElement* e = createElement(u"action");
+  createAttribute(e->attributes, u"type", u"x");
+  appendChild(root, e);
+  EXPECT_EQ(getChild(root, 0), e);
+  EXPECT_EQ(e->parent, root);
+  EXPECT_EQ(getAttributeValue(e, u"type"), u"x");
+  freeElement(e);
+  EXPECT_EQ(getChildCount(root), 0);
+  freeXmlDocument(root);
+}
+
+TEST(ReplaceEntity, ReplacesLeftToRightWithinCapacity) {
+  std::u16string out;
+  replaceEntity(out, 100, u"a&lt;&lt;b", u"&lt;", u"<");
+  EXPECT_EQ(out, u"a<<b");
+  replaceEntity(out, 4, u"a&lt;&lt;b", u"&lt;", u"<");
+  EXPECT_EQ(out, u"a<<");
+  replaceEntity(out, 100, u"aaa", u"aa", u"b");
+  EXPECT_EQ(out, u"ba");
+}
+
+class ReadXmlFile : public zamtest::HostTest {};
+
+TEST_F(ReadXmlFile, ReadsUtf8WithByteOrderMark) {
+  const std::string path =
+      temp_.write("list.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                              "<list>\r\n  <a name=\"Grö\xC3\x9F" "e\"/>\r\n</list>\r\n");
+  Doc doc(readXmlFile(fromUtf8(path)));
+  ASSERT_NE(doc.root, nullptr);
+  EXPECT_EQ(getAttributeValue(getChild(getChild(doc.root, 0), 0), u"name"), u"Größe");
+}
+
+TEST_F(ReadXmlFile, UnreadableOrMissingFileGivesNone) {
+  EXPECT_EQ(readXmlFile(fromUtf8(temp_.file("missing.xml"))), nullptr);
+  const std::string path = temp_.write("denied.xml", "<a/>");
+  sys::denyReads(path);
+  EXPECT_EQ(readXmlFile(fromUtf8(path)), nullptr);
+  EXPECT_EQ(readXmlFile(fromUtf8(temp_.path())), nullptr);  // a folder is no file
+}
+
+}  // namespace
