@@ -1,5 +1,7 @@
 #include "engine/applicability.h"
 
+#include <optional>
+
 #include "engine/extended_filters.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
