@@ -9,6 +9,7 @@
 
 #include "foundation/configuration.h"
 #include "foundation/settings.h"
+#include "session/session.h"
 #include "system/environment.h"
 
 namespace {
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+  // A fresh session each time, so the message area does not grow over a long run.
+  host::resetSession();
   zam::Settings& settings = zam::getSettings();
   zam::setDefaultSettings(settings);
   zam::readConfigFile(path, static_cast<int>(size % 2));
