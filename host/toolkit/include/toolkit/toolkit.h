@@ -2,6 +2,10 @@
 #pragma once
 
 #include "toolkit/core.h"
+#include "toolkit/export.h"
 #include "toolkit/message.h"
+#include "toolkit/print.h"
+#include "toolkit/raster.h"
 #include "toolkit/session.h"
+#include "toolkit/sheets.h"
 #include "toolkit/types.h"
