@@ -1,4 +1,6 @@
 // Exports of a model to neutral 3-D formats and the export profiles they use.
+#include <unistd.h>
+
 #include <cmath>
 #include <set>
 
@@ -100,7 +102,8 @@ ProError ProIntfExportProfileLoad(const ProCharW* profileFile) {
   HOST_INJECTED("ProIntfExportProfileLoad");
   if (!profileFile || !*profileFile) return PRO_TK_BAD_INPUTS;
   const std::string path = host::narrow(profileFile);
-  if (!sys::fileExists(path) || sys::isDirectory(path)) return PRO_TK_E_NOT_FOUND;
+  // A file that is there but refuses reading is told apart from one that is missing.
+  if (::access(path.c_str(), F_OK) != 0 || sys::isDirectory(path)) return PRO_TK_E_NOT_FOUND;
   if (!sys::readWholeFile(path)) return PRO_TK_CANT_OPEN;
   session().exportProfile = profileFile;
   session().loadedExportProfiles.emplace_back(profileFile);

@@ -20,10 +20,29 @@ int gdColour(const Rgb& c, double shade = 1.0) {
   return gdTrueColor(channel(c.red), channel(c.green), channel(c.blue));
 }
 
-// Looking from (1, 1, 1) towards the box: right is (-1, 1, 0), up is (-1, -1, 2).
-void project(const std::array<double, 3>& p, double* x, double* y) {
-  *x = (-p[0] + p[1]) / std::sqrt(2.0);
-  *y = (-p[0] - p[1] + 2 * p[2]) / std::sqrt(6.0);
+// Looking at the box from the front right and above, a little off the diagonal so
+// that the far corner does not hide behind the near one.
+struct View {
+  double right[3];
+  double up[3];
+};
+
+View viewFrom(double x, double y, double z) {
+  const double length = std::sqrt(x * x + y * y + z * z);
+  const double v[3] = {x / length, y / length, z / length};
+  // Up is the z axis without its part along the line of sight; right is up x sight.
+  double up[3] = {-v[2] * v[0], -v[2] * v[1], 1 - v[2] * v[2]};
+  const double upLength = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+  for (double& c : up) c /= upLength;
+  View view{{up[1] * v[2] - up[2] * v[1], up[2] * v[0] - up[0] * v[2],
+             up[0] * v[1] - up[1] * v[0]},
+            {up[0], up[1], up[2]}};
+  return view;
+}
+
+void project(const View& view, const std::array<double, 3>& p, double* x, double* y) {
+  *x = view.right[0] * p[0] + view.right[1] * p[1] + view.right[2] * p[2];
+  *y = view.up[0] * p[0] + view.up[1] * p[1] + view.up[2] * p[2];
 }
 
 // The faces seen from that side (+z, +y, +x) with their shades, and the edges of the
@@ -41,8 +60,9 @@ Picture drawPicture(const std::optional<Outline>& outline, int width, int height
   if (!image) return picture;
   gdImageFilledRectangle(image, 0, 0, width - 1, height - 1, gdColour(style.background));
   if (outline) {
+    const View view = viewFrom(1.0, 0.75, 0.65);
     double sx[8], sy[8];
-    for (int i = 0; i < 8; ++i) project(boxCorner(*outline, i), &sx[i], &sy[i]);
+    for (int i = 0; i < 8; ++i) project(view, boxCorner(*outline, i), &sx[i], &sy[i]);
     const double left = *std::min_element(sx, sx + 8), right = *std::max_element(sx, sx + 8);
     const double low = *std::min_element(sy, sy + 8), high = *std::max_element(sy, sy + 8);
     // A tenth of the picture stays free on every side.
