@@ -131,8 +131,13 @@ void checkIges(const std::string& text) {
       EXPECT_EQ(std::stoi(l.substr(8, 8)), firstParameterLine[d]) << l;
     }
   }
-  EXPECT_NE(text.find("5HBLOCK"), std::string::npos);
-  EXPECT_NE(text.find("2HMM"), std::string::npos);
+  // The global section read as one text: delimiters, units in millimetres, closed by ';'.
+  std::string global;
+  for (const auto& l : lines)
+    if (l[72] == 'G') global += l.substr(0, l.find_last_not_of(' ', 71) + 1);
+  EXPECT_EQ(global.rfind("1H,,1H;,", 0), 0u) << global;
+  EXPECT_NE(global.find(",2HMM,"), std::string::npos) << global;
+  EXPECT_EQ(global.back(), ';');
 }
 
 void checkSat(const std::string& text) {
@@ -193,7 +198,11 @@ TEST_F(ExportTest, DefaultProfileExportsAddTheirExtensionAndWriteReadableFiles) 
     std::function<void(const std::string&)> check;
   } cases[] = {
       {PRO_INTF_EXPORT_STEP, ".stp", "STEP", checkStep},
-      {PRO_INTF_EXPORT_IGES, ".igs", "IGES", checkIges},
+      {PRO_INTF_EXPORT_IGES, ".igs", "IGES",
+       [](const std::string& text) {
+         checkIges(text);
+         EXPECT_NE(text.find(",5HBLOCK,9Hblock.igs,"), std::string::npos) << text;
+       }},
       {PRO_INTF_EXPORT_SAT, ".sat", "SAT", checkSat},
       {PRO_INTF_EXPORT_NEUTRAL, ".neu", "NEUTRAL", checkNeutral},
       {PRO_INTF_EXPORT_PARASOLID, ".x_t", "PARASOLID", checkParasolid},
@@ -487,6 +496,24 @@ TEST_F(ExportTest, ModelsWithoutOutlineExportTheDefaultBoxAndBadOutlinesFailThei
     EXPECT_EQ(ProMdlRetrieve(sys::utf8ToUtf16(c.name).c_str(), PRO_MDL_PART, &model),
               c.loads ? PRO_TK_NO_ERROR : PRO_TK_INVALID_FILE);
   }
+}
+
+TEST_F(ExportTest, NamesOutsideAsciiStayReadableInEveryFormat) {
+  host::Model& m = host::ModelBuilder(u"gr\u00f6\u00dfe'1", host::kAssembly).add();
+  const ProMdl handle = reinterpret_cast<ProMdl>(&m);
+  for (auto type : {PRO_INTF_EXPORT_STEP, PRO_INTF_EXPORT_IGES})
+    ASSERT_EQ(ProIntf3DFileWriteWithDefaultProfile(handle, type, wide(temp_.file("g")).c_str()),
+              PRO_TK_NO_ERROR);
+  // STEP carries the name exactly (quote doubled, the rest as UTF-16 code units)...
+  const std::string step = zamtest::readFile(temp_.file("g.stp"));
+  EXPECT_NE(step.find("PRODUCT('GR\\X2\\00F600DF\\X0\\E''1'"), std::string::npos);
+  // ...IGES, which is ASCII, with one '_' for each other character, counted right.
+  const std::string iges = zamtest::readFile(temp_.file("g.igs"));
+  checkIges(iges);
+  EXPECT_NE(iges.find(",7HGR__E'1,"), std::string::npos);
+  EXPECT_EQ(ProIntf3DFileWriteWithDefaultProfile(handle, static_cast<ProIntf3DExportType>(2),
+                                                 wide(temp_.file("g")).c_str()),
+            PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(ExportTest, ResetSessionForgetsExportsProfilesAndColours) {

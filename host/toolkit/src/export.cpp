@@ -197,6 +197,7 @@ ProError ProOutputBrepRepresentationIsSupported(ProIntf3DExportType type,
 }
 
 ProError ProOutputBrepRepresentationFree(ProOutputBrepRepresentation representation) {
+  HOST_INJECTED("ProOutputBrepRepresentationFree");
   if (!liveRepresentation(representation)) return PRO_TK_BAD_INPUTS;
   liveHandles().erase(representation);
   delete representation;
@@ -212,6 +213,7 @@ ProError ProOutputLayerOptionsAlloc(ProOutputLayerOptions* options) {
 }
 
 ProError ProOutputLayerOptionsFree(ProOutputLayerOptions options) {
+  HOST_INJECTED("ProOutputLayerOptionsFree");
   if (!options || !liveHandles().count(options)) return PRO_TK_BAD_INPUTS;
   liveHandles().erase(options);
   delete options;
