@@ -458,11 +458,18 @@ TEST_F(ExportTest, ProfilesLoadOnlyFromReadableFilesAndStayOtherwise) {
   const std::string second = temp_.write("b.dep", "b");
   ASSERT_EQ(ProIntfExportProfileLoad(wide(first).c_str()), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProIntfExportProfileLoad(wide(temp_.file("none.dep")).c_str()), PRO_TK_E_NOT_FOUND);
-  EXPECT_EQ(ProIntfExportProfileLoad(u""), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProIntfExportProfileLoad(nullptr), PRO_TK_BAD_INPUTS);
   sys::denyReads(second);
   EXPECT_EQ(ProIntfExportProfileLoad(wide(second).c_str()), PRO_TK_CANT_OPEN);
   EXPECT_EQ(host::session().exportProfile, wide(first));
   EXPECT_EQ(host::session().loadedExportProfiles, std::vector<std::u16string>{wide(first)});
+  // An empty name is the way back to no profile file, as when no option names one.
+  ASSERT_EQ(ProIntfExportProfileLoad(u""), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(host::session().exportProfile.empty());
+  ASSERT_EQ(ProIntf3DFileWriteWithDefaultProfile(block(), PRO_INTF_EXPORT_STEP,
+                                                 wide(temp_.file("b")).c_str()),
+            PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::session().exports.back().options["profile"], "");
 }
 
 TEST_F(ExportTest, ModelsWithoutOutlineExportTheDefaultBoxAndBadOutlinesFailTheirRetrieve) {

@@ -100,7 +100,14 @@ extern "C" {
 
 ProError ProIntfExportProfileLoad(const ProCharW* profileFile) {
   HOST_INJECTED("ProIntfExportProfileLoad");
-  if (!profileFile || !*profileFile) return PRO_TK_BAD_INPUTS;
+  if (!profileFile) return PRO_TK_BAD_INPUTS;
+  // An empty name goes back to the host's built-in settings: that is the profile in
+  // force when no configuration option names one, and callers restore it that way.
+  if (!*profileFile) {
+    session().exportProfile.clear();
+    session().loadedExportProfiles.emplace_back();
+    return PRO_TK_NO_ERROR;
+  }
   const std::string path = host::narrow(profileFile);
   // A file that is there but refuses reading is told apart from one that is missing.
   if (::access(path.c_str(), F_OK) != 0 || sys::isDirectory(path)) return PRO_TK_E_NOT_FOUND;

@@ -38,9 +38,10 @@ typedef enum {
   PRO_INTF_EXPORT_STL_BINARY = 12,
 } ProIntfSliceFileType;
 
-// Makes a profile file the one that exports "with the default profile" use.
-// PRO_TK_BAD_INPUTS for an empty name, PRO_TK_E_NOT_FOUND when the file does not
-// exist, PRO_TK_CANT_OPEN when it cannot be read; the current profile stays then.
+// Makes a profile file the one that exports "with the default profile" use; an empty
+// name goes back to the host's built-in settings (no profile file). PRO_TK_BAD_INPUTS
+// for a null name, PRO_TK_E_NOT_FOUND when the file does not exist, PRO_TK_CANT_OPEN
+// when it cannot be read; the current profile stays then.
 ProError ProIntfExportProfileLoad(const ProCharW* profileFile);
 
 // Writes the model in the format with the current export profile. `path` is the file
