@@ -186,7 +186,8 @@ TEST_F(PictureTest, PrintWritesTheFirstPageAsTiffOfThePaper) {
       {"monochrome", [](Print& p) { p.printer.colorMode = PRO_PRINT_MONOCHROME; }, 1169, 827, 1},
       {"turned", [](Print& p) { p.printer.rotate = 1; }, 827, 1169, 3},
       {"variable size",
-       [](Print& p) { p.printer.paper = ProPrintPaper{PRO_PAPER_VARIABLE, 5.0, 3.0}; }, 500, 300, 3},
+       [](Print& p) { p.printer.paper = ProPrintPaper{PRO_PAPER_VARIABLE, 5.0, 3.0}; },
+       500, 300, 3},
       {"drawn heavier with hidden edges",
        [](Print& p) {
          p.model.lineWeight = 3;

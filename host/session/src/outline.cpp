@@ -24,8 +24,8 @@ std::optional<Outline> outlineFromJson(const nlohmann::json& j, std::string* why
       const auto& v = j[key][i];
       if (!v.is_number() || !std::isfinite(v.get<double>()))
         return fail(std::string("\"outline.") + key + "\" is not an array of three numbers");
-      // The host's model space ends a thousand kilometres (1e9 mm) from the origin; beyond, numbers no longer
-      // fit the fixed columns of the exchange formats.
+      // The host's model space ends a thousand kilometres (1e9 mm) from the origin;
+      // beyond, numbers no longer fit the fixed columns of the exchange formats.
       if (std::fabs(v.get<double>()) > 1e9)
         return fail(std::string("\"outline.") + key + "\" lies outside the model space");
       (key[1] == 'i' ? o.min : o.max)[i] = v.get<double>();

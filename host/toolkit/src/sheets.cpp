@@ -23,8 +23,9 @@ ProError ProDrawingCurrentSheetGet(ProDrawing drawing, int* sheet) {
   if (!sheets) return PRO_TK_E_NOT_FOUND;
   int current = 1;
   const auto& c = m->content.value("currentSheet", nlohmann::json());
-  if (c.is_number_integer() && c.get<int>() >= 1 && c.get<int>() <= static_cast<int>(sheets->size()))
-    current = c.get<int>();
+  if (c.is_number_integer() && c.get<long long>() >= 1 &&
+      c.get<long long>() <= static_cast<long long>(sheets->size()))
+    current = static_cast<int>(c.get<long long>());
   *sheet = current;
   return PRO_TK_NO_ERROR;
 }
