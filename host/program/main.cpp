@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registration.h"
+#include "script.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -23,14 +24,16 @@ struct Options {
   std::string registration;
   bool graphics = true;
   std::string workingDirectory;
+  std::string script;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
+               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
-               "  --workdir DIR  the session's working directory\n");
+               "  --workdir DIR  the session's working directory\n"
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
     else if (arg == "--batch") options.graphics = false;
     else if (arg == "--workdir" && i + 1 < argc) options.workingDirectory = argv[++i];
+    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -109,10 +113,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The script runs between start and stop; a line that cannot be carried out ends
+  // it, and the plug-in is still stopped properly.
+  int exitCode = 0;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    if (!zamhost::runScript(options.script, stdout, scriptError)) {
+      std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
+      exitCode = 3;
+    }
+  }
+
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  return 0;
+  return exitCode;
 }
