@@ -278,6 +278,11 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
         if (status == PRO_TK_E_NOT_FOUND) { ok = false; why = "no menu button " + w[1] + " " + w[2]; }
         else if (status == PRO_TK_BAD_CONTEXT) { ok = false; why = "menu button " + w[2] + " is not available"; }
       }
+    } else if (verb == "mapkey") {
+      if ((ok = need(2, 2, "mapkey NAME"))) {
+        callsPlugin = true;
+        if (host::playMapkey(w[1]) == PRO_TK_E_NOT_FOUND) { ok = false; why = "no mapkey " + w[1]; }
+      }
     } else if (verb == "press") {
       if ((ok = need(3, 3, "press DIALOG COMPONENT"))) host::queuePress(w[1], w[2]);
       callsPlugin = true;

@@ -122,3 +122,31 @@ TEST_F(CommandTest, TheRibbonImportIsRecordedFromTheExecutedMacro) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandTest, MapkeysOfReadConfigurationFilesPlayTheirMacroAndCommands) {
+  uiCmdCmdId open = nullptr;
+  ASSERT_EQ(ProCmdActionAdd("VELMORVisitParametersCmd", countRun, 2, alwaysAvailable, PRO_B_FALSE,
+                            PRO_B_FALSE, &open),
+            PRO_TK_NO_ERROR);
+  const std::string file = temp_.write("zamser_config.pro",
+                                       "! mapkeys of the plug-in\r\n"
+                                       "mapkey zz @MAPKEY_LABELRun;~ Command `ProCmdViewRepaint` ;\\\r\n"
+                                       "mapkey(continued) ~ Command `VELMORVisitParametersCmd` ;\r\n"
+                                       "mapkey qq ~ Command `ProCmdModelNew` ;\n"
+                                       "mapkey qq ~ Command `ProCmdModelOpen` ;\n"
+                                       "display_grid yes\n");
+  host::session().loadedInputFiles.push_back(file);
+  const auto keys = host::mapkeys();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys.at("qq"), u"~ Command `ProCmdModelOpen` ;");
+  EXPECT_EQ(host::playMapkey("zz"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(counts.runs, 1);
+  ASSERT_EQ(host::session().macroQueue.size(), 1u);
+  EXPECT_EQ(host::session().macroQueue[0],
+            u"@MAPKEY_LABELRun;~ Command `ProCmdViewRepaint` ;~ Command `VELMORVisitParametersCmd` ;");
+  EXPECT_EQ(host::playMapkey("none"), PRO_TK_E_NOT_FOUND);
+}
+
+}  // namespace

@@ -204,3 +204,16 @@ int pressMenuButton(const std::string& menu, const std::string& button);
 std::vector<std::string> importedRibbonFiles();
 
 }  // namespace host
+
+namespace host {
+
+// Mapkeys defined by the configuration files read into the session ("mapkey NAME
+// MACRO" lines with their "mapkey(continued) ..." lines), by name; a later
+// definition replaces an earlier one.
+std::map<std::string, std::u16string> mapkeys();
+// Plays a mapkey as the user's key sequence would: its macro is queued to run when
+// control returns to the host, and the commands of this host it names with
+// "~ Command `NAME`" run, in order. PRO_TK_E_NOT_FOUND for an unknown mapkey.
+int playMapkey(const std::string& name);
+
+}  // namespace host
