@@ -90,9 +90,11 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
     case K::OptionMenu:
     case K::List:
       std::fprintf(out, ":");
-      for (const auto& n : c.names) {
+      for (size_t i = 0; i < c.names.size(); ++i) {
+        const std::string& n = c.names[i];
         const bool chosen = std::find(c.selected.begin(), c.selected.end(), n) != c.selected.end();
-        std::fprintf(out, " %s%s", quoted(c.labelOf(n)).c_str(), chosen ? "*" : "");
+        const std::u16string label = i < c.labels.size() ? c.labels[i] : sys::utf8ToUtf16(n);
+        std::fprintf(out, " %s%s", quoted(label).c_str(), chosen ? "*" : "");
       }
       std::fprintf(out, "\n");
       return;

@@ -272,6 +272,21 @@ TEST_F(DialogTest, ChoosersAnswerFromTheQueueOrAsClosed) {
   EXPECT_TRUE(records[3].closed);
 }
 
+TEST_F(DialogTest, ListItemsMayShareANameAndKeepTheirLabels) {
+  host::session().textFolder = zamtest::sourceDir() + "/resources/text";
+  ASSERT_EQ(ProUIDialogCreate("velmorinfo", "velmorinfo"), PRO_TK_NO_ERROR);
+  const char* names[] = {"item", "item", "item"};
+  const ProCharW* labels[] = {u"std: zam_zpk_path: /a", u"cfg: zam_temp_path: /b", u"usr: zam_lang: de"};
+  ASSERT_EQ(ProUIListNamesSet("velmorinfo", "velmorInfoConfigList", 3, names), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProUIListLabelsSet("velmorinfo", "velmorInfoConfigList", 3, labels), PRO_TK_NO_ERROR);
+  int count = 0;
+  ProCharW** read = nullptr;
+  ASSERT_EQ(ProUIListLabelsGet("velmorinfo", "velmorInfoConfigList", &count, &read), PRO_TK_NO_ERROR);
+  ASSERT_EQ(count, 3);
+  for (int i = 0; i < count; ++i) EXPECT_EQ(std::u16string(read[i]), labels[i]);
+  ProWstringarrayFree(read, count);
+}
+
 TEST_F(DialogTest, AFreshSessionHasNoDialogsAndNoQueue) {
   host::queuePress("ask", "ok");
   host::resetSession();

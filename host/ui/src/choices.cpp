@@ -3,6 +3,7 @@
 
 #include "../../toolkit/src/internal.h"
 #include "state.h"
+#include "system/codepage.h"
 #include "ui/choices.h"
 
 using host::Component;
@@ -64,8 +65,10 @@ ProError getLabels(const char* d, const char* c, ComponentKind kind, int* count,
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kind, comp)) return s;
   if (!count || !labels) return PRO_TK_BAD_INPUTS;
+  // By position: items may share a name and still carry labels of their own.
   std::vector<std::u16string> shown;
-  for (const auto& n : comp->names) shown.push_back(comp->labelOf(n));
+  for (size_t i = 0; i < comp->names.size(); ++i)
+    shown.push_back(i < comp->labels.size() ? comp->labels[i] : sys::utf8ToUtf16(comp->names[i]));
   *count = static_cast<int>(shown.size());
   *labels = host::newWideStringArray(shown);
   return PRO_TK_NO_ERROR;
