@@ -1,4 +1,5 @@
 // Dialog resource files: one line per component (docs/dialog-resources.md).
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
