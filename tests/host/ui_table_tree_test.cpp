@@ -93,6 +93,16 @@ TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
   EXPECT_EQ(ProUITableColumnLabelSet("grid", "rows", "3", u"Model"), PRO_TK_NO_ERROR);
   EXPECT_EQ(table->widths, (std::vector<int>{4, 4, 0}));
   EXPECT_EQ(table->titles[2], u"Model");
+
+  // The templates sit in a hidden layout; their copies show with the table and the
+  // user can tick them.
+  ASSERT_EQ(ProUIDialogActivate("grid", nullptr), PRO_TK_NO_ERROR);
+  EXPECT_FALSE(host::isShown("grid", "tick"));
+  EXPECT_TRUE(host::isShown("grid", "B.PRT_cb"));
+  host::queueTick("grid", "B.PRT_cb", true);
+  EXPECT_TRUE(host::findComponent("grid", "B.PRT_cb")->checked);
+  ASSERT_EQ(ProUITableHide("grid", "rows"), PRO_TK_NO_ERROR);
+  EXPECT_FALSE(host::isShown("grid", "B.PRT_cb"));
 }
 
 TEST_F(TableTreeTest, DeletedRowsLeaveTheirCopiesUntilTheyAreRemoved) {
