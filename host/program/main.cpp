@@ -11,6 +11,7 @@
 
 #include "exported_call.h"
 #include "registration.h"
+#include "script.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -27,17 +28,19 @@ struct Options {
   std::string workingDirectory;
   std::vector<std::string> openModels;  // "name.ext", retrieved in this order
   std::vector<zamhost::ExportedCall> calls;
+  std::string script;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
+               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
                "  --workdir DIR  the session's working directory\n"
                "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
                "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
-               "                 call an exported function of the plug-in with labelled arguments\n");
+               "                 call an exported function of the plug-in with labelled arguments\n"
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -59,26 +62,12 @@ void printMessageArea(size_t from) {
   std::fflush(stdout);
 }
 
-// Retrieves "name.ext" from the working directory and makes it the current model.
 bool openModel(const std::string& file) {
-  const size_t dot = file.find_last_of('.');
-  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
-  if (type == 0) {
-    std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
+  std::string why;
+  if (!zamhost::openModel(file, why)) {
+    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
     return false;
   }
-  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
-  ProMdl model = nullptr;
-  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
-  if (status != PRO_TK_NO_ERROR) {
-    printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
-    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
-    return false;
-  }
-  host::Session& s = host::session();
-  s.currentModel = reinterpret_cast<host::Model*>(model);
-  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
-  s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
   return true;
 }
@@ -102,6 +91,7 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && std::strcmp(argv[i + 1], "--") == 0) ++i;
       options.calls.push_back(std::move(call));
     }
+    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -160,10 +150,22 @@ int main(int argc, char** argv) {
     printMessageArea(before);
   }
 
+  // The script runs between start and stop; a line that cannot be carried out ends
+  // it, and the plug-in is still stopped properly.
+  int exitCode = 0;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    if (!zamhost::runScript(options.script, stdout, scriptError)) {
+      std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
+      exitCode = 3;
+    }
+  }
+
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  return callsFailed ? 1 : 0;
+  if (exitCode == 0 && callsFailed) exitCode = 1;
+  return exitCode;
 }

@@ -39,6 +39,9 @@ struct Rgb {
   double red = 0, green = 0, blue = 0;  // 0.0 to 1.0
 };
 
+// Dialogs, menus and commands of the host (host/ui); created on first use.
+struct UiState;
+
 struct Notification {
   int type = 0;
   void* callback = nullptr;
@@ -84,6 +87,8 @@ class Session {
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+
+  std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
 
   Model* findModel(std::u16string_view name, int type) const;
   bool isLive(const Model* model) const;
