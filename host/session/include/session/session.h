@@ -39,10 +39,9 @@ struct Rgb {
   double red = 0, green = 0, blue = 0;  // 0.0 to 1.0
 };
 
-<<<<<<< HEAD
 // Dialogs, menus and commands of the host (host/ui); created on first use.
 struct UiState;
-=======
+
 // A PDM server registered in the session, with its workspaces and the objects it holds.
 struct Server {
   std::u16string alias;
@@ -61,7 +60,6 @@ struct Selection {
   int itemId = -1;
   Model* itemOwner = nullptr;
 };
->>>>>>> issue6
 
 struct Notification {
   int type = 0;
