@@ -6,6 +6,7 @@
 #include "engine/dispatcher.h"
 #include "foundation/text.h"
 #include "session/session.h"
+#include "system/environment.h"
 #include "system/files.h"
 #include "toolkit/toolkit.h"
 
@@ -101,8 +102,9 @@ TEST_F(DrawingTablesTest, AddTableSheetChoice) {
   } cases[] = {
       {u"sheet_0=\"2\"", {2}},       {u"sheet_0=\"0\"", {1, 2, 3}}, {u"sheet_0=\"-1\"", {1, 2, 3}},
       {u"sheet_0=\"\"", {1, 2, 3}},  {u"", {1, 2, 3}},             {u"sheet_0=\"3rd\"", {3}},
-      {u"sheet_0=\"12abc\"", {}},
+      {u"sheet_0=\"12abc\"", {}},      {u"sheet_0=\"\u00A7PLAN_SHEET\u00A7\"", {3}},
   };
+  sys::setEnvironment("PLAN_SHEET", "3");
   for (const auto& c : cases) {
     drawing_->content.erase("tables");
     run(addXml(u"posx_0=\"10\" posy_0=\"10\" fn_0=\"\" " + c.sheet));
@@ -110,6 +112,7 @@ TEST_F(DrawingTablesTest, AddTableSheetChoice) {
     for (const auto& p : placements()) sheets.push_back(p.first);
     EXPECT_EQ(sheets, c.sheets) << zam::toUtf8(c.sheet);
   }
+  sys::unsetEnvironment("PLAN_SHEET");
 }
 
 TEST_F(DrawingTablesTest, AddTableFormatFilter) {

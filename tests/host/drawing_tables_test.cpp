@@ -66,6 +66,7 @@ TEST_F(HostTablesTest, TableFilesAreFoundInTheFolderGivenElseProTableDirThenTheW
   host::session().configOptions[u"pro_table_dir"] = {sys::utf8ToUtf16(temp_.path() + "/lib"), true};
   EXPECT_EQ(retrieve(u"title", u"", &t), PRO_TK_NO_ERROR);
   EXPECT_EQ(retrieve(u"wd", u"", &t), PRO_TK_NO_ERROR);
+  EXPECT_EQ(retrieve(u"WD", u"", &t), PRO_TK_NO_ERROR) << "names without case";
 
   EXPECT_EQ(retrieve(u"../title", u"lib", &t), PRO_TK_BAD_INPUTS) << "a name is no path";
   temp_.write("bad.tbl", R"({"format": "zam-table", "columns": [], "rows": [1]})");
@@ -74,7 +75,7 @@ TEST_F(HostTablesTest, TableFilesAreFoundInTheFolderGivenElseProTableDirThenTheW
   EXPECT_EQ(retrieve(u"text", u"", &t), PRO_TK_INVALID_FILE);
   sys::denyReads(temp_.path() + "/wd.tbl");
   EXPECT_NE(retrieve(u"wd", u"", &t), PRO_TK_NO_ERROR) << "a file that cannot be read";
-  EXPECT_EQ(model_->content["tables"].size(), 4u) << "failed retrieves add nothing";
+  EXPECT_EQ(model_->content["tables"].size(), 5u) << "failed retrieves add nothing";
 }
 
 TEST_F(HostTablesTest, CellsAreReadLineByLineFromOne) {

@@ -140,8 +140,10 @@ std::string fromWorkingDirectory(std::string folder) {
 std::optional<std::string> tableFileIn(const std::string& folder, const std::string& file,
                                        int version) {
   if (version > 0) {
-    const std::string path = joinPath(folder, file + "." + std::to_string(version));
-    return sys::fileExists(path) ? std::optional(path) : std::nullopt;
+    const std::string wanted = file + "." + std::to_string(version);
+    for (const auto& entry : sys::listDirectory(folder))
+      if (sys::equalsIgnoreCase(entry, wanted)) return joinPath(folder, entry);
+    return std::nullopt;
   }
   long best = 0;
   for (const auto& entry : sys::listDirectory(folder)) {
@@ -154,8 +156,9 @@ std::optional<std::string> tableFileIn(const std::string& folder, const std::str
     best = std::max(best, std::strtol(digits.c_str(), nullptr, 10));
   }
   if (best > 0) return joinPath(folder, file + "." + std::to_string(best));
-  const std::string plain = joinPath(folder, file);
-  if (sys::fileExists(plain)) return plain;
+  // Names are compared without case, as the host compares model names.
+  for (const auto& entry : sys::listDirectory(folder))
+    if (sys::equalsIgnoreCase(entry, file)) return joinPath(folder, entry);
   return std::nullopt;
 }
 

@@ -13,6 +13,33 @@ const nlohmann::json* sheetsOf(const host::Model& m) {
   return sheets.is_array() && !sheets.empty() ? &sheets : nullptr;
 }
 
+// The paper of a sheet with its width and height in inches.
+ProError paperOfSheet(ProDrawing drawing, int sheet, ProPlotPaperSize& size, double& width,
+                      double& height) {
+  host::Model* m = host::modelOf(drawing);
+  if (!m || m->type != host::kDrawing) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json* sheets = sheetsOf(*m);
+  if (!sheets || sheet < 1 || sheet > static_cast<int>(sheets->size())) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json& s = (*sheets)[sheet - 1];
+  const std::string name = s.is_object() ? s.value("size", std::string()) : std::string();
+  const host::PaperSize* paper = host::paperNamed(name);
+  // A sheet whose size the model file does not give sensibly is the file's fault.
+  if (!paper) return PRO_TK_GENERAL_ERROR;
+  double w = paper->width, h = paper->height;
+  if (paper->code == PRO_PAPER_VARIABLE) {
+    const auto& jw = s.value("width", nlohmann::json());
+    const auto& jh = s.value("height", nlohmann::json());
+    if (!jw.is_number() || !jh.is_number() || !(jw.get<double>() > 0) || !(jh.get<double>() > 0))
+      return PRO_TK_GENERAL_ERROR;
+    w = jw.get<double>();
+    h = jh.get<double>();
+  }
+  size = paper->code;
+  width = w;
+  height = h;
+  return PRO_TK_NO_ERROR;
+}
+
 }  // namespace
 
 extern "C" {
@@ -35,28 +62,8 @@ ProError ProDrawingCurrentSheetGet(ProDrawing drawing, int* sheet) {
 ProError ProDrawingSheetSizeGet(ProDrawing drawing, int sheet, ProPlotPaperSize* size,
                                 double* width, double* height) {
   HOST_INJECTED("ProDrawingSheetSizeGet");
-  host::Model* m = host::modelOf(drawing);
-  if (!m || m->type != host::kDrawing || !size || !width || !height) return PRO_TK_BAD_INPUTS;
-  const nlohmann::json* sheets = sheetsOf(*m);
-  if (!sheets || sheet < 1 || sheet > static_cast<int>(sheets->size())) return PRO_TK_BAD_INPUTS;
-  const nlohmann::json& s = (*sheets)[sheet - 1];
-  const std::string name = s.is_object() ? s.value("size", std::string()) : std::string();
-  const host::PaperSize* paper = host::paperNamed(name);
-  // A sheet whose size the model file does not give sensibly is the file's fault.
-  if (!paper) return PRO_TK_GENERAL_ERROR;
-  double w = paper->width, h = paper->height;
-  if (paper->code == PRO_PAPER_VARIABLE) {
-    const auto& jw = s.value("width", nlohmann::json());
-    const auto& jh = s.value("height", nlohmann::json());
-    if (!jw.is_number() || !jh.is_number() || !(jw.get<double>() > 0) || !(jh.get<double>() > 0))
-      return PRO_TK_GENERAL_ERROR;
-    w = jw.get<double>();
-    h = jh.get<double>();
-  }
-  *size = paper->code;
-  *width = w;
-  *height = h;
-  return PRO_TK_NO_ERROR;
+  if (!size || !width || !height) return PRO_TK_BAD_INPUTS;
+  return paperOfSheet(drawing, sheet, *size, *width, *height);
 }
 
 ProError ProDrawingSheetInfoGet(ProDrawing drawing, int sheet, ProDrawingSheetInfo* info) {
@@ -64,7 +71,7 @@ ProError ProDrawingSheetInfoGet(ProDrawing drawing, int sheet, ProDrawingSheetIn
   if (!info) return PRO_TK_BAD_INPUTS;
   ProPlotPaperSize size{};
   double width = 0, height = 0;
-  if (const ProError e = ProDrawingSheetSizeGet(drawing, sheet, &size, &width, &height)) return e;
+  if (const ProError e = paperOfSheet(drawing, sheet, size, width, height)) return e;
   const nlohmann::json& s = (*sheetsOf(*host::modelOf(drawing)))[sheet - 1];
   const std::string units = s.value("units", std::string("mm"));
   const bool inches = sys::equalsIgnoreCase(units, "inch");
