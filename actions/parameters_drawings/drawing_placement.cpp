@@ -114,13 +114,14 @@ bool sheetFormatPasses(const XmlElement* action, int slot, ProDrawing drawing, i
   return filter->value.empty() || matchName(filter->value, formatName) == 1;
 }
 
-int readSlotSheet(const XmlElement* action, int slot, ProMdl model, int defaultSheet,
-                  bool substitute) {
+std::optional<int> readSlotSheet(const XmlElement* action, int slot, ProMdl model,
+                                 int defaultSheet, bool substitute) {
   const XmlAttribute* a = findSlotAttribute(action, u"sheet", slot);
   if (!a || a->value.empty()) return defaultSheet;
   if (!substitute) return readLeadingInteger(a->value);
   std::u16string value;
-  if (substitutePlaceholders(value, 260, a->value, model) != 0) return defaultSheet;
+  if (substitutePlaceholders(value, 260, a->value, model) != 0 || value == kSubstitutionFailure)
+    return std::nullopt;
   return readLeadingInteger(value);
 }
 

@@ -4,6 +4,7 @@
 // and drawing coordinates, and the search by position and by text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,10 @@ bool sheetFormatPasses(const XmlElement* action, int slot, ProDrawing drawing, i
                        DrawingActionKind kind);
 
 // The slot's sheet number: `sheet_%d` when given and not empty (placeholders substituted
-// first when `substitute`; a failed substitution gives the default), else `defaultSheet`.
-int readSlotSheet(const XmlElement* action, int slot, ProMdl model, int defaultSheet,
-                  bool substitute);
+// first when `substitute`), else `defaultSheet`. nullopt when the substitution failed: a
+// sheet number that could not be worked out chooses no sheet, never every sheet.
+std::optional<int> readSlotSheet(const XmlElement* action, int slot, ProMdl model,
+                                 int defaultSheet, bool substitute);
 // Whether sheet `sheet` is worked for the chosen number: every sheet for 0 and -1 (for -1
 // only when `allSheetsOnlyForMinusOne`), else only the sheet of that number.
 bool sheetIsChosen(int choice, int sheet, bool allSheetsOnlyForMinusOne);

@@ -245,9 +245,10 @@ int addTable(XmlElement* action, ProMdl* model, const std::u16string&, const std
         if (!findSlotAttribute(action, u"posx", slot)) continue;
         for (int sheet = 1; sheet <= sheets; ++sheet) {
           if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kPlacing)) continue;
-          const int choice = readSlotSheet(action, slot, drawing, 0, true);
-          writeLogIndented(format("Check Sheet %d = %d", sheet, choice), LOG_INFO, 1);
-          if (!sheetIsChosen(choice, sheet, false)) continue;
+          const std::optional<int> choice = readSlotSheet(action, slot, drawing, 0, true);
+          if (!choice) continue;
+          writeLogIndented(format("Check Sheet %d = %d", sheet, *choice), LOG_INFO, 1);
+          if (!sheetIsChosen(*choice, sheet, false)) continue;
           placeTable(action, slot, drawing, sheet, tableName, tablePath);
         }
       }
@@ -268,7 +269,7 @@ int moveTable(XmlElement* action, ProMdl* model, const std::u16string&, const st
       for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
         if (!findSlotAttribute(action, u"nposx", slot)) continue;
         if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
-        if (!sheetIsChosen(readSlotSheet(action, slot, drawing, -1, false), sheet, true)) continue;
+        if (!sheetIsChosen(*readSlotSheet(action, slot, drawing, -1, false), sheet, true)) continue;
         for (const SelectedTable& found : selectTables(action, slot, drawing, sheet))
           moveSelectedTable(action, slot, drawing, sheet, found);
       }
@@ -287,7 +288,7 @@ int deleteTable(XmlElement* action, ProMdl* model, const std::u16string&, const 
         if (!findSlotAttribute(action, u"posx", slot) && !findSlotAttribute(action, u"text", slot))
           continue;
         if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
-        if (!sheetIsChosen(readSlotSheet(action, slot, drawing, 0, false), sheet, false)) continue;
+        if (!sheetIsChosen(*readSlotSheet(action, slot, drawing, 0, false), sheet, false)) continue;
         for (const SelectedTable& found : selectTables(action, slot, drawing, sheet))
           deleteSelectedTable(found);
       }

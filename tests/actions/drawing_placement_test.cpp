@@ -126,11 +126,11 @@ TEST_F(PlacementTest, SheetNumberOfASlot) {
   host::Model& drawing = zamtest::addThreeSheetDrawing();
   const ProMdl d = zamtest::handleOf(drawing);
   ActionXml xml(u"<a sheet_0=\"12abc\" sheet_1=\"\" sheet_2=\"x\" sheet_3=\"2\"/>");
-  EXPECT_EQ(zam::readSlotSheet(xml.action(), 0, d, 0, false), 12);
-  EXPECT_EQ(zam::readSlotSheet(xml.action(), 1, d, -1, false), -1) << "empty takes the default";
-  EXPECT_EQ(zam::readSlotSheet(xml.action(), 2, d, -1, false), 0) << "no number reads as 0";
-  EXPECT_EQ(zam::readSlotSheet(xml.action(), 3, d, 0, true), 2);
-  EXPECT_EQ(zam::readSlotSheet(xml.action(), 4, d, -1, true), -1) << "absent takes the default";
+  EXPECT_EQ(*zam::readSlotSheet(xml.action(), 0, d, 0, false), 12);
+  EXPECT_EQ(*zam::readSlotSheet(xml.action(), 1, d, -1, false), -1) << "empty takes the default";
+  EXPECT_EQ(*zam::readSlotSheet(xml.action(), 2, d, -1, false), 0) << "no number reads as 0";
+  EXPECT_EQ(*zam::readSlotSheet(xml.action(), 3, d, 0, true), 2);
+  EXPECT_EQ(*zam::readSlotSheet(xml.action(), 4, d, -1, true), -1) << "absent takes the default";
 }
 
 TEST_F(PlacementTest, ItemPositionsAreComparedInSheetCoordinates) {

@@ -103,6 +103,7 @@ TEST_F(DrawingTablesTest, AddTableSheetChoice) {
       {u"sheet_0=\"2\"", {2}},       {u"sheet_0=\"0\"", {1, 2, 3}}, {u"sheet_0=\"-1\"", {1, 2, 3}},
       {u"sheet_0=\"\"", {1, 2, 3}},  {u"", {1, 2, 3}},             {u"sheet_0=\"3rd\"", {3}},
       {u"sheet_0=\"12abc\"", {}},      {u"sheet_0=\"\u00A7PLAN_SHEET\u00A7\"", {3}},
+      {u"sheet_0=\"%NO_SUCH_PARAMETER%\"", {}},  // a failed substitution chooses no sheet
   };
   sys::setEnvironment("PLAN_SHEET", "3");
   for (const auto& c : cases) {
