@@ -4,6 +4,7 @@
 // "no handler" road. Handlers register nowhere else.
 #include "engine/dispatcher.h"
 
+#include "actions/parameters_drawings/drawing_tables.h"
 #include "reports/image_exports.h"
 #include "reports/neutral_exports.h"
 
@@ -95,9 +96,9 @@ constexpr ActionTableRow kActions[] = {
     {u"replaceModel",                                2, u"3", nullptr},
     {u"copyModel",                                   2, u"3", nullptr},
     {u"addFirstKEs",                                 2, u"3", nullptr},
-    {u"addTable",                                    2, u"3", nullptr},
-    {u"moveTable",                                   2, u"3", nullptr},
-    {u"deleteTable",                                 2, u"3", nullptr},
+    {u"addTable",                                    2, u"3", addTable},
+    {u"moveTable",                                   2, u"3", moveTable},
+    {u"deleteTable",                                 2, u"3", deleteTable},
     {u"addSymbol",                                   2, u"3", nullptr},
     {u"moveSymbol",                                  2, u"3", nullptr},
     {u"changeSymbolGroup",                           2, u"3", nullptr},

@@ -1,0 +1,29 @@
+#include "actions/model/transforms.h"
+
+namespace zam {
+
+int invertTransform(const ProMatrix transform, ProMatrix out) {
+  if (!transform) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) out[i][j] = i == j ? 1.0 : 0.0;
+    return 1;
+  }
+  // The squared scale: every row of a scaled rotation has the same length.
+  const double s = transform[0][0] * transform[0][0] + transform[0][1] * transform[0][1] +
+                   transform[0][2] * transform[0][2];
+  if (s < 1e-18) return 0;
+  // Built aside first, so that a caller may pass the same matrix twice.
+  double inverse[4][4];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) inverse[i][j] = transform[j][i] / s;
+    inverse[i][3] = 0.0;
+    inverse[3][i] = -(transform[i][0] * transform[3][0] + transform[i][1] * transform[3][1] +
+                      transform[i][2] * transform[3][2]) / s;
+  }
+  inverse[3][3] = 1.0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out[i][j] = inverse[i][j];
+  return 1;
+}
+
+}  // namespace zam
