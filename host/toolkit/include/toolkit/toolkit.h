@@ -14,6 +14,7 @@
 #include "toolkit/modelcheck.h"
 #include "toolkit/print.h"
 #include "toolkit/raster.h"
+#include "toolkit/server_activation.h"
 #include "toolkit/session.h"
 #include "toolkit/sheets.h"
 #include "toolkit/types.h"
