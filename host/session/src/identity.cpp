@@ -83,8 +83,9 @@ NameCheck checkNewName(const Model* self, std::u16string_view name, int type,
 NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFiles) {
   const std::string folder =
       model.originFolder.empty() ? session().workingDirectory : model.originFolder;
-  // Files of the new name in the origin folder only matter when the files move there.
-  const NameCheck check = checkNewName(&model, newName, model.type, renameFiles ? folder : "");
+  // A file of the new name in the origin folder belongs to another model: the next save
+  // would continue its versions, so the name is taken either way.
+  const NameCheck check = checkNewName(&model, newName, model.type, folder);
   if (check != NameCheck::kAccepted) return check;
   const std::u16string oldName = model.name;
   const std::string oldStem = model.fileStem();
