@@ -2,22 +2,24 @@
 
 #include <vector>
 
+#include "foundation/placeholders.h"
 #include "foundation/text.h"
 
 namespace zam {
 
 namespace {
 
-// Until the placeholder service is merged, attributes pass as written.
-std::u16string substituted(std::u16string_view text, ProMdl /*model*/, size_t capacity) {
-  return cutText(text, capacity - 1);
+std::u16string substituted(std::u16string_view text, ProMdl model, size_t capacity) {
+  std::u16string out;
+  substitutePlaceholders(out, capacity, text, model);
+  return out;
 }
 
-std::u16string substitutedPath(std::u16string_view text, ProMdl /*model*/, size_t capacity,
-                               std::u16string_view /*subFolder*/) {
-  std::u16string out = cutText(text, capacity - 1);
-  for (auto& c : out)
-    if (c == u'\\') c = u'/';
+// Empty when the path could not be built (the substitution logged why).
+std::u16string substitutedPath(std::u16string_view text, ProMdl model, size_t capacity,
+                               std::u16string_view subFolder) {
+  std::u16string out;
+  if (substitutePath(out, capacity, text, model, subFolder) != 0) return {};
   return out;
 }
 

@@ -7,8 +7,10 @@ extern "C" {
 ProError ProServerActivate(const ProCharW* alias) {
   HOST_INJECTED("ProServerActivate");
   if (!alias) return PRO_TK_BAD_INPUTS;
-  // The session's servers are not registered yet: no alias names one.
-  return PRO_TK_E_NOT_FOUND;
+  host::Server* server = host::session().findServer(alias);
+  if (!server) return PRO_TK_E_NOT_FOUND;
+  host::session().activeServer = server->alias;
+  return PRO_TK_NO_ERROR;
 }
 
 }  // extern "C"

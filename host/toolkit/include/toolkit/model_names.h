@@ -1,4 +1,4 @@
-// A model's name and files: rename, copy, backup, the file it came from, and erasing
+// A model's name and files: rename, copy, backup, and erasing
 // the models that no window shows.
 #pragma once
 
@@ -20,13 +20,6 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName);
 // that folder. PRO_TK_INVALID_DIR when the folder does not exist, PRO_TK_CANT_WRITE
 // when it cannot be written.
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder);
-// The full path of the file the model came from or was last saved to ("/w/bolt.prt.3").
-// PRO_TK_E_NOT_FOUND for a model that has no file yet.
-ProError ProMdlOriginGet(ProMdl model, ProPath origin);
-// Splits a model file path into its folder (ending in a separator), name, extension
-// and version; every output may be null. PRO_TK_BAD_INPUTS when it names no model file.
-ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProName name,
-                             ProName extension, int* version);
 // Erases from the session every model that no window shows, keeping the current model
 // and every model that a kept assembly or drawing uses.
 ProError ProMdlEraseNotDisplayed(void);
