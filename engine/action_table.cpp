@@ -4,6 +4,7 @@
 // "no handler" road. Handlers register nowhere else.
 #include "engine/dispatcher.h"
 
+#include "actions/model/delete_instances.h"
 #include "actions/model/dimension_bounds.h"
 #include "actions/model/model_check.h"
 #include "actions/model/rename_copy.h"
@@ -95,7 +96,7 @@ constexpr ActionTableRow kActions[] = {
     {u"setAppearanceFromRGB",                        2, u"5", nullptr},
     {u"replaceFormat",                               2, u"3", nullptr},
     {u"editModelNotesFromFile",                      2, u"3", nullptr},
-    {u"deleteFamilyTableInstance",                   2, u"3", nullptr},
+    {u"deleteFamilyTableInstance",                   2, u"3", deleteFamilyTableInstance},
     {u"renameModel",                                 2, u"3", renameModel},
     {u"replaceModel",                                2, u"3", replaceModel},
     {u"copyModel",                                   2, u"3", copyModel},

@@ -200,3 +200,33 @@ TEST_F(SystemActionsTest, SyncApplicationFunctionGetsArgumentsInReverseOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SystemActionsTest, ServerActivationRetriesOnceAndASuccessfulRetryIsNoError) {
+  host::session().servers.push_back(host::Server{u"plm", u"http://plm.example.com", {}, {}, {}});
+  host::injectFailure("ProServerActivate", PRO_TK_GENERAL_ERROR, 1);
+  runAction(u"<a type=\"setServerActive\" version=\"3\" name=\"plm\"/>", nullptr);
+  EXPECT_EQ(host::session().activeServer, u"plm");
+  EXPECT_TRUE(logHas("Server activated"));
+  EXPECT_FALSE(logHas("2(ERR)"));
+
+  runAction(u"<a type=\"setServerActive\" version=\"3\" name=\"other\"/>", nullptr);
+  EXPECT_TRUE(logHas("Server no found"));
+  host::injectFailure("ProServerActivate", PRO_TK_GENERAL_ERROR, 2);
+  runAction(u"<a type=\"setServerActive\" version=\"3\" name=\"plm\"/>", nullptr);
+  EXPECT_TRUE(logHas("Error while searching for the server"));
+}
+
+TEST_F(SystemActionsTest, EnvironmentValuesInCommandLinesStayOneArgument) {
+  sys::setEnvironment("ZAM_TEST_VALUE", "a b; echo injected");
+  const std::string out = temp_.file("args.txt");
+  runAction(u"<a type=\"runMSDOScommand\" version=\"3\" cmd=\"printf\" "
+            u"args=\"[%s] §ZAM_TEST_VALUE§ &quot;§ZAM_TEST_VALUE§&quot; &gt; " +
+                zam::fromUtf8(out) + u"\"/>",
+            nullptr);
+  EXPECT_EQ(zamtest::readFile(out), "[a b; echo injected][a b; echo injected]");
+  sys::unsetEnvironment("ZAM_TEST_VALUE");
+}
+
+}  // namespace

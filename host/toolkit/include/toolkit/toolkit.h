@@ -9,6 +9,7 @@
 #include "toolkit/drawing.h"
 #include "toolkit/export.h"
 #include "toolkit/family.h"
+#include "toolkit/family_tables.h"
 #include "toolkit/features.h"
 #include "toolkit/message.h"
 #include "toolkit/model_info.h"
