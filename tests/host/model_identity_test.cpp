@@ -121,3 +121,27 @@ TEST_F(HostIdentityTest, InterchangeKeepsTheModelType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostIdentityTest, HandWrittenContentOfTheWrongKindIsIgnoredNotFatal) {
+  host::Model& a = host::ModelBuilder(u"a", host::kAssembly)
+                       .feature(1, 1000, u"X")
+                       .content("components", {{{"feature", "1"}, {"model", 5}}, 7, {{"feature", 1}}})
+                       .content("dimensions", {{{"id", "d"}, {"reference", "yes"}}, "d2"})
+                       .add();
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  ProFeature component{PRO_FEATURE, 1, handle(a)};
+  ProName name{};
+  ProMdlType type{};
+  EXPECT_EQ(ProAsmcompMdlMdlnameGet(&component, &type, name), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProMdlnameRename(handle(bolt), u"pin"), PRO_TK_NO_ERROR);
+  host::session().currentModel = &a;
+  EXPECT_EQ(ProMdlEraseNotDisplayed(), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProSolidDimensionVisit(handle(a), PRO_B_FALSE,
+                                   [](ProDimension*, ProError, ProAppData) { return PRO_TK_NO_ERROR; },
+                                   nullptr, nullptr),
+            PRO_TK_NO_ERROR);
+}
+
+}  // namespace

@@ -18,7 +18,7 @@ nlohmann::json* componentEntry(Model& assembly, int featureId) {
   nlohmann::json* list = componentList(assembly);
   if (!list) return nullptr;
   for (auto& entry : *list)
-    if (entry.is_object() && entry.value("feature", -1) == featureId) return &entry;
+    if (entry.is_object() && host::jsonInt(entry, "feature", -1) == featureId) return &entry;
   return nullptr;
 }
 
@@ -30,8 +30,8 @@ std::optional<ComponentRef> componentOf(const Model& assembly, int featureId) {
   if (!entry) return std::nullopt;
   ComponentRef ref;
   ref.featureId = featureId;
-  ref.model = sys::utf8ToUtf16(entry->value("model", std::string()));
-  ref.type = typeOfWord(entry->value("type", std::string()));
+  ref.model = sys::utf8ToUtf16(jsonString(*entry, "model"));
+  ref.type = typeOfWord(jsonString(*entry, "type"));
   if (ref.model.empty() || ref.type == 0) return std::nullopt;
   return ref;
 }
@@ -49,7 +49,7 @@ void removeComponent(Model& assembly, int featureId) {
   nlohmann::json* list = componentList(assembly);
   if (!list) return;
   for (size_t i = 0; i < list->size(); ++i) {
-    if ((*list)[i].is_object() && (*list)[i].value("feature", -1) == featureId) {
+    if ((*list)[i].is_object() && host::jsonInt((*list)[i], "feature", -1) == featureId) {
       list->erase(i);
       return;
     }
@@ -98,15 +98,15 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
     nlohmann::json* list = componentList(*other);
     if (!list) continue;
     for (auto& entry : *list) {
-      if (!entry.is_object() || typeOfWord(entry.value("type", std::string())) != model.type)
+      if (!entry.is_object() || typeOfWord(host::jsonString(entry, "type")) != model.type)
         continue;
-      if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(entry.value("model", std::string())), oldName))
+      if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(host::jsonString(entry, "model")), oldName))
         continue;
       entry["model"] = sys::utf16ToUtf8(model.name);
       other->modified = true;
       // A component feature carries the name of its model.
       for (auto& f : other->features)
-        if (f.id == entry.value("feature", -1) && sys::equalsIgnoreCase(f.name, oldName))
+        if (f.id == host::jsonInt(entry, "feature", -1) && sys::equalsIgnoreCase(f.name, oldName))
           f.name = model.name;
     }
   }

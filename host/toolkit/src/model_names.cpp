@@ -91,9 +91,9 @@ ProError ProMdlEraseNotDisplayed(void) {
       if (it == m->content.end() || !it->is_array()) continue;
       for (const auto& entry : *it) {
         if (!entry.is_object()) continue;
-        const int type = host::typeOfWord(entry.value("type", std::string()));
+        const int type = host::typeOfWord(host::jsonString(entry, "type"));
         if (const host::Model* used =
-                s.findModel(sys::utf8ToUtf16(entry.value("model", std::string())), type))
+                s.findModel(sys::utf8ToUtf16(host::jsonString(entry, "model")), type))
           work.push_back(used);
       }
     }
