@@ -232,3 +232,24 @@ TEST_F(ModelIdentityTest, SaveFailureIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelIdentityTest, BackupIntoThePackageFolderThenBackToTheOrigin) {
+  host::Model& bolt = retrieve(host::ModelBuilder(u"bolt", host::kPart));
+  const std::string package = temp_.path() + "/open_zpk/";
+  sys::createDirectory(package);
+  sys::createDirectory(package + "models");
+  zam::getSettings().unpackedPackageFolder = package;
+  EXPECT_EQ(runAction(u"<a type=\"backupAction\" version=\"3\" forPRT=\"true\" "
+                      u"folder=\"@project_dir@\"/>",
+                      handle(bolt)),
+            0);
+  EXPECT_TRUE(sys::fileExists(package + "models/bolt.prt.2"));
+  EXPECT_TRUE(sys::fileExists(work_ + "/bolt.prt.3"));
+  EXPECT_TRUE(host::sameFolder(bolt.originFolder, work_));
+  EXPECT_TRUE(logHas("Export model to " + package + "models/"));
+  EXPECT_TRUE(logHas("Model relocated"));
+}
+
+}  // namespace
