@@ -40,13 +40,16 @@ def cell_text(value):
 def rows_of_xlsx(path):
     import openpyxl
 
-    book = openpyxl.load_workbook(path, read_only=True, data_only=True)
-    try:
-        sheet = book.worksheets[0]
-        for row in sheet.iter_rows(values_only=True):
-            yield [cell_text(v) for v in row]
-    finally:
-        book.close()
+    # Opened as a file object: openpyxl judges a file name by its extension, and a
+    # workbook of this format may well be named ".xls".
+    with open(path, "rb") as stream:
+        book = openpyxl.load_workbook(stream, read_only=True, data_only=True)
+        try:
+            sheet = book.worksheets[0]
+            for row in sheet.iter_rows(values_only=True):
+                yield [cell_text(v) for v in row]
+        finally:
+            book.close()
 
 
 def rows_of_xls(path):
