@@ -21,12 +21,14 @@ struct Doc {
 
 // A compact picture of a tree: name{attr=value,...}(children) for every element.
 std::u16string shape(const XmlElement* e) {
-  std::u16string out = e->name;
+  std::u16string out(e->name);
   if (!e->attributes.empty()) {
     out += u"{";
     for (size_t i = 0; i < e->attributes.size(); ++i) {
       if (i) out += u",";
-      out += e->attributes[i].name + u"=" + e->attributes[i].value;
+      out += e->attributes[i].name;
+      out += u"=";
+      out += e->attributes[i].value;
     }
     out += u"}";
   }
