@@ -44,6 +44,18 @@ struct XmlDocument {
     return p;
   }
 
+  // Room for up to `units` characters; endText gives back what was not used, which
+  // works because nothing else is allocated in between.
+  char16_t* beginText(size_t units) {
+    return static_cast<char16_t*>(allocate(units * sizeof(char16_t), alignof(char16_t)));
+  }
+  void endText(char16_t* start, size_t reserved, size_t used) {
+    if (reinterpret_cast<std::byte*>(start + reserved) == cursor) {
+      cursor = reinterpret_cast<std::byte*>(start + used);
+      left += (reserved - used) * sizeof(char16_t);
+    }
+  }
+
   std::u16string_view store(std::u16string_view s) {
     if (s.empty()) return {};
     auto* p = static_cast<char16_t*>(allocate(s.size() * sizeof(char16_t), alignof(char16_t)));
@@ -118,13 +130,155 @@ void destroyDocument(XmlDocument* doc) {
   }
 }
 
-const char16_t* findChar(const char16_t* p, const char16_t* end, char16_t c) {
+template <typename Char>
+const Char* findChar(const Char* p, const Char* end, Char c) {
   while (p < end && *p != c) ++p;
   return p;
 }
 
-// A name read one character at a time, kept as a view into the text while its
+// Bytes: the C library's search, which looks at many bytes at once.
+const char* findChar(const char* p, const char* end, char c) {
+  if (p >= end) return end;
+  const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+template <typename Char>
+bool holdsChar(std::basic_string_view<Char> text, Char c) {
+  return findChar(text.data(), text.data() + text.size(), c) != text.data() + text.size();
+}
+
+// UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
+// widened directly; every other run goes through the system's converter, which starts
+// afresh at each ASCII byte anyway, so the result is the converter's own for the
+// whole text. Answers the units written.
+size_t widenUtf8(std::string_view bytes, char16_t* out) {
+  char16_t* d = out;
+  size_t i = 0;
+  const size_t n = bytes.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  while (i < n) {
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) d[k] = s[i + k];
+      d += 8;
+      i += 8;
+    }
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      *d++ = static_cast<char16_t>(b0);
+      ++i;
+      continue;
+    }
+    // The sequences of everyday text are decoded here; anything else (four-byte and
+    // invalid sequences) by the system's converter up to the next ASCII byte.
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      *d++ = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    if ((b0 & 0xF0) == 0xE0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      const unsigned cp = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        *d++ = static_cast<char16_t>(cp);
+        i += 3;
+        continue;
+      }
+    }
+    size_t j = i;
+    while (j < n && s[j] >= 0x80) ++j;
+    const std::u16string wide = sys::utf8ToUtf16(bytes.substr(i, j - i));
+    std::memcpy(d, wide.data(), wide.size() * sizeof(char16_t));
+    d += wide.size();
+    i = j;
+  }
+  return static_cast<size_t>(d - out);
+}
+
+// The entities of attribute values in one pass, with the result of replacing, each
+// over the whole value and in this order, "&quot;", "&gt;", "&amp;" and "&lt;": so
+// "&amp;lt;" ends as "<" while "&amp;gt;" ends as "&gt;". Existing lists rely on it.
+size_t decodeEntities(std::u16string_view in, char16_t* out) {
+  auto at = [&](size_t i, std::u16string_view s) { return in.substr(i, s.size()) == s; };
+  size_t o = 0;
+  for (size_t i = 0; i < in.size();) {
+    if (in[i] != u'&') {
+      out[o++] = in[i++];
+    } else if (at(i, u"&quot;")) {
+      out[o++] = u'"';
+      i += 6;
+    } else if (at(i, u"&gt;")) {
+      out[o++] = u'>';
+      i += 4;
+    } else if (at(i, u"&amp;lt;")) {
+      out[o++] = u'<';
+      i += 8;
+    } else if (at(i, u"&amp;")) {
+      out[o++] = u'&';
+      i += 5;
+    } else if (at(i, u"&lt;")) {
+      out[o++] = u'<';
+      i += 4;
+    } else {
+      out[o++] = in[i++];
+    }
+  }
+  return o;
+}
+
+// Texts of the tree in UTF-16: a view into the document's text where the characters
+// stand there as they are, else a copy in the document's arena.
+std::u16string_view finishText(XmlDocument* doc, std::u16string_view text, bool inPlace,
+                               size_t limit) {
+  text = text.substr(0, limit);
+  return inPlace ? text : doc->store(text);
+}
+
+std::u16string_view finishText(XmlDocument* doc, std::string_view bytes, bool /*inPlace*/,
+                               size_t limit) {
+  if (bytes.empty()) return {};
+  // No unit takes more than four bytes, so the first 4 * limit + 4 bytes give the first
+  // `limit` units exactly as the whole would.
+  if (bytes.size() > 4 * limit + 4) bytes = bytes.substr(0, 4 * limit + 4);
+  char16_t* out = doc->beginText(bytes.size());
+  const size_t units = std::min(widenUtf8(bytes, out), limit);
+  doc->endText(out, bytes.size(), units);
+  return {out, units};
+}
+
+// Element and attribute names repeat throughout a list ("action", "type", "version"):
+// each short name is converted and stored once per document.
+template <typename Char>
+class NameCache {
+ public:
+  std::u16string_view find(XmlDocument* doc, std::basic_string_view<Char> text, bool inPlace) {
+    if (text.empty() || text.size() > kMaxCached) return finishText(doc, text, inPlace, kXmlNameChars);
+    Entry& e = entries_[(text.size() * 31 + static_cast<size_t>(text.front()) * 7 +
+                         static_cast<size_t>(text.back())) % kEntries];
+    if (e.key != text) {
+      e.key.assign(text);
+      // Stored in the arena even when it stands in the text: the entry outlives the name.
+      e.name = finishText(doc, text, false, kXmlNameChars);
+    }
+    return e.name;
+  }
+
+ private:
+  static constexpr size_t kMaxCached = 32;
+  static constexpr size_t kEntries = 256;
+  struct Entry {
+    std::basic_string<Char> key;
+    std::u16string_view name;
+  };
+  Entry entries_[kEntries];
+};
+
+// A name read one character at a time, kept as a range of the text while its
 // characters stand together there (nearly always), copied only when not.
+template <typename Char>
 class NameBuilder {
  public:
   void clear() {
@@ -132,9 +286,8 @@ class NameBuilder {
     length_ = 0;
     copied_ = false;
   }
-  size_t size() const { return length_; }
-  void append(const char16_t* at) {
-    if (length_ >= kXmlNameChars) return;
+  bool empty() const { return length_ == 0; }
+  void append(const Char* at) {
     if (!copied_) {
       if (length_ == 0) start_ = at;
       if (at == start_ + length_) {
@@ -147,44 +300,48 @@ class NameBuilder {
     scratch_.push_back(*at);
     ++length_;
   }
-  std::u16string_view finish(XmlDocument* doc) const {
-    return copied_ ? doc->store(scratch_) : std::u16string_view(start_, length_);
+  std::u16string_view finish(XmlDocument* doc, NameCache<Char>& cache) const {
+    const std::basic_string_view<Char> text =
+        copied_ ? std::basic_string_view<Char>(scratch_) : std::basic_string_view<Char>(start_, length_);
+    return cache.find(doc, text, !copied_);
   }
 
  private:
-  const char16_t* start_ = nullptr;
+  const Char* start_ = nullptr;
   size_t length_ = 0;
   bool copied_ = false;
-  std::u16string scratch_;
+  std::basic_string<Char> scratch_;
 };
 
-// One pass over the text, one character at a time. The quirks of the format (a "/"
-// just before ">" makes an empty element, a quote right after "=" opens a value) are
-// decided on the previous character, which is always the one before the position.
+// One pass over the text, one character at a time, on UTF-16 text or straight on the
+// UTF-8 bytes of a file: every character the format looks at is ASCII, which stands
+// for itself in both. The quirks of the format (a "/" just before ">" makes an empty
+// element, a quote right after "=" opens a value) are decided on the previous
+// character, which is always the one before the position.
+template <typename Char>
 class Parser {
  public:
-  Parser(XmlDocument* doc, XmlElement* root)
-      : doc_(doc), begin_(doc->text.data()), end_(begin_ + doc->text.size()), p_(begin_),
-        current_(root), last_(root) {}
+  Parser(XmlDocument* doc, XmlElement* root, const Char* text, size_t length)
+      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {}
 
   void run() {
     while (p_ < end_) {
-      if (*p_ != u'<') {
+      if (*p_ != Char('<')) {
         // Text between tags is ignored.
-        p_ = findChar(p_, end_, u'<');
+        p_ = findChar(p_, end_, Char('<'));
         continue;
       }
       ++p_;
-      if (p_ < end_ && *p_ == u'?') {
+      if (p_ < end_ && *p_ == Char('?')) {
         skipDeclaration();
-      } else if (lookingAt(u"!--")) {
+      } else if (lookingAt("!--")) {
         // A comment is skipped whole; read as a tag it would hold every later
         // element as its child.
         p_ += 3;
-        skipPast(u"-->");
-      } else if (lookingAt(u"![CDATA[")) {
-        skipPast(u"]]>");
-      } else if (p_ < end_ && *p_ == u'!') {
+        skipPast("-->");
+      } else if (lookingAt("![CDATA[")) {
+        skipPast("]]>");
+      } else if (p_ < end_ && *p_ == Char('!')) {
         skipDeclaration();
       } else {
         readTag();
@@ -194,39 +351,40 @@ class Parser {
   }
 
  private:
-  char16_t previous() const { return p_ > begin_ ? p_[-1] : 0; }
-  bool lookingAt(std::u16string_view s) const {
-    return static_cast<size_t>(end_ - p_) >= s.size() &&
-           std::u16string_view(p_, s.size()) == s;
+  Char previous() const { return p_ > begin_ ? p_[-1] : Char(0); }
+  bool lookingAt(std::string_view s) const {
+    if (static_cast<size_t>(end_ - p_) < s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (p_[i] != Char(s[i])) return false;
+    return true;
   }
   // Onto the last character of the terminator, or to the end.
-  void skipPast(std::u16string_view terminator) {
-    const std::u16string_view rest(p_, static_cast<size_t>(end_ - p_));
-    const size_t at = rest.find(terminator);
-    p_ = at == std::u16string_view::npos ? end_ : p_ + at + terminator.size() - 1;
+  void skipPast(std::string_view terminator) {
+    for (; p_ < end_; ++p_) {
+      if (lookingAt(terminator)) {
+        p_ += terminator.size() - 1;
+        return;
+      }
+    }
   }
   // Up to the next ">" outside double quotes.
   void skipDeclaration() {
     bool quoted = false;
     for (; p_ < end_; ++p_) {
-      if (*p_ == u'"') quoted = !quoted;
-      if (*p_ == u'>' && !quoted) return;
+      if (*p_ == Char('"')) quoted = !quoted;
+      if (*p_ == Char('>') && !quoted) return;
     }
   }
 
-  std::u16string_view decodeValue(std::u16string_view raw) {
-    raw = raw.substr(0, kXmlValueChars);
-    if (raw.find(u'&') == std::u16string_view::npos) return raw;
-    // The order matters and is relied on by existing lists: "&amp;lt;" ends as "<",
-    // "&amp;gt;" as "&gt;".
-    static constexpr std::u16string_view kEntities[][2] = {
-        {u"&quot;", u"\""}, {u"&gt;", u">"}, {u"&amp;", u"&"}, {u"&lt;", u"<"}};
-    value_.assign(raw);
-    for (const auto& e : kEntities) {
-      replaceEntity(decoded_, kXmlValueChars + 1, value_, e[0], e[1]);
-      value_.swap(decoded_);
-    }
-    return doc_->store(value_);
+  std::u16string_view value(const Char* start, size_t length) {
+    const std::basic_string_view<Char> raw(start, length);
+    const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars);
+    // "&" is ASCII: the raw text holds one exactly when the converted text does.
+    if (!holdsChar(raw, Char('&'))) return text;
+    char16_t* out = doc_->beginText(text.size());
+    const size_t units = decodeEntities(text, out);
+    doc_->endText(out, text.size(), units);
+    return {out, units};
   }
 
   void readTag() {
@@ -237,35 +395,34 @@ class Parser {
     bool endTag = false;
     bool emptyElement = false;
 
-    while (p_ < end_ && *p_ != u'>') {
-      const char16_t c = *p_;
+    while (p_ < end_ && *p_ != Char('>')) {
+      const Char c = *p_;
       if (!inAttributes) {
-        if (c == u' ') {
+        if (c == Char(' ')) {
           inAttributes = true;
-        } else if (c == u'/') {
-          if (name_.size() == 0) endTag = true;
+        } else if (c == Char('/')) {
+          if (name_.empty()) endTag = true;
           else emptyElement = true;
         } else {
           name_.append(p_);
         }
-      } else if (c == u'"' && previous() == u'=') {
+      } else if (c == Char('"') && previous() == Char('=')) {
         // Everything up to the closing quote is the value, "<", ">" and "/" included.
-        const char16_t* start = ++p_;
-        p_ = findChar(p_, end_, u'"');
-        const std::u16string_view raw(start, static_cast<size_t>(p_ - start));
+        const Char* start = ++p_;
+        p_ = findChar(p_, end_, Char('"'));
         const std::u16string_view name =
-            haveAttributeName ? attributeName_.finish(doc_) : std::u16string_view();
-        attributes_.push_back(XmlAttribute{name, decodeValue(raw)});
+            haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
+        attributes_.push_back(XmlAttribute{name, value(start, static_cast<size_t>(p_ - start))});
       } else {
         // An attribute name runs to "=" or ">"; blanks in it are dropped.
         attributeName_.clear();
         haveAttributeName = true;
-        for (; p_ < end_ && *p_ != u'=' && *p_ != u'>'; ++p_)
-          if (*p_ != u' ') attributeName_.append(p_);
+        for (; p_ < end_ && *p_ != Char('=') && *p_ != Char('>'); ++p_)
+          if (*p_ != Char(' ')) attributeName_.append(p_);
       }
-      if (p_ < end_ && *p_ != u'>') ++p_;
+      if (p_ < end_ && *p_ != Char('>')) ++p_;
     }
-    if (previous() == u'/') emptyElement = true;
+    if (previous() == Char('/')) emptyElement = true;
 
     if (endTag) {
       current_ = current_->parent;
@@ -273,7 +430,7 @@ class Parser {
     }
     XmlElement* element = newElement(doc_);
     element->fromText = 1;
-    element->name = name_.finish(doc_);
+    element->name = name_.finish(doc_, names_);
     XmlListAccess::assign(element->attributes, attributes_.data(), attributes_.size());
     element->previous = last_;
     last_->next = element;
@@ -284,80 +441,59 @@ class Parser {
   }
 
   XmlDocument* doc_;
-  const char16_t* begin_;
-  const char16_t* end_;
-  const char16_t* p_;
+  const Char* begin_;
+  const Char* end_;
+  const Char* p_;
   XmlElement* current_;
   XmlElement* last_;
-  NameBuilder name_;
-  NameBuilder attributeName_;
+  NameBuilder<Char> name_;
+  NameBuilder<Char> attributeName_;
+  NameCache<Char> names_;
   std::vector<XmlAttribute> attributes_;
-  std::u16string value_;
-  std::u16string decoded_;
 };
-
-XmlElement* parseDocument(std::unique_ptr<XmlDocument> doc) {
-  XmlElement* root = newRoot(doc.get());
-  Parser(doc.get(), root).run();
-  doc.release();
-  return root;
-}
-
-// UTF-8 to UTF-16: runs of ASCII are widened directly; every other run goes through
-// the system's converter, which starts afresh at each ASCII byte anyway, so the result
-// is the converter's own for the whole text.
-void appendUtf8(std::u16string& out, std::string_view bytes) {
-  size_t i = 0;
-  const size_t n = bytes.size();
-  while (i < n) {
-    size_t j = i;
-    while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
-    if (j > i) {
-      const size_t old = out.size();
-      out.resize(old + (j - i));
-      char16_t* d = out.data() + old;
-      for (size_t k = i; k < j; ++k) *d++ = static_cast<unsigned char>(bytes[k]);
-      i = j;
-    }
-    if (i < n) {
-      while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80) ++j;
-      out += sys::utf8ToUtf16(bytes.substr(i, j - i));
-      i = j;
-    }
-  }
-}
 
 }  // namespace
 
 XmlElement* parseXml(std::u16string_view text) {
   auto doc = std::make_unique<XmlDocument>();
   doc->text.assign(text);
-  return parseDocument(std::move(doc));
+  XmlElement* root = newRoot(doc.get());
+  Parser<char16_t>(doc.get(), root, doc->text.data(), doc->text.size()).run();
+  doc.release();
+  return root;
 }
 
 XmlElement* readXmlFile(std::u16string_view path) {
   FILE* file = sys::openFile(toUtf8(path), "rb");
   if (!file) return nullptr;
-  auto doc = std::make_unique<XmlDocument>();
+  // Read straight into one buffer of the file's size; a file that grows meanwhile (or
+  // is no regular file) is read on in pieces.
   struct stat st {};
-  if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) doc->text.reserve(st.st_size);
-  // Read and convert piece by piece; bytes after the last ASCII byte of a piece may
-  // be the start of a sequence that the next piece completes.
-  std::string pending;
-  std::vector<char> buffer(1 << 20);
+  size_t capacity = 65536;
+  if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    capacity = static_cast<size_t>(st.st_size) + 1;
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  size_t length = 0;
   size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-    pending.append(buffer.data(), got);
-    size_t cut = pending.size();
-    while (cut > 0 && static_cast<unsigned char>(pending[cut - 1]) >= 0x80) --cut;
-    appendUtf8(doc->text, std::string_view(pending).substr(0, cut));
-    pending.erase(0, cut);
+  while ((got = std::fread(bytes.get() + length, 1, capacity - length, file)) > 0) {
+    length += got;
+    if (length == capacity) {
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), bytes.get(), length);
+      bytes.swap(bigger);
+      capacity *= 2;
+    }
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;
-  appendUtf8(doc->text, pending);
-  return parseDocument(std::move(doc));
+  // The bytes are parsed as they are; names and values are converted to UTF-16 into
+  // the tree, so the file's bytes are not needed afterwards.
+  auto doc = std::make_unique<XmlDocument>();
+  XmlElement* root = newRoot(doc.get());
+  Parser<char>(doc.get(), root, bytes.get(), length).run();
+  doc.release();
+  return root;
 }
 
 int getChildCount(const XmlElement* element) {

@@ -168,6 +168,17 @@ TEST(XmlTree, BuildingByHand) {
   freeElement(e);
   EXPECT_EQ(getChildCount(root), 0);
   freeXmlDocument(root);
+
+  // An element never appended is freed by itself; one appended goes with the tree.
+  XmlElement* alone = createElement(u"alone");
+  appendAttribute(alone->attributes, XmlAttribute{u"a", u"b"});
+  freeElement(alone);
+  XmlElement* tree = parseXml(u"<l/>");
+  XmlElement* kept = createElement(u"kept");
+  appendChild(getChild(tree, 0), kept);
+  appendChild(kept, createElement(u"inner"));
+  EXPECT_EQ(getChild(getChild(getChild(tree, 0), 0), 0)->name, u"inner");
+  freeXmlDocument(tree);
 }
 
 TEST(ReplaceEntity, ReplacesLeftToRightWithinCapacity) {
