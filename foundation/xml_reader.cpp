@@ -166,6 +166,7 @@ size_t widenUtf8(std::string_view bytes, char16_t* out) {
       d += 8;
       i += 8;
     }
+    if (i == n) break;
     const unsigned b0 = s[i];
     if (b0 < 0x80) {
       *d++ = static_cast<char16_t>(b0);
@@ -276,41 +277,54 @@ class NameCache {
   Entry entries_[kEntries];
 };
 
+void appendWide(std::u16string& to, std::u16string_view text) { to += text; }
+
+void appendWide(std::u16string& to, std::string_view bytes) {
+  const size_t old = to.size();
+  to.resize(old + bytes.size());
+  to.resize(old + widenUtf8(bytes, to.data() + old));
+}
+
 // A name read one character at a time, kept as a range of the text while its
-// characters stand together there (nearly always), copied only when not.
+// characters stand together there (nearly always). When a skipped character splits
+// it, each piece is converted on its own, as the whole text would be converted: the
+// skipped character is ASCII and ends whatever sequence stood before it.
 template <typename Char>
 class NameBuilder {
  public:
   void clear() {
     start_ = nullptr;
     length_ = 0;
-    copied_ = false;
+    any_ = false;
+    split_ = false;
+    pieces_.clear();
   }
-  bool empty() const { return length_ == 0; }
+  bool empty() const { return !any_; }
   void append(const Char* at) {
-    if (!copied_) {
-      if (length_ == 0) start_ = at;
-      if (at == start_ + length_) {
-        ++length_;
-        return;
-      }
-      scratch_.assign(start_, length_);
-      copied_ = true;
+    if (any_ && at == start_ + length_) {
+      ++length_;
+      return;
     }
-    scratch_.push_back(*at);
-    ++length_;
+    if (length_ > 0 && pieces_.size() <= kXmlNameChars)
+      appendWide(pieces_, std::basic_string_view<Char>(start_, length_));
+    if (any_) split_ = true;
+    start_ = at;
+    length_ = 1;
+    any_ = true;
   }
-  std::u16string_view finish(XmlDocument* doc, NameCache<Char>& cache) const {
-    const std::basic_string_view<Char> text =
-        copied_ ? std::basic_string_view<Char>(scratch_) : std::basic_string_view<Char>(start_, length_);
-    return cache.find(doc, text, !copied_);
+  std::u16string_view finish(XmlDocument* doc, NameCache<Char>& cache) {
+    const std::basic_string_view<Char> last(start_, length_);
+    if (!split_) return cache.find(doc, last, true);
+    if (pieces_.size() <= kXmlNameChars) appendWide(pieces_, last);
+    return doc->store(std::u16string_view(pieces_).substr(0, kXmlNameChars));
   }
 
  private:
   const Char* start_ = nullptr;
   size_t length_ = 0;
-  bool copied_ = false;
-  std::basic_string<Char> scratch_;
+  bool any_ = false;
+  bool split_ = false;
+  std::u16string pieces_;
 };
 
 // One pass over the text, one character at a time, on UTF-16 text or straight on the
@@ -487,11 +501,15 @@ XmlElement* readXmlFile(std::u16string_view path) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;
+  return parseXmlUtf8(std::string_view(bytes.get(), length));
+}
+
+XmlElement* parseXmlUtf8(std::string_view bytes) {
   // The bytes are parsed as they are; names and values are converted to UTF-16 into
-  // the tree, so the file's bytes are not needed afterwards.
+  // the tree, so the bytes are not needed afterwards.
   auto doc = std::make_unique<XmlDocument>();
   XmlElement* root = newRoot(doc.get());
-  Parser<char>(doc.get(), root, bytes.get(), length).run();
+  Parser<char>(doc.get(), root, bytes.data(), bytes.size()).run();
   doc.release();
   return root;
 }

@@ -71,6 +71,9 @@ struct XmlElement {
 XmlElement* readXmlFile(std::u16string_view path);
 // Never fails: any text gives a tree, at least the bare root named "root".
 XmlElement* parseXml(std::u16string_view text);
+// The same on UTF-8 bytes, without converting the whole text first: the tree is the one
+// parseXml gives for the converted text. readXmlFile reads through it.
+XmlElement* parseXmlUtf8(std::string_view bytes);
 
 int getChildCount(const XmlElement* element);
 // nullptr when the index is not below the count.

@@ -202,6 +202,22 @@ TEST_F(ReadXmlFile, ReadsUtf8WithByteOrderMark) {
   EXPECT_EQ(getAttributeValue(getChild(getChild(doc.root, 0), 0), u"name"), u"Größe");
 }
 
+TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
+  // Values of exactly eight bytes, names split by a skipped "/" or blank around
+  // broken UTF-8, long names and values: the file reader must agree with parseXml.
+  const std::string bytes = "<a v=\"12345678\" w=\"\xC3\xA4" "1234567\"/>"
+                            "<b\xD9/\x9B\xC8 x\xD9 \x9By=\"\xF0\x9F\x98\x80\xE2\x82\"/>" +
+                            std::string("<") + std::string(300, 'n') + " v=\"" +
+                            std::string(30000, '\xC3') + "\"/>";
+  Doc fromFile(readXmlFile(fromUtf8(temp_.write("b.xml", bytes))));
+  Doc fromText(parseXml(fromUtf8(bytes)));
+  ASSERT_NE(fromFile.root, nullptr);
+  EXPECT_EQ(toUtf8(shape(fromFile.root)), toUtf8(shape(fromText.root)));
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"v"), u"12345678");
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"w"), u"ä1234567");
+  EXPECT_EQ(getChild(fromFile.root, 2)->attributes[0].value.size(), 25999u);
+}
+
 TEST_F(ReadXmlFile, UnreadableOrMissingFileGivesNone) {
   EXPECT_EQ(readXmlFile(fromUtf8(temp_.file("missing.xml"))), nullptr);
   const std::string path = temp_.write("denied.xml", "<a/>");
