@@ -23,7 +23,7 @@ struct XmlDocument {
   std::vector<std::unique_ptr<std::byte[]>> blocks;
   std::byte* cursor = nullptr;
   size_t left = 0;
-  size_t nextBlock = 64 * 1024;
+  size_t nextBlock = 4 * 1024;
   // Documents of elements made by createElement and appended into this one.
   std::vector<XmlDocument*> adopted;
   XmlDocument* adoptedBy = nullptr;
@@ -32,7 +32,7 @@ struct XmlDocument {
     size_t pad = (align - reinterpret_cast<uintptr_t>(cursor) % align) % align;
     if (!cursor || pad + size > left) {
       const size_t bytes = std::max(nextBlock, size + align);
-      nextBlock = std::min<size_t>(nextBlock * 2, 8u << 20);
+      nextBlock = std::min<size_t>(nextBlock * 2, 64u << 10);
       blocks.emplace_back(new std::byte[bytes]);
       cursor = blocks.back().get();
       left = bytes;
@@ -138,21 +138,20 @@ const Char* findChar(const Char* p, const Char* end, Char c) {
 
 // Bytes: the C library's search, which looks at many bytes at once.
 const char* findChar(const char* p, const char* end, char c) {
-  if (p >= end) return end;
+  // Most runs between the characters looked for are short.
+  for (int i = 0; i < 16; ++i, ++p)
+    if (p >= end || *p == c) return p;
   const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
   return at ? static_cast<const char*>(at) : end;
 }
 
-template <typename Char>
-bool holdsChar(std::basic_string_view<Char> text, Char c) {
-  return findChar(text.data(), text.data() + text.size(), c) != text.data() + text.size();
-}
 
 // UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
 // widened directly; every other run goes through the system's converter, which starts
 // afresh at each ASCII byte anyway, so the result is the converter's own for the
 // whole text. Answers the units written.
-size_t widenUtf8(std::string_view bytes, char16_t* out) {
+size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nullptr) {
+  bool ampersand = false;
   char16_t* d = out;
   size_t i = 0;
   const size_t n = bytes.size();
@@ -162,6 +161,9 @@ size_t widenUtf8(std::string_view bytes, char16_t* out) {
       uint64_t word;
       std::memcpy(&word, s + i, 8);
       if (word & 0x8080808080808080ull) break;
+      // Any byte "&" in the word (a zero byte in word ^ "&&&&&&&&").
+      const uint64_t x = word ^ 0x2626262626262626ull;
+      ampersand |= ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
       for (int k = 0; k < 8; ++k) d[k] = s[i + k];
       d += 8;
       i += 8;
@@ -169,6 +171,7 @@ size_t widenUtf8(std::string_view bytes, char16_t* out) {
     if (i == n) break;
     const unsigned b0 = s[i];
     if (b0 < 0x80) {
+      ampersand |= b0 == '&';
       *d++ = static_cast<char16_t>(b0);
       ++i;
       continue;
@@ -196,6 +199,7 @@ size_t widenUtf8(std::string_view bytes, char16_t* out) {
     d += wide.size();
     i = j;
   }
+  if (sawAmpersand) *sawAmpersand = ampersand;
   return static_cast<size_t>(d - out);
 }
 
@@ -203,49 +207,55 @@ size_t widenUtf8(std::string_view bytes, char16_t* out) {
 // over the whole value and in this order, "&quot;", "&gt;", "&amp;" and "&lt;": so
 // "&amp;lt;" ends as "<" while "&amp;gt;" ends as "&gt;". Existing lists rely on it.
 size_t decodeEntities(std::u16string_view in, char16_t* out) {
-  auto at = [&](size_t i, std::u16string_view s) { return in.substr(i, s.size()) == s; };
-  size_t o = 0;
-  for (size_t i = 0; i < in.size();) {
-    if (in[i] != u'&') {
-      out[o++] = in[i++];
-    } else if (at(i, u"&quot;")) {
-      out[o++] = u'"';
-      i += 6;
-    } else if (at(i, u"&gt;")) {
-      out[o++] = u'>';
-      i += 4;
-    } else if (at(i, u"&amp;lt;")) {
-      out[o++] = u'<';
-      i += 8;
-    } else if (at(i, u"&amp;")) {
-      out[o++] = u'&';
-      i += 5;
-    } else if (at(i, u"&lt;")) {
-      out[o++] = u'<';
-      i += 4;
+  const char16_t* p = in.data();
+  const char16_t* end = p + in.size();
+  char16_t* o = out;
+  auto is = [&](std::u16string_view s) {
+    return static_cast<size_t>(end - p) >= s.size() && std::u16string_view(p, s.size()) == s;
+  };
+  while (p < end) {
+    if (*p != u'&') {
+      *o++ = *p++;
+    } else if (is(u"&gt;")) {
+      *o++ = u'>';
+      p += 4;
+    } else if (is(u"&lt;")) {
+      *o++ = u'<';
+      p += 4;
+    } else if (is(u"&amp;lt;")) {
+      *o++ = u'<';
+      p += 8;
+    } else if (is(u"&amp;")) {
+      *o++ = u'&';
+      p += 5;
+    } else if (is(u"&quot;")) {
+      *o++ = u'"';
+      p += 6;
     } else {
-      out[o++] = in[i++];
+      *o++ = *p++;
     }
   }
-  return o;
+  return static_cast<size_t>(o - out);
 }
 
 // Texts of the tree in UTF-16: a view into the document's text where the characters
 // stand there as they are, else a copy in the document's arena.
 std::u16string_view finishText(XmlDocument* doc, std::u16string_view text, bool inPlace,
-                               size_t limit) {
+                               size_t limit, bool* sawAmpersand = nullptr) {
   text = text.substr(0, limit);
+  if (sawAmpersand) *sawAmpersand = text.find(u'&') != std::u16string_view::npos;
   return inPlace ? text : doc->store(text);
 }
 
 std::u16string_view finishText(XmlDocument* doc, std::string_view bytes, bool /*inPlace*/,
-                               size_t limit) {
+                               size_t limit, bool* sawAmpersand = nullptr) {
+  if (sawAmpersand) *sawAmpersand = false;
   if (bytes.empty()) return {};
   // No unit takes more than four bytes, so the first 4 * limit + 4 bytes give the first
   // `limit` units exactly as the whole would.
   if (bytes.size() > 4 * limit + 4) bytes = bytes.substr(0, 4 * limit + 4);
   char16_t* out = doc->beginText(bytes.size());
-  const size_t units = std::min(widenUtf8(bytes, out), limit);
+  const size_t units = std::min(widenUtf8(bytes, out, sawAmpersand), limit);
   doc->endText(out, bytes.size(), units);
   return {out, units};
 }
@@ -259,8 +269,9 @@ class NameCache {
     if (text.empty() || text.size() > kMaxCached) return finishText(doc, text, inPlace, kXmlNameChars);
     Entry& e = entries_[(text.size() * 31 + static_cast<size_t>(text.front()) * 7 +
                          static_cast<size_t>(text.back())) % kEntries];
-    if (e.key != text) {
-      e.key.assign(text);
+    if (e.length != text.size() || !sameKey(e.key, text.data(), text.size())) {
+      std::copy(text.begin(), text.end(), e.key);
+      e.length = text.size();
       // Stored in the arena even when it stands in the text: the entry outlives the name.
       e.name = finishText(doc, text, false, kXmlNameChars);
     }
@@ -269,9 +280,23 @@ class NameCache {
 
  private:
   static constexpr size_t kMaxCached = 32;
+  // Names are short: eight characters at a time, without a call.
+  static bool sameKey(const Char* a, const Char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 / sizeof(Char) <= n; i += 8 / sizeof(Char)) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   static constexpr size_t kEntries = 256;
   struct Entry {
-    std::basic_string<Char> key;
+    Char key[kMaxCached];
+    size_t length = 0;
     std::u16string_view name;
   };
   Entry entries_[kEntries];
@@ -300,16 +325,17 @@ class NameBuilder {
     pieces_.clear();
   }
   bool empty() const { return !any_; }
-  void append(const Char* at) {
+  // Appends the `count` characters that stand together from `at`.
+  void append(const Char* at, size_t count) {
     if (any_ && at == start_ + length_) {
-      ++length_;
+      length_ += count;
       return;
     }
     if (length_ > 0 && pieces_.size() <= kXmlNameChars)
       appendWide(pieces_, std::basic_string_view<Char>(start_, length_));
     if (any_) split_ = true;
     start_ = at;
-    length_ = 1;
+    length_ = count;
     any_ = true;
   }
   std::u16string_view finish(XmlDocument* doc, NameCache<Char>& cache) {
@@ -392,9 +418,9 @@ class Parser {
 
   std::u16string_view value(const Char* start, size_t length) {
     const std::basic_string_view<Char> raw(start, length);
-    const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars);
-    // "&" is ASCII: the raw text holds one exactly when the converted text does.
-    if (!holdsChar(raw, Char('&'))) return text;
+    bool ampersand = false;
+    const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars, &ampersand);
+    if (!ampersand) return text;
     char16_t* out = doc_->beginText(text.size());
     const size_t units = decodeEntities(text, out);
     doc_->endText(out, text.size(), units);
@@ -418,7 +444,10 @@ class Parser {
           if (name_.empty()) endTag = true;
           else emptyElement = true;
         } else {
-          name_.append(p_);
+          // The rest of the run of name characters in one step.
+          const Char* run = p_;
+          while (p_ + 1 < end_ && p_[1] != Char(' ') && p_[1] != Char('/') && p_[1] != Char('>')) ++p_;
+          name_.append(run, static_cast<size_t>(p_ - run) + 1);
         }
       } else if (c == Char('"') && previous() == Char('=')) {
         // Everything up to the closing quote is the value, "<", ">" and "/" included.
@@ -431,8 +460,15 @@ class Parser {
         // An attribute name runs to "=" or ">"; blanks in it are dropped.
         attributeName_.clear();
         haveAttributeName = true;
-        for (; p_ < end_ && *p_ != Char('=') && *p_ != Char('>'); ++p_)
-          if (*p_ != Char(' ')) attributeName_.append(p_);
+        while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>')) {
+          if (*p_ == Char(' ')) {
+            ++p_;
+            continue;
+          }
+          const Char* run = p_;
+          while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>') && *p_ != Char(' ')) ++p_;
+          attributeName_.append(run, static_cast<size_t>(p_ - run));
+        }
       }
       if (p_ < end_ && *p_ != Char('>')) ++p_;
     }
