@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/text.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -157,6 +161,19 @@ size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nul
   const size_t n = bytes.size();
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   while (i < n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amp = _mm_set1_epi8('&');
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(v) != 0) break;
+      ampersand |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)) != 0;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+      d += 16;
+      i += 16;
+    }
+#endif
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, s + i, 8);
