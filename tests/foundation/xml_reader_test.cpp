@@ -218,6 +218,22 @@ TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
   EXPECT_EQ(getChild(fromFile.root, 2)->attributes[0].value.size(), 25999u);
 }
 
+TEST_F(ReadXmlFile, DeepNestingAndHugeValueFromAFile) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "<e>";
+  text += "<leaf v=\"" + std::string(1 << 20, 'v') + "\"/>";
+  Doc doc(readXmlFile(fromUtf8(temp_.write("deep.xml", text))));
+  ASSERT_NE(doc.root, nullptr);
+  const XmlElement* e = doc.root;
+  int depth = 0;
+  while (getChildCount(e) > 0 && e->name != u"leaf") {
+    e = getChild(e, 0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 100001);
+  EXPECT_EQ(getAttributeValue(e, u"v"), std::u16string(25999, u'v'));
+}
+
 TEST_F(ReadXmlFile, UnreadableOrMissingFileGivesNone) {
   EXPECT_EQ(readXmlFile(fromUtf8(temp_.file("missing.xml"))), nullptr);
   const std::string path = temp_.write("denied.xml", "<a/>");
