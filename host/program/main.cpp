@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "exported_call.h"
 #include "registration.h"
+#include "script.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
+#include "toolkit/session.h"
 
 namespace {
 
@@ -23,14 +26,21 @@ struct Options {
   std::string registration;
   bool graphics = true;
   std::string workingDirectory;
+  std::vector<std::string> openModels;  // "name.ext", retrieved in this order
+  std::vector<zamhost::ExportedCall> calls;
+  std::string script;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
+               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
-               "  --workdir DIR  the session's working directory\n");
+               "  --workdir DIR  the session's working directory\n"
+               "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
+               "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
+               "                 call an exported function of the plug-in with labelled arguments\n"
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -52,6 +62,16 @@ void printMessageArea(size_t from) {
   std::fflush(stdout);
 }
 
+bool openModel(const std::string& file) {
+  std::string why;
+  if (!zamhost::openModel(file, why)) {
+    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
+    return false;
+  }
+  std::printf("zamhost: opened %s\n", file.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +81,17 @@ int main(int argc, char** argv) {
     if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
     else if (arg == "--batch") options.graphics = false;
     else if (arg == "--workdir" && i + 1 < argc) options.workingDirectory = argv[++i];
+    else if (arg == "--open" && i + 1 < argc) options.openModels.push_back(argv[++i]);
+    else if (arg == "--call" && i + 1 < argc) {
+      zamhost::ExportedCall call;
+      call.function = argv[++i];
+      while (i + 1 < argc && std::strcmp(argv[i + 1], "--") != 0 &&
+             std::strchr(argv[i + 1], '=') != nullptr)
+        call.arguments.push_back(argv[++i]);
+      if (i + 1 < argc && std::strcmp(argv[i + 1], "--") == 0) ++i;
+      options.calls.push_back(std::move(call));
+    }
+    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -109,10 +140,32 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  for (const auto& file : options.openModels) {
+    if (!openModel(file)) return 1;
+  }
+  bool callsFailed = false;
+  for (const auto& call : options.calls) {
+    const size_t before = session.messageArea.size();
+    callsFailed |= !zamhost::callExportedFunction(library, call);
+    printMessageArea(before);
+  }
+
+  // The script runs between start and stop; a line that cannot be carried out ends
+  // it, and the plug-in is still stopped properly.
+  int exitCode = 0;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    if (!zamhost::runScript(options.script, stdout, scriptError)) {
+      std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
+      exitCode = 3;
+    }
+  }
+
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  return 0;
+  if (exitCode == 0 && callsFailed) exitCode = 1;
+  return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "session/builder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -57,6 +58,24 @@ TEST(Zamhost, BadRegistrationsGiveAClearMessageAndANonZeroExit) {
   HostRun missing = runZamhost("--reg " + dir.file("none.reg"));
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.output.find("cannot read the registration file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Zamhost, CallsExportedFunctionsByNameWithLabelledArguments) {
+  zamtest::TempDir dir;
+  host::ModelBuilder(u"box", host::kPart).content("genericName", "GEN").writeFile(dir.path());
+  const std::string xml = dir.write("action.xml", "<list><action type=\"isInstance\"/></list>");
+  HostRun run = runZamhost("--batch --workdir " + dir.path() + " --open box.prt --call getVersion -- --call runFunction MDL_NAME=box MDL_TYPE=.PRT XML=@" + xml);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("zamhost: getVersion answered 0\nzamhost: output VERSION = 11.0.1.0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("zamhost: runFunction answered 1\n"), std::string::npos) << run.output;
+
+  HostRun unknown = runZamhost("--call noSuchFunction");
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.output.find("exports no function noSuchFunction"), std::string::npos) << unknown.output;
 }
 
 }  // namespace

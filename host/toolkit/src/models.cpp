@@ -58,6 +58,11 @@ ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProMdlnameRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
+  HOST_INJECTED("ProMdlnameRetrieve");
+  return ProMdlRetrieve(name, type, model);
+}
+
 ProError ProMdlNameGet(ProMdl model, ProName name) {
   HOST_INJECTED("ProMdlNameGet");
   host::Model* m = modelOf(model);

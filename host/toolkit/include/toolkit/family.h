@@ -1,0 +1,16 @@
+// Family tables, instances and model kinds.
+#pragma once
+
+#include "toolkit/types.h"
+
+extern "C" {
+
+// The immediate generic of a family-table instance: its name and type.
+// PRO_TK_E_NOT_FOUND when the model is no instance.
+ProError ProFaminstanceImmediategenericinfoGet(ProMdl instance, ProName genericName,
+                                               ProMdlType* genericType);
+// PRO_TK_NO_ERROR when the solid has a family table, PRO_TK_E_NOT_FOUND when not.
+ProError ProSolidFamtableCheck(ProSolid solid);
+ProError ProMdlIsSkeleton(ProMdl model, ProBoolean* isSkeleton);
+
+}  // extern "C"
