@@ -60,7 +60,7 @@ int dispatchActionWith(std::span<const ActionTableRow> table, XmlElement* action
   int result = kActionSwitchedOff;
   // An over-long type names no action type: it is kept whole so that it can't be
   // cut into the name of one.
-  const std::u16string type(getAttributeValue(action, u"type"));
+  const std::u16string type = getAttributeValue(action, u"type");
   if (getSettings().breakpoint == 8) return kActionSwitchedOff;
   if (const XmlAttribute* deak = getAttribute(action, u"deak"); deak && deak->value != u"false")
     return kActionSwitchedOff;

@@ -583,9 +583,9 @@ const XmlAttribute* getAttribute(const XmlElement* element, std::u16string_view 
   return nullptr;
 }
 
-std::u16string_view getAttributeValue(const XmlElement* element, std::u16string_view name) {
+XmlText getAttributeValue(const XmlElement* element, std::u16string_view name) {
   const XmlAttribute* a = getAttribute(element, name);
-  return a ? a->value : std::u16string_view(u"");
+  return a ? a->value : XmlText(u"");
 }
 
 void appendChild(XmlElement* parent, XmlElement* child) {

@@ -21,9 +21,19 @@ constexpr size_t kXmlValueChars = 25999;
 
 struct XmlDocument;
 
+// A text of the tree: a view into the document's storage, valid until the document is
+// freed. It copies itself out where a std::u16string is wanted
+// (`const std::u16string type = getAttributeValue(action, u"type");`).
+struct XmlText : std::u16string_view {
+  XmlText() = default;
+  XmlText(std::u16string_view text) : std::u16string_view(text) {}
+  XmlText(const char16_t* text) : std::u16string_view(text) {}
+  operator std::u16string() const { return std::u16string(data(), size()); }
+};
+
 struct XmlAttribute {
-  std::u16string_view name;
-  std::u16string_view value;
+  XmlText name;
+  XmlText value;
 };
 
 // An ordered list kept in the document's storage.
@@ -61,7 +71,7 @@ struct XmlElement {
   XmlChildList children;
   // 1 for elements read from the text, 0 for the synthetic root.
   short fromText = 0;
-  std::u16string_view name;
+  XmlText name;
   XmlAttributeList attributes;
   XmlDocument* document = nullptr;
 };
@@ -81,7 +91,7 @@ XmlElement* getChild(const XmlElement* element, int index);
 // The first attribute with exactly this name (case-sensitive), in the order of the tag.
 const XmlAttribute* getAttribute(const XmlElement* element, std::u16string_view name);
 // The attribute's value, or the empty text when the element has no such attribute.
-std::u16string_view getAttributeValue(const XmlElement* element, std::u16string_view name);
+XmlText getAttributeValue(const XmlElement* element, std::u16string_view name);
 
 // Makes `child` the last child of `parent`. A child made by createElement joins the
 // parent's document and is freed with it.
