@@ -4,6 +4,9 @@
 // "no handler" road. Handlers register nowhere else.
 #include "engine/dispatcher.h"
 
+#include "reports/image_exports.h"
+#include "reports/neutral_exports.h"
+
 namespace zam {
 
 namespace {
@@ -161,15 +164,15 @@ constexpr ActionTableRow kActions[] = {
     {u"deleteXsec",                                  3, u"3", nullptr},
     {u"updateXsec",                                  3, u"3", nullptr},
     {u"showXsec",                                    3, u"3", nullptr},
-    {u"exportjpg",                                   3, u"3", nullptr},
-    {u"exporttiff",                                  3, u"3", nullptr},
-    {u"exportStep",                                  3, u"4", nullptr},
-    {u"exportNeutral",                               3, u"4", nullptr},
-    {u"exportparasolid",                             3, u"4", nullptr},
-    {u"exportStl",                                   3, u"4", nullptr},
-    {u"exportiges",                                  3, u"3", nullptr},
-    {u"exportset",                                   3, u"3", nullptr},
-    {u"exportsat",                                   3, u"3", nullptr},
+    {u"exportjpg",                                   3, u"3", exportjpg},
+    {u"exporttiff",                                  3, u"3", exporttiff},
+    {u"exportStep",                                  3, u"4", exportStep},
+    {u"exportNeutral",                               3, u"4", exportNeutral},
+    {u"exportparasolid",                             3, u"4", exportparasolid},
+    {u"exportStl",                                   3, u"4", exportStl},
+    {u"exportiges",                                  3, u"3", exportiges},
+    {u"exportset",                                   3, u"3", exportset},
+    {u"exportsat",                                   3, u"3", exportsat},
     {u"exportProductView",                           3, u"3", nullptr},
     {u"exportdxf",                                   3, u"3", nullptr},
     {u"exportdwg",                                   3, u"3", nullptr},

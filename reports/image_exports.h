@@ -1,0 +1,21 @@
+// Pictures of a model: a JPEG of its window and a TIFF printed through the host's
+// print pipeline.
+#pragma once
+
+#include "engine/action_frame.h"
+
+namespace zam {
+
+int exportjpg(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+              const std::u16string& modelType);
+int exporttiff(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+               const std::u16string& modelType);
+
+// The window that shows the model: its own, else a new object window on it, else the
+// current window; -1 when there is none.
+int windowOfModel(ProMdl model);
+
+// The file the printer writes the first page of `path` into.
+std::u16string firstPageOf(std::u16string_view path);
+
+}  // namespace zam
