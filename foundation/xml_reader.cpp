@@ -1,182 +1,570 @@
 #include "foundation/xml_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/text.h"
+#include "system/codepage.h"
 #include "system/files.h"
 
 namespace zam {
 
+// The storage of one tree: the text it was read from (names and values without
+// entities are views into it) and an arena for the elements, the lists and the texts
+// that had to be decoded or cut. Nothing in the arena needs a destructor.
+struct XmlDocument {
+  std::u16string text;
+  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  std::byte* cursor = nullptr;
+  size_t left = 0;
+  size_t nextBlock = 4 * 1024;
+  // Documents of elements made by createElement and appended into this one.
+  std::vector<XmlDocument*> adopted;
+  XmlDocument* adoptedBy = nullptr;
+
+  void* allocate(size_t size, size_t align) {
+    size_t pad = (align - reinterpret_cast<uintptr_t>(cursor) % align) % align;
+    if (!cursor || pad + size > left) {
+      const size_t bytes = std::max(nextBlock, size + align);
+      nextBlock = std::min<size_t>(nextBlock * 2, 64u << 10);
+      blocks.emplace_back(new std::byte[bytes]);
+      cursor = blocks.back().get();
+      left = bytes;
+      pad = (align - reinterpret_cast<uintptr_t>(cursor) % align) % align;
+    }
+    void* p = cursor + pad;
+    cursor += pad + size;
+    left -= pad + size;
+    return p;
+  }
+
+  // Room for up to `units` characters; endText gives back what was not used, which
+  // works because nothing else is allocated in between.
+  char16_t* beginText(size_t units) {
+    return static_cast<char16_t*>(allocate(units * sizeof(char16_t), alignof(char16_t)));
+  }
+  void endText(char16_t* start, size_t reserved, size_t used) {
+    if (reinterpret_cast<std::byte*>(start + reserved) == cursor) {
+      cursor = reinterpret_cast<std::byte*>(start + used);
+      left += (reserved - used) * sizeof(char16_t);
+    }
+  }
+
+  std::u16string_view store(std::u16string_view s) {
+    if (s.empty()) return {};
+    auto* p = static_cast<char16_t*>(allocate(s.size() * sizeof(char16_t), alignof(char16_t)));
+    std::memcpy(p, s.data(), s.size() * sizeof(char16_t));
+    return {p, s.size()};
+  }
+};
+
+struct XmlListAccess {
+  template <typename T>
+  static void init(XmlList<T>& list, XmlDocument* document) {
+    list.document_ = document;
+  }
+  template <typename T>
+  static void reserve(XmlList<T>& list, size_t capacity) {
+    if (capacity <= list.capacity_) return;
+    auto* items = static_cast<T*>(list.document_->allocate(capacity * sizeof(T), alignof(T)));
+    if (list.count_) std::memcpy(static_cast<void*>(items), list.items_, list.count_ * sizeof(T));
+    list.items_ = items;
+    list.capacity_ = static_cast<uint32_t>(capacity);
+  }
+  template <typename T>
+  static void append(XmlList<T>& list, const T& value) {
+    if (list.count_ == list.capacity_) reserve(list, list.capacity_ ? size_t(list.capacity_) * 2 : 4);
+    list.items_[list.count_++] = value;
+  }
+  template <typename T>
+  static void assign(XmlList<T>& list, const T* items, size_t count) {
+    list.count_ = 0;
+    reserve(list, count);
+    if (count) std::memcpy(static_cast<void*>(list.items_), items, count * sizeof(T));
+    list.count_ = static_cast<uint32_t>(count);
+  }
+  template <typename T>
+  static void eraseValue(XmlList<T>& list, const T& value) {
+    for (uint32_t i = 0; i < list.count_; ++i) {
+      if (list.items_[i] == value) {
+        std::memmove(static_cast<void*>(list.items_ + i), list.items_ + i + 1,
+                     (list.count_ - i - 1) * sizeof(T));
+        --list.count_;
+        return;
+      }
+    }
+  }
+};
+
 namespace {
 
-// One pass over the text, one character at a time; taking the next character makes
-// the current one the previous one. The quirks of the format (a "/" just before ">"
-// makes an empty element, a quote right after "=" opens a value) are decided on the
-// previous character, so it is kept exactly as the walk goes.
-struct Cursor {
-  std::u16string_view text;
-  size_t pos = 0;
-  char16_t previous = 0;
-
-  bool atEnd() const { return pos >= text.size(); }
-  char16_t current() const { return text[pos]; }
-  void take() {
-    if (pos < text.size()) previous = text[pos++];
-  }
-  bool lookingAt(std::u16string_view s) const { return text.substr(pos, s.size()) == s; }
-  // Moves onto the first character of `terminator`'s last character, or to the end.
-  void skipPast(std::u16string_view terminator) {
-    const size_t at = text.find(terminator, pos);
-    if (at == std::u16string_view::npos) {
-      if (!text.empty()) previous = text.back();
-      pos = text.size();
-      return;
-    }
-    pos = at + terminator.size() - 1;
-    previous = pos > 0 ? text[pos - 1] : 0;
-  }
-};
-
-struct ParseState {
-  XmlElement* current = nullptr;
-  XmlElement* lastCreated = nullptr;
-};
-
-void appendCut(std::u16string& to, char16_t c, size_t capacity) {
-  if (to.size() < capacity) to.push_back(c);
+XmlElement* newElement(XmlDocument* doc) {
+  auto* e = new (doc->allocate(sizeof(XmlElement), alignof(XmlElement))) XmlElement;
+  e->document = doc;
+  XmlListAccess::init(e->children, doc);
+  XmlListAccess::init(e->attributes, doc);
+  return e;
 }
 
-// "<?...>" and markup declarations: up to the next ">" outside double quotes.
-void skipDeclaration(Cursor& c) {
-  bool quoted = false;
-  while (!c.atEnd()) {
-    const char16_t ch = c.current();
-    if (ch == u'"') quoted = !quoted;
-    if (ch == u'>' && !quoted) return;
-    c.take();
-  }
-}
-
-std::u16string decodeValue(std::u16string_view raw) {
-  std::u16string value(raw.substr(0, kXmlValueChars));
-  if (value.find(u'&') == std::u16string::npos) return value;
-  // The order matters and is relied on by existing lists: "&amp;lt;" ends as "<",
-  // "&amp;gt;" as "&gt;".
-  static constexpr std::u16string_view kEntities[][2] = {
-      {u"&quot;", u"\""}, {u"&gt;", u">"}, {u"&amp;", u"&"}, {u"&lt;", u"<"}};
-  std::u16string out;
-  for (const auto& e : kEntities) {
-    replaceEntity(out, kXmlValueChars + 1, value, e[0], e[1]);
-    value.swap(out);
-  }
-  return value;
-}
-
-void readTag(Cursor& c, ParseState& state) {
-  std::u16string name;
-  XmlAttributeList attributes;
-  std::u16string attributeName;
-  bool inAttributes = false;
-  bool endTag = false;
-  bool emptyElement = false;
-
-  while (!c.atEnd() && c.current() != u'>') {
-    const char16_t ch = c.current();
-    if (!inAttributes) {
-      if (ch == u' ') {
-        inAttributes = true;
-      } else if (ch == u'/') {
-        if (name.empty()) endTag = true;
-        else emptyElement = true;
-      } else {
-        appendCut(name, ch, kXmlNameChars);
-      }
-    } else if (ch == u'"' && c.previous == u'=') {
-      // Everything up to the closing quote is the value, "<", ">" and "/" included.
-      c.take();
-      const size_t start = c.pos;
-      size_t end = c.text.find(u'"', start);
-      if (end == std::u16string_view::npos) end = c.text.size();
-      const std::u16string_view raw = c.text.substr(start, end - start);
-      c.pos = end;
-      if (end > start) c.previous = c.text[end - 1];
-      attributes.push_back(XmlAttribute{attributeName, decodeValue(raw)});
-    } else {
-      std::u16string readName;
-      while (!c.atEnd() && c.current() != u'=' && c.current() != u'>') {
-        if (c.current() != u' ') appendCut(readName, c.current(), kXmlNameChars);
-        c.take();
-      }
-      attributeName.swap(readName);
-    }
-    if (!c.atEnd() && c.current() != u'>') c.take();
-  }
-  if (c.previous == u'/') emptyElement = true;
-
-  if (endTag) {
-    state.current = state.current->parent;
-    return;
-  }
-  auto* element = new XmlElement;
-  element->fromText = 1;
-  element->name = std::move(name);
-  element->attributes = std::move(attributes);
-  element->previous = state.lastCreated;
-  state.lastCreated->next = element;
-  state.lastCreated = element;
-  appendChild(state.current, element);
-  if (!emptyElement) state.current = element;
-}
-
-XmlElement* createRoot() {
-  auto* root = new XmlElement;
+XmlElement* newRoot(XmlDocument* doc) {
+  XmlElement* root = newElement(doc);
   root->name = u"root";
   root->fromText = 0;
   root->parent = root;
   return root;
 }
 
+void destroyDocument(XmlDocument* doc) {
+  std::vector<XmlDocument*> pending{doc};
+  while (!pending.empty()) {
+    XmlDocument* d = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), d->adopted.begin(), d->adopted.end());
+    delete d;
+  }
+}
+
+template <typename Char>
+const Char* findChar(const Char* p, const Char* end, Char c) {
+  while (p < end && *p != c) ++p;
+  return p;
+}
+
+// Bytes: the C library's search, which looks at many bytes at once.
+const char* findChar(const char* p, const char* end, char c) {
+  // Most runs between the characters looked for are short.
+  for (int i = 0; i < 16; ++i, ++p)
+    if (p >= end || *p == c) return p;
+  const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+
+// UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
+// widened directly; every other run goes through the system's converter, which starts
+// afresh at each ASCII byte anyway, so the result is the converter's own for the
+// whole text. Answers the units written.
+size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nullptr) {
+  bool ampersand = false;
+  char16_t* d = out;
+  size_t i = 0;
+  const size_t n = bytes.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  while (i < n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amp = _mm_set1_epi8('&');
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(v) != 0) break;
+      ampersand |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)) != 0;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+      d += 16;
+      i += 16;
+    }
+#endif
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      // Any byte "&" in the word (a zero byte in word ^ "&&&&&&&&").
+      const uint64_t x = word ^ 0x2626262626262626ull;
+      ampersand |= ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+      for (int k = 0; k < 8; ++k) d[k] = s[i + k];
+      d += 8;
+      i += 8;
+    }
+    if (i == n) break;
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      ampersand |= b0 == '&';
+      *d++ = static_cast<char16_t>(b0);
+      ++i;
+      continue;
+    }
+    // The sequences of everyday text are decoded here; anything else (four-byte and
+    // invalid sequences) by the system's converter up to the next ASCII byte.
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      *d++ = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    if ((b0 & 0xF0) == 0xE0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      const unsigned cp = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        *d++ = static_cast<char16_t>(cp);
+        i += 3;
+        continue;
+      }
+    }
+    size_t j = i;
+    while (j < n && s[j] >= 0x80) ++j;
+    const std::u16string wide = sys::utf8ToUtf16(bytes.substr(i, j - i));
+    std::memcpy(d, wide.data(), wide.size() * sizeof(char16_t));
+    d += wide.size();
+    i = j;
+  }
+  if (sawAmpersand) *sawAmpersand = ampersand;
+  return static_cast<size_t>(d - out);
+}
+
+// The entities of attribute values in one pass, with the result of replacing, each
+// over the whole value and in this order, "&quot;", "&gt;", "&amp;" and "&lt;": so
+// "&amp;lt;" ends as "<" while "&amp;gt;" ends as "&gt;". Existing lists rely on it.
+size_t decodeEntities(std::u16string_view in, char16_t* out) {
+  const char16_t* p = in.data();
+  const char16_t* end = p + in.size();
+  char16_t* o = out;
+  auto is = [&](std::u16string_view s) {
+    return static_cast<size_t>(end - p) >= s.size() && std::u16string_view(p, s.size()) == s;
+  };
+  while (p < end) {
+    if (*p != u'&') {
+      *o++ = *p++;
+    } else if (is(u"&gt;")) {
+      *o++ = u'>';
+      p += 4;
+    } else if (is(u"&lt;")) {
+      *o++ = u'<';
+      p += 4;
+    } else if (is(u"&amp;lt;")) {
+      *o++ = u'<';
+      p += 8;
+    } else if (is(u"&amp;")) {
+      *o++ = u'&';
+      p += 5;
+    } else if (is(u"&quot;")) {
+      *o++ = u'"';
+      p += 6;
+    } else {
+      *o++ = *p++;
+    }
+  }
+  return static_cast<size_t>(o - out);
+}
+
+// Texts of the tree in UTF-16: a view into the document's text where the characters
+// stand there as they are, else a copy in the document's arena.
+std::u16string_view finishText(XmlDocument* doc, std::u16string_view text, bool inPlace,
+                               size_t limit, bool* sawAmpersand = nullptr) {
+  text = text.substr(0, limit);
+  if (sawAmpersand) *sawAmpersand = text.find(u'&') != std::u16string_view::npos;
+  return inPlace ? text : doc->store(text);
+}
+
+std::u16string_view finishText(XmlDocument* doc, std::string_view bytes, bool /*inPlace*/,
+                               size_t limit, bool* sawAmpersand = nullptr) {
+  if (sawAmpersand) *sawAmpersand = false;
+  if (bytes.empty()) return {};
+  // No unit takes more than four bytes, so the first 4 * limit + 4 bytes give the first
+  // `limit` units exactly as the whole would.
+  if (bytes.size() > 4 * limit + 4) bytes = bytes.substr(0, 4 * limit + 4);
+  char16_t* out = doc->beginText(bytes.size());
+  const size_t units = std::min(widenUtf8(bytes, out, sawAmpersand), limit);
+  doc->endText(out, bytes.size(), units);
+  return {out, units};
+}
+
+// Element and attribute names repeat throughout a list ("action", "type", "version"):
+// each short name is converted and stored once per document.
+template <typename Char>
+class NameCache {
+ public:
+  std::u16string_view find(XmlDocument* doc, std::basic_string_view<Char> text, bool inPlace) {
+    if (text.empty() || text.size() > kMaxCached) return finishText(doc, text, inPlace, kXmlNameChars);
+    Entry& e = entries_[(text.size() * 31 + static_cast<size_t>(text.front()) * 7 +
+                         static_cast<size_t>(text.back())) % kEntries];
+    if (e.length != text.size() || !sameKey(e.key, text.data(), text.size())) {
+      std::copy(text.begin(), text.end(), e.key);
+      e.length = text.size();
+      // Stored in the arena even when it stands in the text: the entry outlives the name.
+      e.name = finishText(doc, text, false, kXmlNameChars);
+    }
+    return e.name;
+  }
+
+ private:
+  static constexpr size_t kMaxCached = 32;
+  // Names are short: eight characters at a time, without a call.
+  static bool sameKey(const Char* a, const Char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 / sizeof(Char) <= n; i += 8 / sizeof(Char)) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static constexpr size_t kEntries = 256;
+  struct Entry {
+    Char key[kMaxCached];
+    size_t length = 0;
+    std::u16string_view name;
+  };
+  Entry entries_[kEntries];
+};
+
+void appendWide(std::u16string& to, std::u16string_view text) { to += text; }
+
+void appendWide(std::u16string& to, std::string_view bytes) {
+  const size_t old = to.size();
+  to.resize(old + bytes.size());
+  to.resize(old + widenUtf8(bytes, to.data() + old));
+}
+
+// A name read one character at a time, kept as a range of the text while its
+// characters stand together there (nearly always). When a skipped character splits
+// it, each piece is converted on its own, as the whole text would be converted: the
+// skipped character is ASCII and ends whatever sequence stood before it.
+template <typename Char>
+class NameBuilder {
+ public:
+  void clear() {
+    start_ = nullptr;
+    length_ = 0;
+    any_ = false;
+    split_ = false;
+    pieces_.clear();
+  }
+  bool empty() const { return !any_; }
+  // Appends the `count` characters that stand together from `at`.
+  void append(const Char* at, size_t count) {
+    if (any_ && at == start_ + length_) {
+      length_ += count;
+      return;
+    }
+    if (length_ > 0 && pieces_.size() <= kXmlNameChars)
+      appendWide(pieces_, std::basic_string_view<Char>(start_, length_));
+    if (any_) split_ = true;
+    start_ = at;
+    length_ = count;
+    any_ = true;
+  }
+  std::u16string_view finish(XmlDocument* doc, NameCache<Char>& cache) {
+    const std::basic_string_view<Char> last(start_, length_);
+    if (!split_) return cache.find(doc, last, true);
+    if (pieces_.size() <= kXmlNameChars) appendWide(pieces_, last);
+    return doc->store(std::u16string_view(pieces_).substr(0, kXmlNameChars));
+  }
+
+ private:
+  const Char* start_ = nullptr;
+  size_t length_ = 0;
+  bool any_ = false;
+  bool split_ = false;
+  std::u16string pieces_;
+};
+
+// One pass over the text, one character at a time, on UTF-16 text or straight on the
+// UTF-8 bytes of a file: every character the format looks at is ASCII, which stands
+// for itself in both. The quirks of the format (a "/" just before ">" makes an empty
+// element, a quote right after "=" opens a value) are decided on the previous
+// character, which is always the one before the position.
+template <typename Char>
+class Parser {
+ public:
+  Parser(XmlDocument* doc, XmlElement* root, const Char* text, size_t length)
+      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {}
+
+  void run() {
+    while (p_ < end_) {
+      if (*p_ != Char('<')) {
+        // Text between tags is ignored.
+        p_ = findChar(p_, end_, Char('<'));
+        continue;
+      }
+      ++p_;
+      if (p_ < end_ && *p_ == Char('?')) {
+        skipDeclaration();
+      } else if (lookingAt("!--")) {
+        // A comment is skipped whole; read as a tag it would hold every later
+        // element as its child.
+        p_ += 3;
+        skipPast("-->");
+      } else if (lookingAt("![CDATA[")) {
+        skipPast("]]>");
+      } else if (p_ < end_ && *p_ == Char('!')) {
+        skipDeclaration();
+      } else {
+        readTag();
+      }
+      if (p_ < end_) ++p_;
+    }
+  }
+
+ private:
+  Char previous() const { return p_ > begin_ ? p_[-1] : Char(0); }
+  bool lookingAt(std::string_view s) const {
+    if (static_cast<size_t>(end_ - p_) < s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (p_[i] != Char(s[i])) return false;
+    return true;
+  }
+  // Onto the last character of the terminator, or to the end.
+  void skipPast(std::string_view terminator) {
+    for (; p_ < end_; ++p_) {
+      if (lookingAt(terminator)) {
+        p_ += terminator.size() - 1;
+        return;
+      }
+    }
+  }
+  // Up to the next ">" outside double quotes.
+  void skipDeclaration() {
+    bool quoted = false;
+    for (; p_ < end_; ++p_) {
+      if (*p_ == Char('"')) quoted = !quoted;
+      if (*p_ == Char('>') && !quoted) return;
+    }
+  }
+
+  std::u16string_view value(const Char* start, size_t length) {
+    const std::basic_string_view<Char> raw(start, length);
+    bool ampersand = false;
+    const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars, &ampersand);
+    if (!ampersand) return text;
+    char16_t* out = doc_->beginText(text.size());
+    const size_t units = decodeEntities(text, out);
+    doc_->endText(out, text.size(), units);
+    return {out, units};
+  }
+
+  void readTag() {
+    name_.clear();
+    attributes_.clear();
+    bool haveAttributeName = false;
+    bool inAttributes = false;
+    bool endTag = false;
+    bool emptyElement = false;
+
+    while (p_ < end_ && *p_ != Char('>')) {
+      const Char c = *p_;
+      if (!inAttributes) {
+        if (c == Char(' ')) {
+          inAttributes = true;
+        } else if (c == Char('/')) {
+          if (name_.empty()) endTag = true;
+          else emptyElement = true;
+        } else {
+          // The rest of the run of name characters in one step.
+          const Char* run = p_;
+          while (p_ + 1 < end_ && p_[1] != Char(' ') && p_[1] != Char('/') && p_[1] != Char('>')) ++p_;
+          name_.append(run, static_cast<size_t>(p_ - run) + 1);
+        }
+      } else if (c == Char('"') && previous() == Char('=')) {
+        // Everything up to the closing quote is the value, "<", ">" and "/" included.
+        const Char* start = ++p_;
+        p_ = findChar(p_, end_, Char('"'));
+        const std::u16string_view name =
+            haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
+        attributes_.push_back(XmlAttribute{name, value(start, static_cast<size_t>(p_ - start))});
+      } else {
+        // An attribute name runs to "=" or ">"; blanks in it are dropped.
+        attributeName_.clear();
+        haveAttributeName = true;
+        while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>')) {
+          if (*p_ == Char(' ')) {
+            ++p_;
+            continue;
+          }
+          const Char* run = p_;
+          while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>') && *p_ != Char(' ')) ++p_;
+          attributeName_.append(run, static_cast<size_t>(p_ - run));
+        }
+      }
+      if (p_ < end_ && *p_ != Char('>')) ++p_;
+    }
+    if (previous() == Char('/')) emptyElement = true;
+
+    if (endTag) {
+      current_ = current_->parent;
+      return;
+    }
+    XmlElement* element = newElement(doc_);
+    element->fromText = 1;
+    element->name = name_.finish(doc_, names_);
+    XmlListAccess::assign(element->attributes, attributes_.data(), attributes_.size());
+    element->previous = last_;
+    last_->next = element;
+    last_ = element;
+    element->parent = current_;
+    XmlListAccess::append(current_->children, element);
+    if (!emptyElement) current_ = element;
+  }
+
+  XmlDocument* doc_;
+  const Char* begin_;
+  const Char* end_;
+  const Char* p_;
+  XmlElement* current_;
+  XmlElement* last_;
+  NameBuilder<Char> name_;
+  NameBuilder<Char> attributeName_;
+  NameCache<Char> names_;
+  std::vector<XmlAttribute> attributes_;
+};
+
 }  // namespace
 
 XmlElement* parseXml(std::u16string_view text) {
-  XmlElement* root = createRoot();
-  ParseState state{root, root};
-  Cursor c{text};
-  while (!c.atEnd()) {
-    if (c.current() == u'<') {
-      c.take();
-      if (!c.atEnd() && c.current() == u'?') {
-        skipDeclaration(c);
-      } else if (c.lookingAt(u"!--")) {
-        // A comment is skipped whole; read as a tag it would hold every later
-        // element as its child.
-        c.pos += 3;
-        c.skipPast(u"-->");
-      } else if (c.lookingAt(u"![CDATA[")) {
-        c.skipPast(u"]]>");
-      } else if (!c.atEnd() && c.current() == u'!') {
-        skipDeclaration(c);
-      } else {
-        readTag(c, state);
-      }
-    }
-    if (!c.atEnd()) c.take();
-  }
+  auto doc = std::make_unique<XmlDocument>();
+  doc->text.assign(text);
+  XmlElement* root = newRoot(doc.get());
+  Parser<char16_t>(doc.get(), root, doc->text.data(), doc->text.size()).run();
+  doc.release();
   return root;
 }
 
 XmlElement* readXmlFile(std::u16string_view path) {
   FILE* file = sys::openFile(toUtf8(path), "rb");
   if (!file) return nullptr;
-  std::string bytes;
-  char buffer[65536];
+  // Read straight into one buffer of the file's size; a file that grows meanwhile (or
+  // is no regular file) is read on in pieces.
+  struct stat st {};
+  size_t capacity = 65536;
+  if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    capacity = static_cast<size_t>(st.st_size) + 1;
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  size_t length = 0;
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  while ((got = std::fread(bytes.get() + length, 1, capacity - length, file)) > 0) {
+    length += got;
+    if (length == capacity) {
+      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+      std::memcpy(bigger.get(), bytes.get(), length);
+      bytes.swap(bigger);
+      capacity *= 2;
+    }
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;
-  return parseXml(fromUtf8(bytes));
+  return parseXmlUtf8(std::string_view(bytes.get(), length));
+}
+
+XmlElement* parseXmlUtf8(std::string_view bytes) {
+  // The bytes are parsed as they are; names and values are converted to UTF-16 into
+  // the tree, so the bytes are not needed afterwards.
+  auto doc = std::make_unique<XmlDocument>();
+  XmlElement* root = newRoot(doc.get());
+  Parser<char>(doc.get(), root, bytes.data(), bytes.size()).run();
+  doc.release();
+  return root;
 }
 
 int getChildCount(const XmlElement* element) {
@@ -195,32 +583,44 @@ const XmlAttribute* getAttribute(const XmlElement* element, std::u16string_view 
   return nullptr;
 }
 
-const std::u16string& getAttributeValue(const XmlElement* element, std::u16string_view name) {
-  static const std::u16string kEmpty;
+XmlText getAttributeValue(const XmlElement* element, std::u16string_view name) {
   const XmlAttribute* a = getAttribute(element, name);
-  return a ? a->value : kEmpty;
+  return a ? a->value : XmlText(u"");
 }
 
 void appendChild(XmlElement* parent, XmlElement* child) {
+  if (!parent || !child) return;
+  XmlDocument* own = child->document;
+  if (own && own != parent->document && !own->adoptedBy) {
+    parent->document->adopted.push_back(own);
+    own->adoptedBy = parent->document;
+  }
   child->parent = parent;
-  parent->children.push_back(child);
+  XmlListAccess::append(parent->children, child);
 }
 
 void appendAttribute(XmlAttributeList& list, XmlAttribute attribute) {
-  list.push_back(std::move(attribute));
+  XmlDocument* doc = list.document();
+  if (!doc) return;
+  attribute.name = doc->store(attribute.name);
+  attribute.value = doc->store(attribute.value);
+  XmlListAccess::append(list, attribute);
 }
 
 XmlElement* createElement(std::u16string_view name) {
-  auto* element = new XmlElement;
+  auto* doc = new XmlDocument;
+  XmlElement* element = newElement(doc);
   element->fromText = 1;
-  element->name = std::u16string(name);
+  element->name = doc->store(name);
   return element;
 }
 
-XmlAttribute& createAttribute(XmlAttributeList& list, std::u16string_view name,
-                              std::u16string_view value) {
-  list.push_back(XmlAttribute{std::u16string(name), std::u16string(value)});
-  return list.back();
+const XmlAttribute& createAttribute(XmlAttributeList& list, std::u16string_view name,
+                                    std::u16string_view value) {
+  static const XmlAttribute kNone{};
+  if (!list.document()) return kNone;
+  appendAttribute(list, XmlAttribute{name, value});
+  return list[list.size() - 1];
 }
 
 void replaceEntity(std::u16string& output, size_t capacity, std::u16string_view text,
@@ -245,14 +645,12 @@ void freeElement(XmlElement* element) {
     freeXmlDocument(element);
     return;
   }
-  if (XmlElement* parent = element->parent) {
-    auto& siblings = parent->children;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it)
-      if (*it == element) {
-        siblings.erase(it);
-        break;
-      }
+  if (!element->parent) {
+    // Made by createElement and never appended: its document is its own.
+    if (!element->document->adoptedBy) destroyDocument(element->document);
+    return;
   }
+  XmlListAccess::eraseValue(element->parent->children, element);
   // An explicit stack: a deeply nested list must not overflow the call stack.
   std::vector<XmlElement*> pending{element};
   while (!pending.empty()) {
@@ -261,21 +659,14 @@ void freeElement(XmlElement* element) {
     pending.insert(pending.end(), e->children.begin(), e->children.end());
     if (e->previous) e->previous->next = e->next;
     if (e->next) e->next->previous = e->previous;
-    delete e;
+    e->next = e->previous = nullptr;
   }
 }
 
 void freeXmlDocument(XmlElement* root) {
   if (!root) return;
-  // Every element of the document hangs on the creation chain, so the walk along it
-  // frees the tree at any depth without recursion.
-  XmlElement* e = root->next;
-  while (e) {
-    XmlElement* next = e->next;
-    delete e;
-    e = next;
-  }
-  delete root;
+  // The root, every element and every text live in the document's storage.
+  destroyDocument(root->document);
 }
 
 }  // namespace zam

@@ -2,11 +2,16 @@
 // subset of XML that action lists, filter files and runFunction texts use: start tags
 // with double-quoted attributes, end tags, empty-element tags and a leading
 // declaration. Text between tags is ignored.
+//
+// A tree is one document: the root owns the text it was read from and one arena that
+// holds every element, list and decoded text of the tree. Names and values are views
+// into that storage; they stay valid until freeXmlDocument frees the root.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zam {
 
@@ -14,12 +19,48 @@ namespace zam {
 constexpr size_t kXmlNameChars = 259;
 constexpr size_t kXmlValueChars = 25999;
 
-struct XmlAttribute {
-  std::u16string name;
-  std::u16string value;
+struct XmlDocument;
+
+// A text of the tree: a view into the document's storage, valid until the document is
+// freed. It copies itself out where a std::u16string is wanted
+// (`const std::u16string type = getAttributeValue(action, u"type");`).
+struct XmlText : std::u16string_view {
+  XmlText() = default;
+  XmlText(std::u16string_view text) : std::u16string_view(text) {}
+  XmlText(const char16_t* text) : std::u16string_view(text) {}
+  operator std::u16string() const { return std::u16string(data(), size()); }
 };
 
-using XmlAttributeList = std::vector<XmlAttribute>;
+struct XmlAttribute {
+  XmlText name;
+  XmlText value;
+};
+
+// An ordered list kept in the document's storage.
+template <typename T>
+class XmlList {
+ public:
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + count_; }
+  XmlDocument* document() const { return document_; }
+
+ private:
+  friend struct XmlListAccess;
+  T* items_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
+  XmlDocument* document_ = nullptr;
+};
+
+struct XmlElement;
+using XmlAttributeList = XmlList<XmlAttribute>;
+using XmlChildList = XmlList<XmlElement*>;
 
 struct XmlElement {
   // The document-wide chain in the order of creation; it starts at the root.
@@ -27,18 +68,22 @@ struct XmlElement {
   XmlElement* previous = nullptr;
   // The root is its own parent.
   XmlElement* parent = nullptr;
-  std::vector<XmlElement*> children;
+  XmlChildList children;
   // 1 for elements read from the text, 0 for the synthetic root.
   short fromText = 0;
-  std::u16string name;
+  XmlText name;
   XmlAttributeList attributes;
+  XmlDocument* document = nullptr;
 };
 
 // The root of the tree read from a file (UTF-8, byte-order mark allowed), or nullptr
-// when the file cannot be opened. The caller frees it with freeXmlDocument.
+// when the file cannot be opened or read. The caller frees it with freeXmlDocument.
 XmlElement* readXmlFile(std::u16string_view path);
 // Never fails: any text gives a tree, at least the bare root named "root".
 XmlElement* parseXml(std::u16string_view text);
+// The same on UTF-8 bytes, without converting the whole text first: the tree is the one
+// parseXml gives for the converted text. readXmlFile reads through it.
+XmlElement* parseXmlUtf8(std::string_view bytes);
 
 int getChildCount(const XmlElement* element);
 // nullptr when the index is not below the count.
@@ -46,22 +91,27 @@ XmlElement* getChild(const XmlElement* element, int index);
 // The first attribute with exactly this name (case-sensitive), in the order of the tag.
 const XmlAttribute* getAttribute(const XmlElement* element, std::u16string_view name);
 // The attribute's value, or the empty text when the element has no such attribute.
-const std::u16string& getAttributeValue(const XmlElement* element, std::u16string_view name);
+XmlText getAttributeValue(const XmlElement* element, std::u16string_view name);
 
+// Makes `child` the last child of `parent`. A child made by createElement joins the
+// parent's document and is freed with it.
 void appendChild(XmlElement* parent, XmlElement* child);
+// Appends a copy of the attribute (its texts copied into the list's document).
 void appendAttribute(XmlAttributeList& list, XmlAttribute attribute);
-// A new element (flag 1) with that name and no children or attributes, linked nowhere.
+// A new element (flag 1) with that name and no children or attributes, in a document
+// of its own until it is appended somewhere.
 XmlElement* createElement(std::u16string_view name);
-XmlAttribute& createAttribute(XmlAttributeList& list, std::u16string_view name,
-                              std::u16string_view value);
+const XmlAttribute& createAttribute(XmlAttributeList& list, std::u16string_view name,
+                                    std::u16string_view value);
 
 // Copies `text` with every occurrence of `entity` replaced, left to right without
 // overlaps; the output holds at most capacity - 1 characters.
 void replaceEntity(std::u16string& output, size_t capacity, std::u16string_view text,
                    std::u16string_view entity, std::u16string_view replacement);
 
-// Frees the element with its descendants and attributes and takes it out of its
-// parent's children and the creation chain. Works without recursion at any depth.
+// Takes the element with its descendants out of its parent's children and the
+// creation chain; their storage goes with the document. An element made by
+// createElement and never appended is freed at once. Works at any depth.
 void freeElement(XmlElement* element);
 // Frees the whole tree under the root, then the root.
 void freeXmlDocument(XmlElement* root);

@@ -5,6 +5,10 @@
 
 #include "foundation/encoding.h"
 #include "foundation/numeric.h"
+#include "foundation/runlog.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -61,7 +65,18 @@ TEST(Numeric, NearlyEqualAndGreatestCommonDivisor) {
   for (const auto& g : gcds) EXPECT_EQ(greatestCommonDivisor(g.a, g.b), g.want) << g.a << "," << g.b;
 }
 
-TEST(Numeric, ShortFraction) {
+// Unreadable texts write a run-log line: the log goes to the test's own folder.
+class ShortFractionLog : public zamtest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zam::Settings& s = zam::getSettings();
+    s.newLogFileForEveryRun = 0;
+    s.logFileName = zam::fromUtf8(temp_.file("log.txt"));
+  }
+};
+
+TEST_F(ShortFractionLog, ReducedFractions) {
   const struct {
     const char16_t* text;
     int numerator, denominator;
@@ -77,6 +92,13 @@ TEST(Numeric, ShortFraction) {
     EXPECT_EQ(n, c.numerator);
     EXPECT_EQ(d, c.denominator);
   }
+}
+
+TEST_F(ShortFractionLog, UnreadableTextIsLogged) {
+  int n = 0, d = 0;
+  shortFraction(u"x", n, d);
+  zam::closeLogFile();
+  EXPECT_EQ(zamtest::readFile(temp_.file("log.txt")), "0 Error in shortFraction: stoi\r\n");
 }
 
 TEST(Numeric, RoundingAndFormatting) {

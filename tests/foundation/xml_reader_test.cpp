@@ -21,12 +21,14 @@ struct Doc {
 
 // A compact picture of a tree: name{attr=value,...}(children) for every element.
 std::u16string shape(const XmlElement* e) {
-  std::u16string out = e->name;
+  std::u16string out(e->name);
   if (!e->attributes.empty()) {
     out += u"{";
     for (size_t i = 0; i < e->attributes.size(); ++i) {
       if (i) out += u",";
-      out += e->attributes[i].name + u"=" + e->attributes[i].value;
+      out += e->attributes[i].name;
+      out += u"=";
+      out += e->attributes[i].value;
     }
     out += u"}";
   }
@@ -166,6 +168,17 @@ TEST(XmlTree, BuildingByHand) {
   freeElement(e);
   EXPECT_EQ(getChildCount(root), 0);
   freeXmlDocument(root);
+
+  // An element never appended is freed by itself; one appended goes with the tree.
+  XmlElement* alone = createElement(u"alone");
+  appendAttribute(alone->attributes, XmlAttribute{u"a", u"b"});
+  freeElement(alone);
+  XmlElement* tree = parseXml(u"<l/>");
+  XmlElement* kept = createElement(u"kept");
+  appendChild(getChild(tree, 0), kept);
+  appendChild(kept, createElement(u"inner"));
+  EXPECT_EQ(getChild(getChild(getChild(tree, 0), 0), 0)->name, u"inner");
+  freeXmlDocument(tree);
 }
 
 TEST(ReplaceEntity, ReplacesLeftToRightWithinCapacity) {
@@ -187,6 +200,38 @@ TEST_F(ReadXmlFile, ReadsUtf8WithByteOrderMark) {
   Doc doc(readXmlFile(fromUtf8(path)));
   ASSERT_NE(doc.root, nullptr);
   EXPECT_EQ(getAttributeValue(getChild(getChild(doc.root, 0), 0), u"name"), u"Größe");
+}
+
+TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
+  // Values of exactly eight bytes, names split by a skipped "/" or blank around
+  // broken UTF-8, long names and values: the file reader must agree with parseXml.
+  const std::string bytes = "<a v=\"12345678\" w=\"\xC3\xA4" "1234567\"/>"
+                            "<b\xD9/\x9B\xC8 x\xD9 \x9By=\"\xF0\x9F\x98\x80\xE2\x82\"/>" +
+                            std::string("<") + std::string(300, 'n') + " v=\"" +
+                            std::string(30000, '\xC3') + "\"/>";
+  Doc fromFile(readXmlFile(fromUtf8(temp_.write("b.xml", bytes))));
+  Doc fromText(parseXml(fromUtf8(bytes)));
+  ASSERT_NE(fromFile.root, nullptr);
+  EXPECT_EQ(toUtf8(shape(fromFile.root)), toUtf8(shape(fromText.root)));
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"v"), u"12345678");
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"w"), u"ä1234567");
+  EXPECT_EQ(getChild(fromFile.root, 2)->attributes[0].value.size(), 25999u);
+}
+
+TEST_F(ReadXmlFile, DeepNestingAndHugeValueFromAFile) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "<e>";
+  text += "<leaf v=\"" + std::string(1 << 20, 'v') + "\"/>";
+  Doc doc(readXmlFile(fromUtf8(temp_.write("deep.xml", text))));
+  ASSERT_NE(doc.root, nullptr);
+  const XmlElement* e = doc.root;
+  int depth = 0;
+  while (getChildCount(e) > 0 && e->name != u"leaf") {
+    e = getChild(e, 0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 100001);
+  EXPECT_EQ(getAttributeValue(e, u"v"), std::u16string(25999, u'v'));
 }
 
 TEST_F(ReadXmlFile, UnreadableOrMissingFileGivesNone) {
