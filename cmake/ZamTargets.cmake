@@ -1,6 +1,10 @@
 # Warnings are errors in our own code, never in the libraries we include.
 function(zam_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    # GCC 12 at -O2 and above reports std::optional members as maybe-uninitialized and
+    # "literal" + std::string as overlapping copies (-Wrestrict), where neither is so;
+    # the debug build keeps both warnings.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-maybe-uninitialized -Wno-restrict>)
 endfunction()
 
 # One library per folder: every .cpp below the folder (tests excluded) belongs to it.

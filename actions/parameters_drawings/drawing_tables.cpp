@@ -1,6 +1,7 @@
 #include "actions/parameters_drawings/drawing_tables.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "actions/model/transforms.h"
 #include "actions/parameters_drawings/drawing_placement.h"

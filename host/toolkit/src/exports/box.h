@@ -2,6 +2,8 @@
 // and six faces whose corner loops run counter-clockwise seen from outside.
 #pragma once
 
+#include <cstdlib>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,7 +41,9 @@ inline int boxEdgeOf(int a, int b, bool* forward) {
       return e;
     }
   }
-  return -1;
+  // Every pair of neighbouring face corners is an edge of the box: the tables above
+  // are constant, so this is never reached.
+  std::abort();
 }
 
 // What every exchange file says about where it came from.

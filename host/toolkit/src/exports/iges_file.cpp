@@ -16,7 +16,7 @@ class IgesSections {
  public:
   // A line of 72 columns or fewer, padded and numbered within its section.
   void line(char section, const std::string& data) {
-    char number[8];
+    char number[16];
     const int n = ++counts_[index(section)];
     std::snprintf(number, sizeof number, "%7d", n);
     std::string padded = data;
