@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "session/outline.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -89,6 +90,9 @@ Model modelFromJson(const nlohmann::json& j) {
   if (j.contains("content")) {
     if (!j["content"].is_object()) throw std::runtime_error("\"content\" is not an object");
     m.content = j["content"];
+    std::string why;
+    if (m.content.contains("outline") && !outlineFromJson(m.content["outline"], &why))
+      throw std::runtime_error(why);
   }
   return m;
 }

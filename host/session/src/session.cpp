@@ -84,3 +84,12 @@ std::optional<int> takeInjectedFailure(const std::string& function) {
 void clearInjectedFailures() { injected().clear(); }
 
 }  // namespace host
+
+namespace host {
+
+std::map<int, Rgb> defaultColorMap() {
+  // 0 edges, 1 faces, 6 background: a light grey that a picture may ask to be white.
+  return {{0, Rgb{0.0, 0.0, 0.0}}, {1, Rgb{0.55, 0.62, 0.72}}, {6, Rgb{0.8, 0.8, 0.8}}};
+}
+
+}  // namespace host

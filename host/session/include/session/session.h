@@ -23,12 +23,29 @@ struct ConfigOption {
 struct Window {
   int id = 0;
   Model* model = nullptr;
+  int refits = 0;  // how often the view was fitted to the model
+};
+
+// A file that an export or picture call wrote, with what the caller asked for.
+struct ExportRecord {
+  std::string function;      // the toolkit call, e.g. "ProIntf3DFileWrite"
+  std::u16string model;      // name of the model exported
+  int modelType = 0;
+  std::string file;          // path of the file written (UTF-8)
+  nlohmann::json options;    // format, flags, sizes, profile ... as the call received them
+};
+
+struct Rgb {
+  double red = 0, green = 0, blue = 0;  // 0.0 to 1.0
 };
 
 struct Notification {
   int type = 0;
   void* callback = nullptr;
 };
+
+// The alternate scheme's colours as the host starts.
+std::map<int, Rgb> defaultColorMap();
 
 class Session {
  public:
@@ -55,6 +72,15 @@ class Session {
   std::vector<std::u16string> macroQueue;
   std::vector<std::u16string> executedMacros;
   std::vector<std::string> loadedInputFiles;  // configuration files read into the session
+
+  // Exports and pictures.
+  std::vector<ExportRecord> exports;
+  std::u16string exportProfile;                       // the profile exports use now
+  std::vector<std::u16string> loadedExportProfiles;   // every profile loaded, in order
+  bool alternateColorScheme = false;
+  // The colours of the alternate scheme by colour number; pictures taken with the
+  // alternate scheme on use colour 6 as their background.
+  std::map<int, Rgb> colorMap = defaultColorMap();
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

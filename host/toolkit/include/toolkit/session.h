@@ -36,6 +36,12 @@ ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
 ProError ProWindowActivate(int windowId);
 ProError ProWindowCurrentGet(int* windowId);
 ProError ProMdlWindowGet(ProMdl model, int* windowId);
+// Opens a window on a model that is in session (found by name and type) and answers
+// its id; a model that has a window already answers that window. The current window
+// stays as it was. PRO_TK_E_NOT_FOUND when no such model is in session.
+ProError ProObjectwindowMdlnameCreate(const ProCharW* name, ProMdlType type, int* windowId);
+// Fits the window's view to its model. PRO_TK_BAD_INPUTS for a window that does not exist.
+ProError ProWindowRefit(int windowId);
 
 ProError ProDirectoryChange(const ProPath path);
 ProError ProDirectoryCurrentGet(ProPath path);
@@ -43,6 +49,8 @@ ProError ProDirectoryCurrentGet(ProPath path);
 ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value);
 // PRO_TK_E_NOT_FOUND when the option has no value.
 ProError ProConfigoptGet(const ProCharW* option, ProPath value);
+// The same read under the name most callers use; the value is cut to 259 characters.
+ProError ProConfigoptionGet(const ProCharW* option, ProPath value);
 
 typedef enum {
   PRO_INPUT_FILE_CONFIG = 5,

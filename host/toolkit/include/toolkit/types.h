@@ -118,4 +118,9 @@ typedef ProModelitem ProGeomitem;
 
 #define PRO_FEATURE 1
 
+// A coordinate system of a model and a selection of items; calls that take them
+// accept null for "none".
+typedef struct HostCsys* ProCsys;
+typedef struct HostSelection* ProSelection;
+
 }  // extern "C"
