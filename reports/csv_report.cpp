@@ -181,7 +181,7 @@ std::string reportFileSystemPath(std::u16string_view path) {
 
 CsvReport::CsvReport(std::u16string name) : reportName_(std::move(name)) {}
 
-CsvReport::~CsvReport() { closeStream(); }
+CsvReport::~CsvReport() { closeReportStream(); }
 
 CsvReport::CsvReport(const CsvReport& other)
     : utf8Charset(other.utf8Charset),
@@ -239,7 +239,7 @@ void CsvReport::handLineToFile(bool flush) {
 }
 
 // False when a write did not reach the file (a full disk, a failing device).
-bool CsvReport::closeStream() {
+bool CsvReport::closeReportStream() {
   if (!stream_) {
     pending_.clear();
     return true;
@@ -365,7 +365,7 @@ bool CsvReport::writeCollected(bool clearHeaderPending) {
 
 bool CsvReport::writeReport() {
   if (!writeCollected(false)) return false;
-  const bool written = closeStream();
+  const bool written = closeReportStream();
   if (!overwriteFile) replaceHeaderLine();
   if (openWhenWritten) sys::openWithProgram(reportFileSystemPath(filePath_));
   return written;
@@ -375,7 +375,7 @@ bool CsvReport::flushRows() {
   if (!writeCollected(true)) return false;
   rows_.clear();
   currentRow_ = 0;
-  return closeStream();
+  return closeReportStream();
 }
 
 // The header line as writeReport writes it, without its line end.

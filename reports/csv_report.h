@@ -46,6 +46,8 @@ class CsvReport {
   void setReportFile(std::u16string_view path);
   // Opens the file for appending (creating it); logs "Failure while open report."
   bool openReportStream();
+  // Closes the file; false (logged) when a write did not reach it.
+  bool closeReportStream();
   void writeField(std::u16string_view value);
   // Ends the line and hands it to the file.
   void endLine();
@@ -102,7 +104,6 @@ class CsvReport {
   bool writeCollected(bool clearHeaderPending);
   void writeRow(const Row& row);
   void handLineToFile(bool flush);
-  bool closeStream();
   std::string expectedHeaderLine() const;
 
   FILE* stream_ = nullptr;
