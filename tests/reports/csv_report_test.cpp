@@ -161,7 +161,7 @@ TEST_F(CsvReportTest, RowsFollowModelsAndNewRows) {
   report.newRow();                                // twice in a row: one empty row at most
   zam::writeAllReports();
   EXPECT_EQ(readFile(temp_.file("rows.csv")),
-            "\"File name\",\"Value\"\r\n\"A.PRT\",\"2\"\r\n\"B.PRT\",\"\"\r\n");
+            "\"File name\",\"Value\"\r\n\"A.prt\",\"2\"\r\n\"B.prt\",\"\"\r\n");
 }
 
 TEST_F(CsvReportTest, RowPerModelNeedsTheFileNameColumn) {
@@ -188,7 +188,7 @@ TEST_F(CsvReportTest, AFileNameColumnOfItsOwnIsWrittenOnce) {
   getOpenReports().findReport(u"R", handle(a));
   report.setCell(u"v", u"x");
   zam::writeAllReports();
-  EXPECT_EQ(readFile(temp_.file("fn.csv")), "\"File name\",\"Value\"\r\n\"A<GEN>.PRT\",\"x\"\r\n");
+  EXPECT_EQ(readFile(temp_.file("fn.csv")), "\"File name\",\"Value\"\r\n\"A<GEN>.prt\",\"x\"\r\n");
 }
 
 TEST_F(CsvReportTest, ReportActionsFillTheReportOpenedLast) {

@@ -41,19 +41,27 @@ class ModelDataTest : public zamtest::ReportTest {
 
 TEST_F(ModelDataTest, InstanceNamesCarryTheirGeneric) {
   host::ModelBuilder(u"bolt", host::kPart).content("familyTable", nlohmann::json::object()).add();
-  host::Model& m8 = host::ModelBuilder(u"bolt_m8", host::kPart).content("genericName", "BOLT").add();
-  ASSERT_EQ(data(handle(m8), u"mdlname=\"true\" mdlnameGen=\"true\" filename=\"true\" "
-                             u"generic=\"true\" commonname=\"True\""),
+  host::Model& m8 = host::ModelBuilder(u"bolt_m8", host::kPart)
+                        .content("genericName", "BOLT")
+                        .content("commonName", "Bolt M8")
+                        .content("simplifiedReps", nlohmann::json::array({{{"name", "MASTER"}}, {{"name", "LIGHT"}}}))
+                        .add();
+  ASSERT_EQ(data(handle(m8), u"mdlname=\"true\" mdlnameGen=\"true\" commonname=\"true\" "
+                             u"filename=\"true\" modified=\"True\" generic=\"true\" "
+                             u"simprep=\"true\""),
             0);
+  EXPECT_EQ(cell(u"commonname"), u"Bolt M8");
+  EXPECT_EQ(cell(u"simprep"), u"MASTER\nLIGHT");
   EXPECT_EQ(cell(u"mdlname"), u"BOLT_M8<BOLT>");
   EXPECT_EQ(cell(u"mdlnameGen"), u"BOLT_M8.PRT");
-  EXPECT_EQ(cell(u"filename"), u"BOLT_M8<BOLT>.PRT");
-  EXPECT_EQ(cell(u"generic"), u"BOLT.PRT");
+  EXPECT_EQ(cell(u"filename"), u"BOLT_M8<BOLT>.prt");
+  EXPECT_EQ(cell(u"generic"), u"BOLT.prt");
   // "True" is not "true": no column.
-  EXPECT_FALSE(hasColumn(u"commonname"));
+  EXPECT_FALSE(hasColumn(u"modified"));
   EXPECT_EQ(report_->columnTitles(),
-            (std::vector<std::u16string>{u"Model name", u"Model name without generic", u"File name",
-                                         u"Generic name"}));
+            (std::vector<std::u16string>{u"Model name", u"Model name without generic", u"Common name",
+                                         u"File name", u"Generic name",
+                                         u"Simplified representations"}));
 }
 
 TEST_F(ModelDataTest, FileColumnsReadTheOriginFile) {
@@ -155,9 +163,11 @@ TEST_F(ModelDataTest, SolidFacts) {
 TEST_F(ModelDataTest, EmptyListsGiveColumnsWithoutCells) {
   host::Model& part = host::ModelBuilder(u"bare", host::kPart).feature(1, 917, u"BASE").add();
   ASSERT_EQ(data(handle(part), u"fnt=\"true\" xFeats=\"0\" flexFeats=\"true\" xsec=\"true\" "
-                               u"pattern=\"true\" simprep=\"true\" generic=\"true\" tol=\"true\""),
+                               u"pattern=\"true\" simprep=\"true\" generic=\"true\" tol=\"true\" "
+                               u"commonname=\"true\""),
             0);
-  for (const char16_t* key : {u"fnt", u"flexFeats", u"xsec", u"pattern", u"simprep", u"generic"}) {
+  for (const char16_t* key :
+       {u"fnt", u"flexFeats", u"xsec", u"pattern", u"simprep", u"generic", u"commonname"}) {
     SCOPED_TRACE(zam::toUtf8(key));
     EXPECT_TRUE(hasColumn(key));
     EXPECT_EQ(cell(key), std::nullopt);
