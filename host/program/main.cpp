@@ -31,6 +31,7 @@ struct Options {
   std::string runPackage;
   std::string runList;
   std::vector<std::string> ticked;
+  std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
@@ -47,7 +48,9 @@ void usage() {
                "  --run PACKAGE LIST  run the action list LIST of the package PACKAGE (\"std.zpk\",\n"
                "                 \"rename.xml\") over the models of the --tick options, as the\n"
                "                 main dialog's Start button does\n"
-               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n");
+               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
+               "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
+               "                 as the user would\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -90,6 +93,21 @@ bool openModel(const std::string& file) {
   s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
   s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
+  return true;
+}
+
+// Saves "name.ext" of the session as the user would: a new version in its folder.
+bool saveModel(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  host::Model* model =
+      type == 0 ? nullptr : host::session().findModel(sys::utf8ToUtf16(file.substr(0, dot)), type);
+  const ProError status = model ? ProMdlSave(reinterpret_cast<ProMdl>(model)) : PRO_TK_E_NOT_FOUND;
+  if (status != PRO_TK_NO_ERROR) {
+    std::fprintf(stderr, "zamhost: cannot save %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  std::printf("zamhost: saved %s\n", file.c_str());
   return true;
 }
 
@@ -142,6 +160,7 @@ int main(int argc, char** argv) {
       options.runList = argv[++i];
     }
     else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
+    else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -201,6 +220,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
+  for (const auto& file : options.saves) callsFailed |= !saveModel(file);
 
   const size_t shown = session.messageArea.size();
   terminate();
