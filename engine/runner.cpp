@@ -7,10 +7,12 @@
 #include "engine/run_hooks.h"
 #include "engine/window_chain.h"
 #include "foundation/creo_message.h"
+#include "foundation/csv_table.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "reports/csv_report_list.h"
 #include "system/clock.h"
 #include "toolkit/toolkit.h"
 
@@ -274,8 +276,8 @@ void finishRun() {
   s.phaseLetter = u'F';
   if (XmlElement* foot = sectionOfLoadedList(footSectionIndex(getChildCount(documentElement()))))
     runActionListOnModel(foot, {}, {});
-  runHook(runHooks().writeAllReports);
-  runHook(runHooks().freeAllTables);
+  writeAllReports();
+  freeAllTables();
   s.phaseLetter = u' ';
   runHook(runHooks().freeSavedConfigOptions);
   freeLoadedList();

@@ -1,11 +1,11 @@
 #include "engine/window_chain.h"
 
-#include "engine/run_hooks.h"
 #include "engine/runner.h"
 #include "foundation/creo_message.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "reports/csv_report_list.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {
@@ -142,7 +142,7 @@ int continueRunInWindow() {
   // A run that has ended leaves nothing to continue; the list refresh owns the
   // notification again by then.
   if (!run.chainWaiting) return 0;
-  if (auto newRow = runHooks().newRowInAllReports) newRow();
+  newRowInAllReports();
   int current = -1;
   if (ProWindowCurrentGet(&current) != PRO_TK_NO_ERROR || current != run.chainWindowId) {
     showCreoMessage("ZAM: Current ID is not Window ID", 0);

@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "system/files.h"
 #include "foundation/text.h"
+#include "reports/csv_report_list.h"
 #include "session/builder.h"
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
@@ -55,6 +56,7 @@ class RunnerTest : public zamtest::LoggedTest {
     zam::modelTableRows().clear();
     zam::runHooks() = {};
     zam::packageChoices() = {};
+    zam::getOpenReports().clear();
     zam::Settings& s = zam::getSettings();
     s.unpackedPackageFolder = temp_.path() + "/pkg/";
     s.packageName = u"std.zpk";
@@ -379,19 +381,42 @@ TEST_F(RunnerTest, TheEndOfTheRunCallsTheStepsOfTheOtherLayers) {
   static Lines calls;
   calls.clear();
   zam::RunHooks& hooks = zam::runHooks();
-  hooks.writeAllReports = [] { calls.push_back("reports"); };
-  hooks.freeAllTables = [] { calls.push_back("tables"); };
   hooks.refreshLogView = [] { calls.push_back("log view"); };
   hooks.setListRefreshNotifications = [] { calls.push_back("refresh"); };
-  hooks.newRowInAllReports = [] { calls.push_back("row"); };
   hooks.clearLogText = [] { calls.push_back("clear"); };
+  hooks.showProgress = [](int value, int maximum) {
+    calls.push_back(std::to_string(value) + "/" + std::to_string(maximum));
+  };
   useList(markedList(""));
   modelFile(u"bolt", host::kPart);
   modelFile(u"nut", host::kPart);
   rows({{"BOLT.PRT", true, {}}, {"NUT.PRT", true, {}}});
   ASSERT_EQ(runToEnd(), 0);
-  EXPECT_EQ(calls, (Lines{"clear", "row", "row", "reports", "tables", "log view", "refresh"}));
+  EXPECT_EQ(calls, (Lines{"clear", "0/2", "1/2", "2/2", "log view", "refresh"}));
   EXPECT_GT(zam::runState().lastRunEndTime, 0);
+}
+
+TEST_F(RunnerTest, EveryModelOfTheChainGetsANewRowInTheOpenReports) {
+  const std::string report = temp_.path() + "/models.csv";
+  useList("<list><head><a type=\"openCSVReport\" version=\"3\" name=\"R\" overwrite=\"true\" "
+          "sep=\"sem\" file=\"" + report + "\"/></head>"
+          "<body><a type=\"reportModeldata\" version=\"3\" reporter=\"R\" forPRT=\"true\" "
+          "forASM=\"true\" mdlname=\"true\"/></body></list>");
+  modelFile(u"frame", host::kAssembly);
+  modelFile(u"bolt", host::kPart);
+  modelFile(u"nut", host::kPart);
+  rows({{"FRAME.ASM", true, {}}, {"BOLT.PRT", true, {}}, {"NUT.PRT", true, {}}});
+  ASSERT_EQ(runToEnd(), 0);
+  // Written and closed by the end of the run, one row per model in the chain's order.
+  const std::string text = zamtest::readFile(report);
+  const size_t bolt = text.find("BOLT");
+  const size_t nut = text.find("NUT");
+  const size_t frame = text.find("FRAME");
+  ASSERT_NE(bolt, std::string::npos) << text;
+  EXPECT_LT(bolt, nut) << text;
+  EXPECT_LT(nut, frame) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+  EXPECT_TRUE(zam::getOpenReports().reports().empty());
 }
 
 }  // namespace
