@@ -267,6 +267,19 @@ TEST_F(CsvReportTest, AFileThatCannotBeReplacedIsReported) {
   EXPECT_EQ(readFile(temp_.file("locked.csv")), "old\r\n");
 }
 
+// A write that does not reach the disk is no success.
+TEST_F(CsvReportTest, AFullDiskFailsTheWrite) {
+  if (!sys::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  CsvReport report(u"R");
+  report.setReportFile(path("full.csv"));  // the side file goes here
+  report.overwriteFile = true;
+  report.addColumn(u"k", u"K");
+  report.setCell(u"k", u"v");
+  report.setReportFile(u"/dev/full");
+  EXPECT_FALSE(report.writeReport());
+  EXPECT_TRUE(logHas("Failure while write report."));
+}
+
 // A side file, a temporary file or a copy that fails is logged; the report file keeps
 // what it had.
 TEST_F(CsvReportTest, FailingSideFilesAndCopiesAreLogged) {
