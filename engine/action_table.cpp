@@ -3,6 +3,7 @@
 // handler is not built yet has a null handler and takes the dispatcher's
 // "no handler" road. Handlers register nowhere else.
 #include "engine/dispatcher.h"
+#include "reports/report_actions.h"
 
 #include "actions/model/delete_instances.h"
 #include "actions/model/dimension_bounds.h"
@@ -39,7 +40,7 @@ constexpr ActionTableRow kActions[] = {
     {u"groupActions",                                1, u"3", nullptr},
     {u"setWorkingDirectory",                         1, u"3", setWorkingDirectory},
     {u"removeModelFromWorkspace",                    1, u"3", nullptr},
-    {u"openCSVReport",                               1, u"3", nullptr},
+    {u"openCSVReport",                               1, u"3", openCSVReport},
     {u"setUserVariableDirect",                       1, u"3", nullptr},
     {u"setEnvironmentVariable",                      1, u"3", setEnvironmentVariable},
     {u"setUserVariableFromUrl",                      1, u"3", nullptr},
@@ -53,9 +54,9 @@ constexpr ActionTableRow kActions[] = {
      "getRegExpCheck not implemented inside ZAP"},
     {u"asmFastOpen",                                 1, u"",  nullptr, K::kNotImplemented,
      "asmFastOpen not implemented inside ZAP"},
-    {u"reportModeldata",                             2, u"3", nullptr},
+    {u"reportModeldata",                             2, u"3", reportModeldata},
     {u"reportDrawingdata",                           2, u"4", nullptr},
-    {u"reportUniversal",                             2, u"4", nullptr},
+    {u"reportUniversal",                             2, u"4", reportUniversal},
     {u"reportFamilietable",                          2, u"3", nullptr},
     {u"writeParameters",                             2, u"3", nullptr},
     {u"reportMaterials",                             2, u"3", nullptr},
@@ -65,7 +66,7 @@ constexpr ActionTableRow kActions[] = {
     {u"reportRelations",                             2, u"3", nullptr},
     {u"reportFeaturePositions",                      2, u"3", nullptr},
     {u"reportTablecell",                             2, u"3", nullptr},
-    {u"reportWriteLines",                            2, u"3", nullptr},
+    {u"reportWriteLines",                            2, u"3", reportWriteLines},
     {u"setDTL",                                      2, u"3", nullptr},
     {u"setInsertFeaturePosition",                    2, u"3", setInsertFeaturePosition},
     {u"cancelFeaturePosition",                       2, u"3", cancelFeaturePosition},

@@ -202,16 +202,16 @@ int main(int argc, char** argv) {
   for (const auto& file : options.openModels) {
     if (!openModel(file)) return 1;
   }
-  bool callsFailed = false;
+  // 3 for a script line that could not be carried out, 1 for a failed call, run or save.
+  int exitCode = 0;
   for (const auto& call : options.calls) {
     const size_t before = session.messageArea.size();
-    callsFailed |= !zamhost::callExportedFunction(library, call);
+    if (!zamhost::callExportedFunction(library, call)) exitCode = 1;
     printMessageArea(before);
   }
 
   // The script runs between start and stop; a line that cannot be carried out ends
   // it, and the plug-in is still stopped properly.
-  int exitCode = 0;
   if (!options.script.empty()) {
     std::string scriptError;
     if (!zamhost::runScript(options.script, stdout, scriptError)) {
@@ -219,14 +219,14 @@ int main(int argc, char** argv) {
       exitCode = 3;
     }
   }
-  if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
-  for (const auto& file : options.saves) callsFailed |= !saveModel(file);
+  bool failed = !options.runPackage.empty() && !runActionList(library, options);
+  for (const auto& file : options.saves) failed |= !saveModel(file);
+  if (failed && exitCode == 0) exitCode = 1;
 
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  if (exitCode == 0 && callsFailed) exitCode = 1;
   return exitCode;
 }

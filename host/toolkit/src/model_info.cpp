@@ -31,24 +31,6 @@ bool allDigits(std::u16string_view s) {
 
 extern "C" {
 
-ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension) {
-  HOST_INJECTED("ProMdlExtensionGet");
-  host::Model* m = modelOf(model);
-  if (!m || !extension) return PRO_TK_BAD_INPUTS;
-  const std::string ext = host::extensionOfType(m->type);
-  if (ext.empty()) return PRO_TK_GENERAL_ERROR;
-  host::copyWide(extension, sys::utf8ToUtf16(ext), 11);
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name) {
-  HOST_INJECTED("ProMdlMdlnameGet");
-  host::Model* m = modelOf(model);
-  if (!m || !name) return PRO_TK_BAD_INPUTS;
-  host::copyWide(name, m->name, 81);
-  return PRO_TK_NO_ERROR;
-}
-
 ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiable) {
   HOST_INJECTED("ProMdlCommonnameGet");
   host::Model* m = modelOf(model);
@@ -58,17 +40,6 @@ ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiab
   *name = newWideText(common);
   if (!*name) return PRO_TK_OUT_OF_MEMORY;
   if (modifiable) *modifiable = m->modifiable ? PRO_B_TRUE : PRO_B_FALSE;
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProMdlOriginGet(ProMdl model, ProPath origin) {
-  HOST_INJECTED("ProMdlOriginGet");
-  host::Model* m = modelOf(model);
-  if (!m || !origin) return PRO_TK_BAD_INPUTS;
-  if (m->originFolder.empty() || m->version <= 0) return PRO_TK_E_NOT_FOUND;
-  const std::string path =
-      host::joinPath(m->originFolder, m->fileStem() + "." + std::to_string(m->version));
-  host::copyWide(origin, sys::utf8ToUtf16(path), 260);
   return PRO_TK_NO_ERROR;
 }
 

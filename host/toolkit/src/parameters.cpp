@@ -137,6 +137,10 @@ ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
     const host::Feature* f = featureById(*m, item->id);
     if (!f) return PRO_TK_BAD_INPUTS;
     found = f->name;
+  } else if (item->type == PRO_DIMENSION) {
+    const nlohmann::json* d = host::dimensionOf(item);
+    if (!d) return PRO_TK_BAD_INPUTS;
+    found = sys::utf8ToUtf16(d->value("name", std::string()));
   } else if (const char* key = listKeyOfType(item->type)) {
     const nlohmann::json* entry = host::entryById(host::contentList(*m, key), item->id);
     if (!entry) return PRO_TK_BAD_INPUTS;

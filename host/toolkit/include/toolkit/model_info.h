@@ -16,16 +16,11 @@ typedef enum ProSolidRegenerationStatuses {
   PRO_SOLID_CONNECT_FAILED = 3,
 } ProSolidRegenerationStatus;
 
-// The model's file extension in lower case ("prt").
-ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
-// The model's name (up to 80 characters).
-ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
+// ProMdlExtensionGet and ProMdlMdlnameGet are in toolkit/session.h.
 // The common name, a copy freed with ProWstringFree. `modifiable` may be null.
 // PRO_TK_E_NOT_FOUND when the model has none.
 ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiable);
-// Full path of the file the model came from or was last saved to ("folder/name.ext.N").
-// PRO_TK_E_NOT_FOUND for a model that has never been in a file.
-ProError ProMdlOriginGet(ProMdl model, ProPath origin);
+// ProMdlOriginGet is in toolkit/session.h.
 // Splits "folder/name.ext.N" into the folder (with its trailing separator), the name, the
 // extension and the version (-1 when the path carries none). Outputs may be null.
 ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName name,

@@ -20,6 +20,8 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName);
 // that folder. PRO_TK_INVALID_DIR when the folder does not exist, PRO_TK_CANT_WRITE
 // when it cannot be written.
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder);
+// ProMdlOriginGet (the file the model came from) is in toolkit/session.h.
+// ProFileMdlnameParse is in toolkit/model_info.h.
 // Erases from the session every model that no window shows, keeping the current model
 // and every model that a kept assembly or drawing uses.
 ProError ProMdlEraseNotDisplayed(void);
