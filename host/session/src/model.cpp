@@ -18,7 +18,7 @@ struct TypeName {
 constexpr TypeName kTypes[] = {
     {kAssembly, "asm", "assembly"},     {kPart, "prt", "part"},
     {kDrawing, "drw", "drawing"},       {kLayout, "lay", "layout"},
-    {kManufacturing, "mfg", "manufacturing"},
+    {kManufacturing, "mfg", "manufacturing"}, {kFormat, "frm", "format"},
 };
 
 std::string u8(const std::u16string& s) { return sys::utf16ToUtf8(s); }

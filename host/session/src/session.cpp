@@ -56,6 +56,12 @@ void Session::removeModel(const Model* model) {
                 windows.end());
   if (currentModel == model) currentModel = nullptr;
   live_.erase(model);
+  // A selection of an erased model would point at nothing.
+  selectionBuffer.erase(std::remove_if(selectionBuffer.begin(), selectionBuffer.end(),
+                                       [&](const Selection& s) {
+                                         return s.top == model || s.itemOwner == model;
+                                       }),
+                        selectionBuffer.end());
   models.erase(std::remove_if(models.begin(), models.end(),
                               [&](const auto& m) { return m.get() == model; }),
                models.end());
@@ -100,6 +106,16 @@ namespace host {
 std::map<int, Rgb> defaultColorMap() {
   // 0 edges, 1 faces, 6 background: a light grey that a picture may ask to be white.
   return {{0, Rgb{0.0, 0.0, 0.0}}, {1, Rgb{0.55, 0.62, 0.72}}, {6, Rgb{0.8, 0.8, 0.8}}};
+}
+
+}  // namespace host
+
+namespace host {
+
+Server* Session::findServer(std::u16string_view alias) {
+  for (auto& s : servers)
+    if (sys::equalsIgnoreCase(s.alias, alias)) return &s;
+  return nullptr;
 }
 
 }  // namespace host

@@ -33,14 +33,6 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
 
 extern "C" {
 
-ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
-  HOST_INJECTED("ProModelitemNameGet");
-  std::u16string own, fallback;
-  if (!name || !namesOf(item, &own, &fallback)) return PRO_TK_BAD_INPUTS;
-  host::copyWide(name, own, 32);
-  return own.empty() ? PRO_TK_E_NOT_FOUND : PRO_TK_NO_ERROR;
-}
-
 ProError ProModelitemDefaultnameGet(ProModelitem* item, ProName name) {
   HOST_INJECTED("ProModelitemDefaultnameGet");
   std::u16string own, fallback;

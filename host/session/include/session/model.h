@@ -15,6 +15,7 @@ enum ModelTypeCode : int {
   kAssembly = 1,
   kPart = 2,
   kDrawing = 4,
+  kFormat = 10,      // drawing format
   kLayout = 19,
   kManufacturing = 37,
 };

@@ -52,6 +52,25 @@ struct ModelCheckRun {
   std::string configFolder;
 };
 
+// A PDM server registered in the session, with its workspaces and the objects it holds.
+struct Server {
+  std::u16string alias;
+  std::u16string location;                 // its URL
+  std::vector<std::u16string> workspaces;
+  std::u16string activeWorkspace;          // empty: none
+  std::map<std::u16string, std::string> objects;  // file name in lower case -> object id
+};
+
+// One entry of the selection buffer: an item of `itemOwner`, selected in `top` through
+// the component path (feature ids from `top` down to the component).
+struct Selection {
+  Model* top = nullptr;
+  std::vector<int> componentPath;
+  int itemType = 0;
+  int itemId = -1;
+  Model* itemOwner = nullptr;
+};
+
 // Dialogs, menus and commands of the host (host/ui); created on first use.
 struct UiState;
 
@@ -105,6 +124,13 @@ class Session {
   std::vector<ModelCheckRun> modelCheckRuns;
   bool modelCheckLicense = true;
   int modelTreeRefreshes = 0;  // how often a model tree was redrawn
+
+  // PDM servers; `activeServer` is the alias of the active one, empty when none is.
+  std::vector<Server> servers;
+  std::u16string activeServer;
+  Server* findServer(std::u16string_view alias);
+
+  std::vector<Selection> selectionBuffer;
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

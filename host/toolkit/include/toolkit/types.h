@@ -105,6 +105,7 @@ typedef enum ProMdlTypes {
   PRO_MDL_ASSEMBLY = 1,
   PRO_MDL_PART = 2,
   PRO_MDL_DRAWING = 4,
+  PRO_MDL_DWGFORM = 10,
   PRO_MDL_LAYOUT = 19,
   PRO_MDL_MFG = 37,
 } ProMdlType;

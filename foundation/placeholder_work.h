@@ -1,0 +1,77 @@
+// The working text of one substitution and the passes that share it. Internal to the
+// placeholder files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/types.h"
+
+namespace zam {
+
+// Inserted text is nested this deep at most: a value that names itself, or environment
+// variables that name each other, stop here instead of growing without end.
+constexpr uint8_t kMaxInsertDepth = 8;
+
+// The working text with the origin of every character: 0 for what the action list itself
+// wrote, n > 0 for text inserted as a value, n being how many insertions deep it lies.
+// Inserted text is data: the passes never read it as a placeholder that chooses a local
+// file, setting or variable ("user:", "conf:", "b64:").
+struct WorkText {
+  std::u16string text;
+  std::vector<uint8_t> depth;  // one entry per character of text
+  size_t limit = 0;            // the working capacity in characters, terminator excluded
+
+  WorkText() = default;
+  WorkText(std::u16string_view written, size_t limit);
+
+  // Every occurrence of `pattern`, left to right without overlaps, becomes `value`; the
+  // result is held to `limit` characters. Inserted characters lie one deeper than the
+  // deepest character of the occurrence they replace, and at least `minDepth` deep;
+  // with `minDepth` 0 (escapes such as "%%") they keep the origin of what they replace.
+  // With `writtenOnly` only occurrences that the action list wrote itself are replaced.
+  // Answers how many occurrences were replaced.
+  size_t replaceAll(std::u16string_view pattern, std::u16string_view value, uint8_t minDepth = 1,
+                    bool writtenOnly = false);
+  // The deepest character of text[from, from + count).
+  uint8_t deepest(size_t from, size_t count) const;
+  bool contains(std::u16string_view part) const {
+    return text.find(part) != std::u16string::npos;
+  }
+};
+
+// The state one call shares between its passes.
+struct SubstitutionCall {
+  WorkText work;
+  ProMdl model = nullptr;
+  int modelType = 0;
+  int failure = 0;   // set by the text functions
+  bool stopped = false;  // a pass stopped the call early
+};
+
+enum class SubstitutionEnd { Delivered, Stopped, TooLong };
+
+// Ten times the caller's capacity, less the terminator.
+size_t workingCapacity(size_t capacity);
+// substitutePlaceholders on a working text whose origins the caller has marked; `end`
+// (may be null) says how the call ended.
+int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
+                    SubstitutionEnd* end);
+
+// The passes, in the order substitutePlaceholders runs them.
+void replaceNumber(SubstitutionCall& call);
+void replaceEnvironment(SubstitutionCall& call);
+void replaceRunValuesWithoutModel(SubstitutionCall& call);
+// false when the call stopped early (model type unreadable or unused).
+bool replaceModelValues(SubstitutionCall& call);
+void replaceSheetValues(SubstitutionCall& call);
+void replacePercentPlaceholders(SubstitutionCall& call);
+void applyTextFunctions(SubstitutionCall& call);
+
+// A drawing scale as "numerator:denominator" (0.5 gives "1:2", 2 gives "2:1").
+std::u16string scaleAsRatio(double scale);
+
+}  // namespace zam

@@ -1,0 +1,193 @@
+// substitutePlaceholders: the fixed order of the passes, the working capacity and the
+// output rule; the run counter and the environment passes.
+#include "foundation/placeholders.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "foundation/name_pattern.h"
+#include "foundation/placeholder_work.h"
+#include "foundation/runlog.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "system/environment.h"
+
+namespace zam {
+
+namespace {
+
+constexpr char16_t kSection = u'\u00A7';  // "§"
+constexpr size_t kEnvironmentNameChars = 259;
+constexpr size_t kEnvironmentValueChars = 259;
+// Each pass that changes something inserts deeper text, so kMaxInsertDepth ends the
+// passes; this bound only guards against a mistake in that reasoning.
+constexpr int kMaxEnvironmentPasses = 64;
+
+// The working texts hold ten times what the caller's buffer holds.
+size_t workingLimit(size_t capacity) {
+  const size_t most = std::numeric_limits<size_t>::max() / 16;
+  return std::min(capacity, most) * 10 - (capacity > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+WorkText::WorkText(std::u16string_view written, size_t limitChars)
+    : text(written.substr(0, limitChars)), depth(text.size(), 0), limit(limitChars) {}
+
+uint8_t WorkText::deepest(size_t from, size_t count) const {
+  uint8_t most = 0;
+  const size_t end = std::min(depth.size(), from + count);
+  for (size_t i = from; i < end; ++i) most = std::max(most, depth[i]);
+  return most;
+}
+
+size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view value,
+                            uint8_t minDepth, bool writtenOnly) {
+  if (pattern.empty() || text.find(pattern) == std::u16string::npos) return 0;
+  std::u16string outText;
+  std::vector<uint8_t> outDepth;
+  size_t count = 0;
+  size_t pos = 0;
+  while (pos < text.size() && outText.size() < limit) {
+    const size_t at = text.find(pattern, pos);
+    const size_t plainEnd = at == std::u16string::npos ? text.size() : at;
+    const size_t plain = std::min(plainEnd - pos, limit - outText.size());
+    outText.append(text, pos, plain);
+    outDepth.insert(outDepth.end(), depth.begin() + static_cast<std::ptrdiff_t>(pos),
+                    depth.begin() + static_cast<std::ptrdiff_t>(pos + plain));
+    if (at == std::u16string::npos || outText.size() >= limit) break;
+    if (writtenOnly && deepest(at, pattern.size()) > 0) {
+      // Kept as it stands, one character at a time, so that an occurrence starting
+      // inside it is still found.
+      outText.push_back(text[at]);
+      outDepth.push_back(depth[at]);
+      pos = at + 1;
+      continue;
+    }
+    // minDepth 0 marks an escape ("%%", "§§"): what replaces it keeps its origin.
+    const int here = deepest(at, pattern.size());
+    const uint8_t d = static_cast<uint8_t>(
+        minDepth == 0 ? here : std::min<int>(255, std::max<int>(minDepth, here + 1)));
+    const size_t inserted = std::min(value.size(), limit - outText.size());
+    outText.append(value.substr(0, inserted));
+    outDepth.insert(outDepth.end(), inserted, d);
+    ++count;
+    pos = at + pattern.size();
+  }
+  text = std::move(outText);
+  depth = std::move(outDepth);
+  return count;
+}
+
+void replaceNumber(SubstitutionCall& call) {
+  // The wildcard test ignores case and stops at line breaks; only the exact spelling
+  // is replaced. A call advances the counter once, however often the number appears.
+  if (matchName(u"*@number@*", call.work.text) != 1) return;
+  Settings& settings = getSettings();
+  call.work.replaceAll(u"@number@", format("%d", settings.numberCounter));
+  if (settings.numberCounter < std::numeric_limits<int>::max()) ++settings.numberCounter;
+}
+
+void replaceEnvironment(SubstitutionCall& call) {
+  WorkText& work = call.work;
+  for (int pass = 0;; ++pass) {
+    if (pass == kMaxEnvironmentPasses) {
+      writeLogLine(u"Environment variables are nested too deeply; the rest stays as it is",
+                   LOG_ERROR);
+      break;
+    }
+    // The candidates of this pass, as the text stands at its start.
+    std::vector<std::u16string> names;
+    const std::u16string& t = work.text;
+    for (size_t open = 0; open < t.size(); ++open) {
+      if (t[open] != kSection || (open + 1 < t.size() && t[open + 1] == kSection)) continue;
+      for (size_t close = open + 1; close < t.size() && t[close] != u' '; ++close) {
+        if (t[close] != kSection) continue;
+        std::u16string name = t.substr(open + 1, close - open - 1);
+        if (!name.empty() && name.size() <= kEnvironmentNameChars) names.push_back(std::move(name));
+      }
+    }
+    bool changed = false;
+    bool tooDeep = false;
+    for (const std::u16string& name : names) {
+      writeLogLine(u"FOUND Environment variable", LOG_DEBUG);
+      writeLogLine(name, LOG_DEBUG);
+      const auto value = sys::getEnvironment(toUtf8(name));
+      if (!value) continue;
+      const std::u16string wide = fromUtf8(*value);
+      if (wide.size() > kEnvironmentValueChars) {
+        writeLogLine(format("Environment variable %s is longer than %d characters", name,
+                            static_cast<int>(kEnvironmentValueChars)),
+                     LOG_WARNING);
+        continue;
+      }
+      const std::u16string placeholder = std::u16string(1, kSection) + name + kSection;
+      // A value that names itself, or variables that name each other, would be
+      // expanded without end: stop at a fixed depth and say so.
+      size_t at = work.text.find(placeholder);
+      uint8_t deepest = 0;
+      for (; at != std::u16string::npos; at = work.text.find(placeholder, at + 1))
+        deepest = std::max(deepest, work.deepest(at, placeholder.size()));
+      if (deepest >= kMaxInsertDepth) {
+        writeLogLine(format("Environment variable %s names itself through its values; it stays "
+                            "as it is",
+                            name),
+                     LOG_ERROR);
+        tooDeep = true;
+        break;
+      }
+      if (work.replaceAll(placeholder, wide) > 0) changed = true;
+    }
+    if (!changed || tooDeep) break;
+  }
+  work.replaceAll(u"\u00A7\u00A7", u"\u00A7", 0);
+}
+
+size_t workingCapacity(size_t capacity) { return workingLimit(capacity); }
+
+int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
+                    SubstitutionEnd* end) {
+  SubstitutionCall call;
+  call.work = std::move(work);
+  call.model = model;
+  if (end) *end = SubstitutionEnd::Delivered;
+
+  replaceNumber(call);
+  replaceEnvironment(call);
+  replaceRunValuesWithoutModel(call);
+  if (model) {
+    if (!replaceModelValues(call)) {
+      if (end) *end = SubstitutionEnd::Stopped;
+      return 1;
+    }
+    replacePercentPlaceholders(call);
+    if (call.stopped) {
+      if (end) *end = SubstitutionEnd::Stopped;
+      return 1;
+    }
+    // A text that begins and ends with "/" is a regular expression, whose "$" must stay.
+    const std::u16string& t = call.work.text;
+    const bool regex = t.size() >= 2 && t.front() == u'/' && t.back() == u'/';
+    if (!regex) applyTextFunctions(call);
+  }
+
+  if (call.work.text.size() < capacity) {
+    output = call.work.text;
+  } else {
+    // Even "FAILURE" is held to the caller's capacity.
+    output = std::u16string(kSubstitutionFailure).substr(0, capacity > 0 ? capacity - 1 : 0);
+    writeLogLine(u"The replaced output is to large for this task", LOG_ERROR);
+    if (end) *end = SubstitutionEnd::TooLong;
+  }
+  // Only the text functions and the bounds on nesting set the flag; without a model
+  // neither of the first can run.
+  return call.failure;
+}
+
+int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                           ProMdl model) {
+  return runSubstitution(output, capacity, WorkText(templateText, workingLimit(capacity)), model,
+                         nullptr);
+}
+
+}  // namespace zam

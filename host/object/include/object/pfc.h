@@ -1,0 +1,79 @@
+// The object toolkit: classes that are thin views over the host session. Failures throw
+// xthrowable by value; callers catch it by reference.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "object/xthrowable.h"
+
+// The object toolkit's text: wide, with the few operations callers use.
+class xstring {
+ public:
+  xstring() = default;
+  xstring(std::u16string text) : text_(std::move(text)) {}
+  xstring(const char16_t* text) : text_(text ? text : u"") {}
+  // Letters A to Z become a to z.
+  xstring ToLower() const;
+  xstring ToUpper() const;
+  bool IsEmpty() const { return text_.empty(); }
+  const std::u16string& text() const { return text_; }
+  operator const std::u16string&() const { return text_; }
+  bool operator==(const xstring& other) const { return text_ == other.text_; }
+
+ private:
+  std::u16string text_;
+};
+
+using xstringsequence = std::vector<xstring>;
+
+// Where a server is.
+class pfcServerLocation {
+ public:
+  virtual ~pfcServerLocation() = default;
+  // The server's URL ("http://plm.example.com/Windchill").
+  virtual xstring GetLocation() const = 0;
+};
+
+// A PDM server registered in the session.
+class pfcServer : public pfcServerLocation {
+ public:
+  explicit pfcServer(std::u16string alias) : alias_(std::move(alias)) {}
+  xstring GetAlias() const { return alias_; }
+  xstring GetLocation() const override;
+  // The workspace the server works in; empty when it has none. Throws when the server
+  // has been removed from the session.
+  xstring GetActiveWorkspace() const;
+
+ private:
+  std::u16string alias_;
+};
+using pfcServer_ptr = std::shared_ptr<pfcServer>;
+
+typedef enum {
+  pfcFILE_LIST_ALL = 0,          // every version of every file
+  pfcFILE_LIST_LATEST = 1,       // the newest version of each model file
+  pfcFILE_LIST_ALL_INST = 2,
+  pfcFILE_LIST_LATEST_INST = 3,
+} pfcFileListOpt;
+
+class pfcBaseSession {
+ public:
+  virtual ~pfcBaseSession() = default;
+  // The active server; null when there is none.
+  pfcServer_ptr GetActiveServer() const;
+  // Full paths of the folders in `path`, sorted. Throws when `path` is no readable folder.
+  xstringsequence ListSubdirectories(const xstring& path) const;
+  // Full paths of the files in `path` whose names match `filter` ("*.paj": "*" and "?"
+  // as wildcards, letters without case). Throws when `path` is no readable folder.
+  xstringsequence ListFiles(const xstring& filter, pfcFileListOpt option,
+                            const xstring& path) const;
+};
+
+class pfcSession : public pfcBaseSession {};
+using pfcSession_ptr = std::shared_ptr<pfcSession>;
+
+// The session, as an application of that compatibility level sees it.
+pfcSession_ptr pfcGetCurrentSessionWithCompatibility(int compatibility);

@@ -1,0 +1,33 @@
+// Simplified representations and combined states of a solid, and the active one of each.
+#pragma once
+
+#include "toolkit/parameters.h"
+#include "toolkit/types.h"
+
+extern "C" {
+
+typedef ProModelitem ProSimprep;      // type PRO_SIMP_REP
+typedef ProModelitem ProCombstate;    // type PRO_COMBINED_STATE
+typedef struct HostSimprepdata ProSimprepdata;
+
+// The active simplified representation. PRO_TK_E_NOT_FOUND when the solid has none active.
+ProError ProSimprepActiveGet(ProSolid solid, ProSimprep* simprep);
+// The representation's data, freed with ProSimprepdataFree.
+ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data);
+ProError ProSimprepdataNameGet(ProSimprepdata* data, ProName name);
+ProError ProSimprepdataFree(ProSimprepdata** data);
+
+typedef ProError (*ProSimprepVisitAction)(ProSimprep* simprep, ProError filterStatus,
+                                          ProAppData data);
+typedef ProError (*ProSimprepFilterAction)(ProSimprep* simprep, ProAppData data);
+// Visits the simplified representations in order, as ProSolidFeatVisit visits features.
+ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
+                              ProSimprepVisitAction action, ProAppData data);
+
+// The active combined state. PRO_TK_E_NOT_FOUND when the solid has none active.
+ProError ProCombstateActiveGet(ProSolid solid, ProCombstate* state);
+// Every combined state, as a toolkit array freed with ProArrayFree.
+// PRO_TK_E_NOT_FOUND when the solid has none.
+ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states);
+
+}  // extern "C"

@@ -1,0 +1,27 @@
+// The selection buffer: what the user has selected in the current window.
+#pragma once
+
+#include "toolkit/types.h"
+
+extern "C" {
+
+// A component path: the top assembly and the component feature ids down to the component.
+typedef struct ProAsmcomppathRecord {
+  ProSolid owner;
+  int comp_id_table[25];
+  int table_num;
+} ProAsmcomppath;
+
+// The current selections as a toolkit array, freed with ProSelectionarrayFree.
+// PRO_TK_E_NOT_FOUND when nothing is selected.
+ProError ProSelbufferSelectionsGet(ProSelection** selections);
+ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item);
+// PRO_TK_E_NOT_FOUND for a selection made outside an assembly.
+ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path);
+// The model at the end of the path. PRO_TK_E_NOT_FOUND when a step of the path names no
+// component, or its model is not in session.
+ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model);
+// Frees the array and every selection in it.
+ProError ProSelectionarrayFree(ProSelection* selections);
+
+}  // extern "C"

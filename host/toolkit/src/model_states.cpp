@@ -1,0 +1,118 @@
+// Simplified representations and combined states over the model's content:
+// "simplifiedReps" with "activeSimplifiedRep", "combinedStates" with "activeCombinedState".
+#include <vector>
+
+#include "content.h"
+#include "internal.h"
+#include "toolkit/core.h"
+#include "toolkit/model_states.h"
+
+using host::modelOf;
+
+struct HostSimprepdata {
+  std::u16string name;
+};
+
+namespace {
+
+bool isSolid(const host::Model& m) {
+  return m.type == host::kPart || m.type == host::kAssembly;
+}
+
+ProError activeItem(ProSolid solid, const char* listKey, const char* activeKey, int type,
+                    ProModelitem* item) {
+  host::Model* m = modelOf(solid);
+  if (!m || !item || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
+  const std::u16string active = host::contentText(m->content, activeKey);
+  if (active.empty()) return PRO_TK_E_NOT_FOUND;
+  size_t index = 0;
+  const nlohmann::json* entry = host::entryByName(host::contentList(*m, listKey), active, &index);
+  if (!entry) return PRO_TK_E_NOT_FOUND;
+  *item = ProModelitem{type, host::entryId(*entry, index), solid};
+  return PRO_TK_NO_ERROR;
+}
+
+std::vector<ProModelitem> itemsOf(ProMdl model, const host::Model& m, const char* key, int type) {
+  std::vector<ProModelitem> items;
+  if (const nlohmann::json* list = host::contentList(m, key))
+    for (size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i].is_object()) items.push_back(ProModelitem{type, host::entryId((*list)[i], i), model});
+  return items;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProSimprepActiveGet(ProSolid solid, ProSimprep* simprep) {
+  HOST_INJECTED("ProSimprepActiveGet");
+  return activeItem(solid, "simplifiedReps", "activeSimplifiedRep", PRO_SIMP_REP, simprep);
+}
+
+ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
+  HOST_INJECTED("ProSimprepdataGet");
+  if (!simprep || !data || simprep->type != PRO_SIMP_REP) return PRO_TK_BAD_INPUTS;
+  host::Model* m = modelOf(simprep->owner);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json* entry = host::entryById(host::contentList(*m, "simplifiedReps"), simprep->id);
+  if (!entry) return PRO_TK_E_NOT_FOUND;
+  *data = new HostSimprepdata{host::entryName(*entry)};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSimprepdataNameGet(ProSimprepdata* data, ProName name) {
+  HOST_INJECTED("ProSimprepdataNameGet");
+  if (!data || !name) return PRO_TK_BAD_INPUTS;
+  if (data->name.empty()) return PRO_TK_E_NOT_FOUND;
+  host::copyWide(name, data->name, 32);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSimprepdataFree(ProSimprepdata** data) {
+  if (!data || !*data) return PRO_TK_BAD_INPUTS;
+  delete *data;
+  *data = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
+                              ProSimprepVisitAction action, ProAppData data) {
+  HOST_INJECTED("ProSolidSimprepVisit");
+  host::Model* m = modelOf(solid);
+  if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
+  std::vector<ProModelitem> items = itemsOf(solid, *m, "simplifiedReps", PRO_SIMP_REP);
+  if (items.empty()) return PRO_TK_E_NOT_FOUND;
+  for (auto& item : items) {
+    ProError filterStatus = PRO_TK_NO_ERROR;
+    if (filter) {
+      filterStatus = filter(&item, data);
+      if (filterStatus == PRO_TK_CONTINUE) continue;
+    }
+    const ProError answer = action(&item, filterStatus, data);
+    if (answer != PRO_TK_NO_ERROR) return answer;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProCombstateActiveGet(ProSolid solid, ProCombstate* state) {
+  HOST_INJECTED("ProCombstateActiveGet");
+  return activeItem(solid, "combinedStates", "activeCombinedState", PRO_COMBINED_STATE, state);
+}
+
+ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
+  HOST_INJECTED("ProMdlCombstatesGet");
+  host::Model* m = modelOf(model);
+  if (!m || !states || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
+  const std::vector<ProModelitem> items = itemsOf(model, *m, "combinedStates", PRO_COMBINED_STATE);
+  if (items.empty()) return PRO_TK_E_NOT_FOUND;
+  void* array = nullptr;
+  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProCombstate), 1, &array) !=
+      PRO_TK_NO_ERROR)
+    return PRO_TK_OUT_OF_MEMORY;
+  auto* out = static_cast<ProCombstate*>(array);
+  for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
+  *states = out;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

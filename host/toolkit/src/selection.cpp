@@ -1,0 +1,98 @@
+// The selection buffer over the session's list of selections. A component path walks
+// the component features of assemblies: features whose data names a "model" and its
+// "modelType".
+#include "internal.h"
+#include "toolkit/core.h"
+#include "toolkit/selection.h"
+
+using host::modelOf;
+using host::session;
+
+struct HostSelection {
+  host::Selection entry;
+};
+
+namespace {
+
+// The model that the component feature `id` of `assembly` places; nullptr when none.
+host::Model* componentModel(const host::Model& assembly, int id) {
+  if (assembly.type != host::kAssembly) return nullptr;
+  for (const auto& f : assembly.features) {
+    if (f.id != id || !f.data.is_object()) continue;
+    const std::string name = f.data.value("model", std::string());
+    const std::string word = f.data.value("modelType", std::string("part"));
+    const int type = word == "assembly" ? host::kAssembly
+                     : word == "part"   ? host::kPart
+                                        : host::typeOfExtension(word);
+    if (name.empty() || type == 0) return nullptr;
+    return session().findModel(sys::utf8ToUtf16(name), type);
+  }
+  return nullptr;
+}
+
+bool liveSelection(ProSelection s) {
+  return s && session().isLive(s->entry.itemOwner) &&
+         (!s->entry.top || session().isLive(s->entry.top));
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProSelbufferSelectionsGet(ProSelection** selections) {
+  HOST_INJECTED("ProSelbufferSelectionsGet");
+  if (!selections) return PRO_TK_BAD_INPUTS;
+  const auto& buffer = session().selectionBuffer;
+  if (buffer.empty()) return PRO_TK_E_NOT_FOUND;
+  void* array = nullptr;
+  if (ProArrayAlloc(static_cast<int>(buffer.size()), sizeof(ProSelection), 1, &array) !=
+      PRO_TK_NO_ERROR)
+    return PRO_TK_OUT_OF_MEMORY;
+  auto* out = static_cast<ProSelection*>(array);
+  for (size_t i = 0; i < buffer.size(); ++i) out[i] = new HostSelection{buffer[i]};
+  *selections = out;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item) {
+  HOST_INJECTED("ProSelectionModelitemGet");
+  if (!item || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;
+  const host::Selection& e = selection->entry;
+  *item = ProModelitem{e.itemType, e.itemId, host::handleOf(e.itemOwner)};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path) {
+  HOST_INJECTED("ProSelectionAsmcomppathGet");
+  if (!path || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;
+  const host::Selection& e = selection->entry;
+  if (!e.top || e.componentPath.size() > 25) return PRO_TK_E_NOT_FOUND;
+  *path = ProAsmcomppath{};
+  path->owner = host::handleOf(e.top);
+  for (size_t i = 0; i < e.componentPath.size(); ++i) path->comp_id_table[i] = e.componentPath[i];
+  path->table_num = static_cast<int>(e.componentPath.size());
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model) {
+  HOST_INJECTED("ProAsmcomppathMdlGet");
+  if (!path || !model || path->table_num < 0 || path->table_num > 25) return PRO_TK_BAD_INPUTS;
+  host::Model* current = modelOf(path->owner);
+  if (!current) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < path->table_num && current; ++i)
+    current = componentModel(*current, path->comp_id_table[i]);
+  if (!current) return PRO_TK_E_NOT_FOUND;
+  *model = host::handleOf(current);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionarrayFree(ProSelection* selections) {
+  if (!selections) return PRO_TK_BAD_INPUTS;
+  int count = 0;
+  if (ProArraySizeGet(selections, &count) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < count; ++i) delete selections[i];
+  void* array = selections;
+  return ProArrayFree(&array);
+}
+
+}  // extern "C"
