@@ -29,32 +29,41 @@ void setChooser(const char* dialog, const char* component, const std::vector<std
 
 }  // namespace
 
-std::vector<ModelTableRow> readModelTableRows(bool* fromDialog) {
+ModelTableView ModelTableView::read() {
+  ModelTableView view;
   int count = 0;
   char** names = nullptr;
   if (ProUITableRownamesGet(mainDialog(), kModelTable, &count, &names) != PRO_TK_NO_ERROR) {
-    if (fromDialog) *fromDialog = false;
-    return modelTableRows();
+    view.engineRows_ = &modelTableRows();
+    return view;
   }
-  if (fromDialog) *fromDialog = true;
-  std::vector<ModelTableRow> rows;
-  for (int i = 0; i < count; ++i) {
-    ModelTableRow row;
-    row.name = names[i];
-    ProBoolean state = PRO_B_FALSE;
-    row.ticked = ProUICheckbuttonGetState(mainDialog(), (row.name + "_cb").c_str(), &state) ==
-                     PRO_TK_NO_ERROR &&
-                 state == PRO_B_TRUE;
-    char* bitmap = nullptr;
-    if (ProUILabelBitmapGet(mainDialog(), (row.name + "_wc").c_str(), &bitmap) == PRO_TK_NO_ERROR &&
-        bitmap) {
-      row.pdmState = bitmap;
-      ProStringFree(bitmap);
-    }
-    rows.push_back(std::move(row));
-  }
+  view.names_.assign(names, names + count);
   ProStringarrayFree(names, count);
-  return rows;
+  return view;
+}
+
+const std::string& ModelTableView::name(size_t row) const {
+  return engineRows_ ? (*engineRows_)[row].name : names_[row];
+}
+
+bool ModelTableView::ticked(size_t row) const {
+  if (engineRows_) return (*engineRows_)[row].ticked;
+  ProBoolean state = PRO_B_FALSE;
+  return ProUICheckbuttonGetState(mainDialog(), (names_[row] + "_cb").c_str(), &state) ==
+             PRO_TK_NO_ERROR &&
+         state == PRO_B_TRUE;
+}
+
+std::string ModelTableView::pdmState(size_t row) const {
+  if (engineRows_) return (*engineRows_)[row].pdmState;
+  char* bitmap = nullptr;
+  std::string state;
+  if (ProUILabelBitmapGet(mainDialog(), (names_[row] + "_wc").c_str(), &bitmap) == PRO_TK_NO_ERROR &&
+      bitmap) {
+    state = bitmap;
+    ProStringFree(bitmap);
+  }
+  return state;
 }
 
 std::string selectedActionListName() {

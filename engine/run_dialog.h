@@ -16,9 +16,23 @@ inline constexpr const char* kActionListChooser = "velmorActionlistChooser";
 inline constexpr const char* kPackageChooser = "velmorZPKChooser";
 inline constexpr const char* kProgressBar = "velmorProgressBar";
 
-// The rows of `LargeTable` with their check buttons ("<row>_cb") and PDM state labels
-// ("<row>_wc"); `fromDialog` tells whether the main dialog answered.
-std::vector<ModelTableRow> readModelTableRows(bool* fromDialog = nullptr);
+// The rows of `LargeTable` as the run sees them at one step: the row names, read once,
+// and per row its check button ("<row>_cb") and PDM state label ("<row>_wc"), read
+// when asked. Without the main dialog, the engine's rows.
+class ModelTableView {
+ public:
+  static ModelTableView read();
+  bool fromDialog() const { return engineRows_ == nullptr; }
+  size_t size() const { return engineRows_ ? engineRows_->size() : names_.size(); }
+  const std::string& name(size_t row) const;
+  bool ticked(size_t row) const;
+  // The bitmap name of the PDM state; empty when it cannot be read.
+  std::string pdmState(size_t row) const;
+
+ private:
+  std::vector<std::string> names_;
+  const std::vector<ModelTableRow>* engineRows_ = nullptr;
+};
 
 // The list chosen in the main dialog's list chooser, else the engine's choice.
 std::string selectedActionListName();

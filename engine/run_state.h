@@ -35,7 +35,8 @@ struct RunState {
   // The window chain.
   bool chainWaiting = false;  // a window was activated and its notification is awaited
   int chainPosition = 0;
-  std::vector<std::string> chainRows;
+  std::string chainRowName;  // the row at chainPosition
+  size_t chainRowCount = 0;  // rows of the table when the current row was read
   std::string chainType;     // "PRT", then "ASM", then "DRW"
   std::string chainRowType;  // the current row's type text
   ProMdl chainModel = nullptr;

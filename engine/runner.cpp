@@ -189,16 +189,19 @@ int runActionList() {
   }
   s.phaseLetter = u'B';
 
-  const std::vector<ModelTableRow> rows = readModelTableRows(&run.rowsFromDialog);
+  const ModelTableView rows = ModelTableView::read();
+  run.rowsFromDialog = rows.fromDialog();
   int ticked = 0;
-  for (const auto& row : rows) {
-    if (!row.ticked) continue;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows.ticked(i)) continue;
     ++ticked;
-    if (s.cancelIfNotCheckedOut == 1 && !row.pdmState.empty() &&
-        row.pdmState != "checkedout.gif" && row.pdmState != "checkedoutmod.gif") {
-      writeLogLine(u"A file isn't checked out", LOG_ERROR);
-      writeLogLine(u"A file isn't checked out", LOG_ERROR);
-      return 0;
+    if (s.cancelIfNotCheckedOut == 1) {
+      const std::string state = rows.pdmState(i);
+      if (!state.empty() && state != "checkedout.gif" && state != "checkedoutmod.gif") {
+        writeLogLine(u"A file isn't checked out", LOG_ERROR);
+        writeLogLine(u"A file isn't checked out", LOG_ERROR);
+        return 0;
+      }
     }
   }
   if (ticked > 0) {
@@ -213,13 +216,14 @@ int runActionList() {
     return 0;
   }
   if (ticked == 1) {
-    for (const auto& row : rows) {
-      const std::string typeText = row.name.size() >= 3 ? row.name.substr(row.name.size() - 3) : "";
-      if (!row.ticked) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::string& name = rows.name(i);
+      const std::string typeText = name.size() >= 3 ? name.substr(name.size() - 3) : "";
+      if (!rows.ticked(i)) {
         if (!s.showNoDebugInLog) showCreoMessage("<ZAM> Velmora - the file is deaktivatet in List", 0);
         continue;
       }
-      runActionListOnModel(sectionOfLoadedList(kBodySection), row.name, typeText);
+      runActionListOnModel(sectionOfLoadedList(kBodySection), name, typeText);
       ++run.progressCount;
       showProgress(false);
       if (sys::equalsIgnoreCase(typeText, "DRW") && s.triggerKind == 0 && !s.modelCheckRan)

@@ -24,11 +24,10 @@ ProMdlType hostTypeOf(std::string_view typeText) {
 
 // Moves past the current row: true when a row is left to handle, false when the
 // chain is complete (the drawing update and the end of the run have then run).
-bool advanceChain(bool captureDialog, size_t rowCount) {
+bool advanceChain(bool captureDialog) {
   RunState& run = runState();
   ++run.chainPosition;
-  run.chainRows.clear();
-  if (run.chainPosition < static_cast<int>(rowCount)) return true;
+  if (run.chainPosition < static_cast<int>(run.chainRowCount)) return true;
   run.chainPosition = 0;
   if (run.chainType == "PRT") {
     run.chainType = "ASM";
@@ -50,20 +49,18 @@ RowOutcome passOverUnopened(const char* why, const std::u16string& name) {
   return RowOutcome::kPassedOver;
 }
 
-RowOutcome handleChainRow() {
+RowOutcome handleChainRow(const ModelTableView& rows) {
   RunState& run = runState();
   const Settings& s = getSettings();
   run.chainWindowOpened = 0;
-  // Read at every step: the table may have changed while the chain waited.
-  const std::vector<ModelTableRow> rows = readModelTableRows();
-  run.chainRows.clear();
-  for (const auto& row : rows) run.chainRows.push_back(row.name);
+  run.chainRowCount = rows.size();
   if (run.chainPosition >= static_cast<int>(rows.size())) return RowOutcome::kPassedOver;
-  const ModelTableRow& row = rows[static_cast<size_t>(run.chainPosition)];
-  const std::string& rowName = row.name;
+  const auto index = static_cast<size_t>(run.chainPosition);
+  run.chainRowName = rows.name(index);
+  const std::string& rowName = run.chainRowName;
   run.chainRowType = rowName.size() >= 3 ? rowName.substr(rowName.size() - 3) : rowName;
   if (run.chainRowType != run.chainType || s.breakpoint == 4) return RowOutcome::kPassedOver;
-  if (!row.ticked) {
+  if (!rows.ticked(index)) {
     if (!s.showNoDebugInLog) showCreoMessage("<ZAM> Velmora - the file is deaktivatet in List", 0);
     return RowOutcome::kPassedOver;
   }
@@ -121,12 +118,14 @@ int startWindowChain(const std::string& typeText) {
 }
 
 void openNextModelWindow() {
-  // Rows passed over are handled in this loop rather than by calling back in, so a
-  // long table does not deepen the stack.
+  // The table is read when the chain comes back from the host, where it may have
+  // changed; rows passed over are handled in this loop, without returning to the
+  // host, so they see the same table (and a long table does not deepen the stack).
+  const ModelTableView rows = ModelTableView::read();
   for (;;) {
-    const RowOutcome outcome = handleChainRow();
+    const RowOutcome outcome = handleChainRow(rows);
     if (outcome != RowOutcome::kPassedOver) return;
-    if (!advanceChain(true, runState().chainRows.size())) return;
+    if (!advanceChain(true)) return;
   }
 }
 
@@ -148,9 +147,8 @@ int continueRunInWindow() {
   if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR && ProMdlNameGet(model, name) == PRO_TK_NO_ERROR)
     showCreoMessage(std::u16string_view(name), 0);
 
-  const size_t rowCount = run.chainRows.size();
-  if (getSettings().breakpoint != 6 && run.chainPosition < static_cast<int>(rowCount)) {
-    const std::string rowName = run.chainRows[static_cast<size_t>(run.chainPosition)];
+  if (getSettings().breakpoint != 6) {
+    const std::string rowName = run.chainRowName;
     runActionListOnModel(sectionOfLoadedList(kBodySection), rowName, run.chainRowType);
   }
   if (run.chainWindowOpened == 1) {
@@ -159,7 +157,7 @@ int continueRunInWindow() {
   }
   ++run.progressCount;
   showProgress(false);
-  if (advanceChain(false, rowCount)) openNextModelWindow();
+  if (advanceChain(false)) openNextModelWindow();
   return 0;
 }
 

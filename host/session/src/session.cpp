@@ -26,17 +26,26 @@ std::map<std::string, InjectedFailure>& injected() {
 }  // namespace
 
 Model* Session::findModel(std::u16string_view name, int type) const {
-  for (const auto& m : models)
-    if (m->type == type && sys::equalsIgnoreCase(m->name, name)) return m.get();
+  auto key = std::make_pair(sys::asciiUpper(name), type);
+  if (auto it = found_.find(key); it != found_.end()) {
+    Model* m = it->second;
+    if (isLive(m) && m->type == type && sys::equalsIgnoreCase(m->name, name)) return m;
+    found_.erase(it);
+  }
+  for (const auto& m : models) {
+    if (m->type == type && sys::equalsIgnoreCase(m->name, name)) {
+      found_[std::move(key)] = m.get();
+      return m.get();
+    }
+  }
   return nullptr;
 }
 
-bool Session::isLive(const Model* model) const {
-  if (!model) return false;
-  return std::any_of(models.begin(), models.end(), [&](const auto& m) { return m.get() == model; });
-}
+bool Session::isLive(const Model* model) const { return model && live_.count(model) > 0; }
 
 Model& Session::addModel(std::unique_ptr<Model> model) {
+  live_.insert(model.get());
+  found_.emplace(std::make_pair(sys::asciiUpper(model->name), model->type), model.get());
   models.push_back(std::move(model));
   return *models.back();
 }
@@ -46,6 +55,7 @@ void Session::removeModel(const Model* model) {
                                [&](const Window& w) { return w.model == model; }),
                 windows.end());
   if (currentModel == model) currentModel = nullptr;
+  live_.erase(model);
   // A selection of an erased model would point at nothing.
   selectionBuffer.erase(std::remove_if(selectionBuffer.begin(), selectionBuffer.end(),
                                        [&](const Selection& s) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "session/model.h"
@@ -136,11 +137,19 @@ class Session {
 
   std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
 
+  // Models are added and removed only through these two, which keep the look-ups
+  // below quick in a session of many models.
   Model* findModel(std::u16string_view name, int type) const;
   bool isLive(const Model* model) const;
   Model& addModel(std::unique_ptr<Model> model);
   // Removes the model from the session (its files stay); windows showing it close.
   void removeModel(const Model* model);
+
+ private:
+  std::unordered_set<const Model*> live_;
+  // The last model found under an upper-case name and type; checked on every use,
+  // since a model may be renamed in place.
+  mutable std::map<std::pair<std::u16string, int>, Model*> found_;
 };
 
 Session& session();

@@ -1,0 +1,70 @@
+// Unpacking a package: any bytes as the archive. Whatever the archive holds, nothing
+// may be written outside the package's folder in the temporary folder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/packages.h"
+#include "foundation/settings.h"
+#include "system/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A plain buffer: the clean-up at exit runs after the strings are destroyed.
+char scratchName[] = "/tmp/fuzz_package_XXXXXX";
+
+std::string scratchRoot() {
+  static const bool made = [] {
+    if (!::mkdtemp(scratchName)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratchName, ec);
+    });
+    return true;
+  }();
+  (void)made;
+  return scratchName;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string root = scratchRoot() + "/";
+  // Deep enough that an entry climbing out would land in a folder checked below.
+  const std::string base = root + "a/b/";
+  std::error_code ec;
+  fs::remove_all(root + "a", ec);
+  fs::create_directories(base + "zpk", ec);
+  fs::create_directories(base + "tmp", ec);
+
+  zam::Settings& s = zam::getSettings();
+  s.newLogFileForEveryRun = 0;
+  s.logFileName = u"/dev/null";
+  s.packageFolder = base + "zpk/";
+  s.tempFolder = base + "tmp/";
+  s.extractionFolder = base + "tmp/open_zpk/";
+  s.unpackedPackageFolder = s.extractionFolder;
+
+  FILE* f = std::fopen((base + "zpk/f.zpk").c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  zam::extractPackage("f.zpk", 0);
+
+  // Only the package folder may have been written.
+  for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+    const std::string path = entry.path().string();
+    if (path.rfind(base + "tmp/open_zpk_f", 0) == 0) continue;
+    if (path == root + "a" || path == root + "a/b" || path == base + "tmp" ||
+        path == base + "zpk" || path == base + "zpk/f.zpk")
+      continue;
+    std::fprintf(stderr, "written outside the package folder: %s\n", path.c_str());
+    std::abort();
+  }
+  return 0;
+}
