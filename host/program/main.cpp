@@ -29,7 +29,13 @@ struct Options {
   std::vector<std::string> openModels;  // "name.ext", retrieved in this order
   std::vector<zamhost::ExportedCall> calls;
   std::string script;
+  // --run PACKAGE LIST with the models of its --tick options, in order.
+  std::string runPackage;
+  std::string runList;
+  std::vector<std::string> ticked;
 };
+
+using RunListFn = int (*)(const char*, const char*, const char* const*, int);
 
 void usage() {
   std::fprintf(stderr,
@@ -40,7 +46,11 @@ void usage() {
                "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
                "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
                "                 call an exported function of the plug-in with labelled arguments\n"
-               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n"
+               "  --run PACKAGE LIST  run the action list LIST of the package PACKAGE (\"std.zpk\",\n"
+               "                 \"rename.xml\") over the models of the --tick options, as the\n"
+               "                 main dialog's Start button does\n"
+               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -72,6 +82,31 @@ bool openModel(const std::string& file) {
   return true;
 }
 
+// Starts the run through the plug-in and hands control back to the host until
+// nothing is owed any more: a run over several models goes on in the window
+// activations the host reports.
+bool runActionList(void* library, const Options& options) {
+  auto run = reinterpret_cast<RunListFn>(::dlsym(library, "zamRunActionList"));
+  if (!run) {
+    std::fprintf(stderr, "zamhost: the plug-in has no zamRunActionList\n");
+    return false;
+  }
+  std::vector<const char*> models;
+  for (const auto& m : options.ticked) models.push_back(m.c_str());
+  const size_t before = host::session().messageArea.size();
+  const int status = run(options.runPackage.c_str(), options.runList.c_str(), models.data(),
+                         static_cast<int>(models.size()));
+  // Each step of a run may owe the next; a run that keeps asking is cut off rather
+  // than kept forever.
+  for (int steps = 0; steps < 1000000 && !host::session().pendingEvents.empty(); ++steps)
+    host::pump();
+  host::pump();
+  printMessageArea(before);
+  std::printf("zamhost: run %s %s: %d\n", options.runPackage.c_str(), options.runList.c_str(),
+              status);
+  return status == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +127,11 @@ int main(int argc, char** argv) {
       options.calls.push_back(std::move(call));
     }
     else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
+    else if (arg == "--run" && i + 2 < argc) {
+      options.runPackage = argv[++i];
+      options.runList = argv[++i];
+    }
+    else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -149,6 +189,8 @@ int main(int argc, char** argv) {
     callsFailed |= !zamhost::callExportedFunction(library, call);
     printMessageArea(before);
   }
+
+  if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
 
   // The script runs between start and stop; a line that cannot be carried out ends
   // it, and the plug-in is still stopped properly.

@@ -24,7 +24,11 @@ struct Window {
   int id = 0;
   Model* model = nullptr;
   int refits = 0;  // how often the view was fitted to the model
+  int repaints = 0;
 };
+
+// Notification numbers the host fires by itself.
+constexpr int kNotifyWindowActivated = 26;  // after ProWindowActivate, on the next pump
 
 // A file that an export or picture call wrote, with what the caller asked for.
 struct ExportRecord {
@@ -87,6 +91,7 @@ class Session {
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+  std::vector<int> activations;  // every window activated, in order
 
   std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
 
