@@ -347,15 +347,19 @@ int startFromMainDialog() {
       ProUIOptionmenuNamesGet(mainDialog(), "velmorActionlistChooser", &count, &names) ==
       PRO_TK_NO_ERROR;
   if (names) ProStringarrayFree(names, count);
+  int started = 1;
   if (!listed || count == 0) {
     showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
-    return 1;
+  } else if (currentModelIsTheTables()) {
+    // The run reads the chosen list and the ticked rows as the dialog shows them.
+    packageChoices().selectedActionList = selectedName(mainDialog(), "velmorActionlistChooser");
+    readModelTableRows();
+    started = startActionListRun();
   }
-  if (!currentModelIsTheTables()) return 1;
-  // The run reads the chosen list and the ticked rows as the dialog shows them.
-  packageChoices().selectedActionList = selectedName(mainDialog(), "velmorActionlistChooser");
-  readModelTableRows();
-  return startActionListRun();
+  // A refused start leaves the dialog open: its table must go on following the
+  // user, so the notifications the run would have set again are set now.
+  if (started != 0 && dialogOpen) setListRefreshNotifications();
+  return started;
 }
 
 void UsrOKAction(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
