@@ -133,6 +133,10 @@ TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
   EXPECT_TRUE(inTree("Welcome to the Korvex Solutions Velmora Player"));
   EXPECT_TRUE(inTree("3. Start your rework process."));
   EXPECT_TRUE(notificationsSet());
+  // The resource has every component the wiring names.
+  for (const auto& line : host::session().messageArea)
+    EXPECT_EQ(sys::utf16ToUtf8(line).rfind("<ZAM> main - Error", 0), std::string::npos)
+        << sys::utf16ToUtf8(line);
   // Without a server workspace there is nothing to check out.
   EXPECT_FALSE(component("velmorCheckout")->enabled);
   EXPECT_EQ(component("LargeTable")->widths, (std::vector<int>{6, 4, 30, 0, 6, 4}));
