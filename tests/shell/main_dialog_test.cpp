@@ -398,3 +398,55 @@ TEST_F(MainDialogTest, NoNotificationsWhenSwitchedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainDialogTest, WiringFailuresAreReportedAndTheDialogStillOpens) {
+  // A resource without some components, read from a text folder of its own.
+  const std::string source = host::session().textFolder;
+  const std::string folder = temp_.path() + "/text";
+  sys::createDirectory(folder);
+  for (const char* file : {"velmorrunner.res", "velmorfilter.res", "zamsermsg.txt"}) {
+    std::string text = zamtest::readFile(source + "/" + file);
+    if (std::string(file) == "velmorrunner.res") {
+      for (const char* gone : {"pushbutton velmorActionlistPrint", "pushbutton velmorShowLog_show",
+                               "checkbutton velmorHelp"}) {
+        const size_t at = text.find(gone);
+        ASSERT_NE(at, std::string::npos) << gone;
+        text.erase(at, text.find('\n', at) - at + 1);
+      }
+    }
+    temp_.write(std::string("text/") + file, text);
+  }
+  host::session().textFolder = folder;
+  host::injectFailure("ProUIOptionmenuSelectActionSet", PRO_TK_GENERAL_ERROR);
+  ASSERT_EQ(zam::openMainDialog(), 0);
+  EXPECT_TRUE(zam::isMainDialogOpen());
+  for (const char* message :
+       {"<ZAM> main - Error at set UsrPrintAction", "<ZAM> main - Error at set showandhideLog",
+        "<ZAM> main - Error at set startHelp", "<ZAM> main - Error at add ZPK Optionmenu Action"})
+    EXPECT_TRUE(shown(message)) << message;
+  EXPECT_FALSE(shown("<ZAM> main - Error at add Actionlist Optionmenu Action"));
+  // What was wired works.
+  host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
+  drive();
+  EXPECT_EQ(component("velmorALInfoTa")->value, u"Renames models");
+}
+
+TEST_F(MainDialogTest, TriggerRunWithoutShowUiKeepsTheDialogHiddenAndWritesNoWelcome) {
+  zam::Settings& s = zam::getSettings();
+  s.triggerKind = 5;
+  s.runShowUI = 0;
+  ASSERT_EQ(zam::openMainDialog(), 0);
+  EXPECT_TRUE(zam::isMainDialogOpen());
+  const host::Dialog* dialog = host::findDialog(kDialog);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->activated);
+  EXPECT_EQ(s.triggerKind, 5);
+  EXPECT_FALSE(inTree("Welcome"));
+  // The current-model filter is always on in a trigger run.
+  EXPECT_TRUE(component("velmorCurModFilter")->checked);
+  s.triggerKind = 0;
+}
+
+}  // namespace
