@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/packages.h"
+#include "engine/run_dialog.h"
 #include "foundation/creo_message.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -56,9 +57,9 @@ void onPackageChosen(char* /*dialog*/, char* /*component*/, ProAppData model) {
   choices.actionListInfo.clear();
   choices.filterChoices = {"no Filter"};
   choices.selectedFilter.clear();
+  // Unpacks, lists its action lists and shows them with the descriptions.
   selectPackage(name);
   getSettings().packageName = cutText(fromUtf8(name), kPathChars);
-  showPackageChoices();
   loadListFilter();
   if (auto chosen = mainDialogParts().onFilterChosen) chosen(static_cast<ProMdl>(model));
 }

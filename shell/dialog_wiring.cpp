@@ -1,5 +1,6 @@
 #include "shell/dialog_wiring.h"
 
+#include "engine/start_button.h"
 #include "foundation/creo_message.h"
 #include "foundation/settings.h"
 #include "shell/dialog_parts.h"

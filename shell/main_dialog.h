@@ -19,18 +19,8 @@ int mainDialogVisits();
 
 // Closes the dialog and its satellites (Cancel, the close box, the end of a run).
 void UsrCancelAction(char* dialog, char* component, ProAppData data);
-// The Start button.
-void UsrOKAction(char* dialog, char* component, ProAppData data);
-// What the Start button does: 0 the run started, 1 it was refused (no action list,
-// another current model than the table's, or a list that cannot be run).
-int startFromMainDialog();
-
-// Shows the packages, lists, descriptions and filter files the engine holds in the
-// choosers and text areas.
-void showPackageChoices();
-
-// The list-refresh notifications (24, 110, 41, 26, 29), unless switched off.
+// The list-refresh notifications (24, 110, 41, 26, 29), unless switched off. The run
+// unsets them (unsetListRefreshNotifications, engine/runner.h).
 void setListRefreshNotifications();
-void unsetListRefreshNotifications();
 
 }  // namespace zam

@@ -28,11 +28,12 @@ struct Options {
   std::string workingDirectory;
   std::vector<std::string> openModels;  // "name.ext", retrieved in this order
   std::vector<zamhost::ExportedCall> calls;
-  std::string script;
   // --run PACKAGE LIST with the models of its --tick options, in order.
   std::string runPackage;
   std::string runList;
   std::vector<std::string> ticked;
+  std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
+  std::string script;
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
@@ -46,11 +47,13 @@ void usage() {
                "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
                "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
                "                 call an exported function of the plug-in with labelled arguments\n"
-               "  --script FILE  drive the session from a script (docs/zamhost.md)\n"
                "  --run PACKAGE LIST  run the action list LIST of the package PACKAGE (\"std.zpk\",\n"
                "                 \"rename.xml\") over the models of the --tick options, as the\n"
                "                 main dialog's Start button does\n"
-               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n");
+               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
+               "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
+               "                 as the user would\n"
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -72,13 +75,42 @@ void printMessageArea(size_t from) {
   std::fflush(stdout);
 }
 
+// Retrieves "name.ext" from the working directory and makes it the current model.
 bool openModel(const std::string& file) {
-  std::string why;
-  if (!zamhost::openModel(file, why)) {
-    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  if (type == 0) {
+    std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
     return false;
   }
+  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
+  ProMdl model = nullptr;
+  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
+  if (status != PRO_TK_NO_ERROR) {
+    printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
+    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  host::Session& s = host::session();
+  s.currentModel = reinterpret_cast<host::Model*>(model);
+  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
+  s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
+  return true;
+}
+
+// Saves "name.ext" of the session as the user would: a new version in its folder.
+bool saveModel(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  host::Model* model =
+      type == 0 ? nullptr : host::session().findModel(sys::utf8ToUtf16(file.substr(0, dot)), type);
+  const ProError status = model ? ProMdlSave(reinterpret_cast<ProMdl>(model)) : PRO_TK_E_NOT_FOUND;
+  if (status != PRO_TK_NO_ERROR) {
+    std::fprintf(stderr, "zamhost: cannot save %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  std::printf("zamhost: saved %s\n", file.c_str());
   return true;
 }
 
@@ -126,12 +158,13 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && std::strcmp(argv[i + 1], "--") == 0) ++i;
       options.calls.push_back(std::move(call));
     }
-    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--run" && i + 2 < argc) {
       options.runPackage = argv[++i];
       options.runList = argv[++i];
     }
     else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
+    else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
+    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -180,21 +213,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  int exitCode = 0;
   for (const auto& file : options.openModels) {
     if (!openModel(file)) return 1;
   }
-  bool callsFailed = false;
   for (const auto& call : options.calls) {
     const size_t before = session.messageArea.size();
-    callsFailed |= !zamhost::callExportedFunction(library, call);
+    if (!zamhost::callExportedFunction(library, call)) exitCode = 1;
     printMessageArea(before);
   }
 
-  if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
+  if (!options.runPackage.empty() && !runActionList(library, options)) exitCode = 1;
+  for (const auto& file : options.saves)
+    if (!saveModel(file)) exitCode = 1;
 
   // The script runs between start and stop; a line that cannot be carried out ends
   // it, and the plug-in is still stopped properly.
-  int exitCode = 0;
   if (!options.script.empty()) {
     std::string scriptError;
     if (!zamhost::runScript(options.script, stdout, scriptError)) {
@@ -208,6 +242,5 @@ int main(int argc, char** argv) {
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  if (exitCode == 0 && callsFailed) exitCode = 1;
   return exitCode;
 }

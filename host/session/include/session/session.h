@@ -43,6 +43,14 @@ struct Rgb {
   double red = 0, green = 0, blue = 0;  // 0.0 to 1.0
 };
 
+// One run of the model check: the model, whether its user interface was shown and the
+// configuration folder asked for (empty for the standard one).
+struct ModelCheckRun {
+  std::u16string model;
+  bool showUI = false;
+  std::string configFolder;
+};
+
 // Dialogs, menus and commands of the host (host/ui); created on first use.
 struct UiState;
 
@@ -89,6 +97,14 @@ class Session {
   // The colours of the alternate scheme by colour number; pictures taken with the
   // alternate scheme on use colour 6 as their background.
   std::map<int, Rgb> colorMap = defaultColorMap();
+
+  // Other toolkit applications of the session: by application id, their functions
+  // that another application may call by name (a ProTkdllFunction each). Tests fill it.
+  std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;
+  // Model checks run, and whether a model-check licence is free.
+  std::vector<ModelCheckRun> modelCheckRuns;
+  bool modelCheckLicense = true;
+  int modelTreeRefreshes = 0;  // how often a model tree was redrawn
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

@@ -1,13 +1,26 @@
 // Every toolkit function the plug-in may call.
 #pragma once
 
+#include "toolkit/applications.h"
 #include "toolkit/arguments.h"
+#include "toolkit/components.h"
 #include "toolkit/core.h"
+#include "toolkit/dimensions.h"
 #include "toolkit/export.h"
 #include "toolkit/family.h"
+#include "toolkit/features.h"
 #include "toolkit/message.h"
+#include "toolkit/model_names.h"
+#include "toolkit/modelcheck.h"
 #include "toolkit/print.h"
 #include "toolkit/raster.h"
 #include "toolkit/session.h"
 #include "toolkit/sheets.h"
+#include "toolkit/cross_sections.h"
+#include "toolkit/element_trees.h"
+#include "toolkit/feature_info.h"
+#include "toolkit/regeneration.h"
+#include "toolkit/solid_properties.h"
+#include "toolkit/unit_systems.h"
 #include "toolkit/types.h"
+
