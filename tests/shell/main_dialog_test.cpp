@@ -450,3 +450,19 @@ TEST_F(MainDialogTest, TriggerRunWithoutShowUiKeepsTheDialogHiddenAndWritesNoWel
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainDialogTest, SelectingALogNodeTogglesIt) {
+  ASSERT_EQ(zam::openMainDialog(), 0);
+  const auto expanded = [this] { return component("velmorLogTT")->node("velmorRootNode")->expanded; };
+  ASSERT_TRUE(expanded());
+  host::queueSelectNodes(kDialog, "velmorLogTT", {"velmorRootNode"});
+  drive();
+  EXPECT_FALSE(expanded());
+  host::queueSelectNodes(kDialog, "velmorLogTT", {"velmorRootNode"});
+  drive();
+  EXPECT_TRUE(expanded());
+}
+
+}  // namespace
