@@ -34,13 +34,17 @@ void debugTrace(std::string_view text) { showDebugTrace(text); }
 
 // The dialog's own steps of a run: the runner calls them through its hooks.
 void closeMainDialogHook() { UsrCancelAction(nullptr, nullptr, nullptr); }
+// A run that ends with the dialog closed (or never opened) leaves nothing to refresh.
+void rearmListRefreshHook() {
+  if (dialogOpen) setListRefreshNotifications();
+}
 
 void installRunHooks() {
   RunHooks& hooks = runHooks();
   hooks.clearLogText = &clearLogText;
   hooks.refreshLogView = &refreshLogView;
   hooks.closeMainDialog = &closeMainDialogHook;
-  hooks.setListRefreshNotifications = &setListRefreshNotifications;
+  hooks.setListRefreshNotifications = &rearmListRefreshHook;
 }
 
 void writeWelcomeLines() {
