@@ -1,6 +1,7 @@
 #include "engine/start_button.h"
 
 #include "engine/run_dialog.h"
+#include "engine/run_hooks.h"
 #include "engine/runner.h"
 #include "foundation/creo_message.h"
 #include "foundation/settings.h"
@@ -79,7 +80,11 @@ int startRunFromDialog() {
 }
 
 void UsrOKAction(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
-  startRunFromDialog();
+  // A refused start leaves the dialog open, and its table must go on following the
+  // user: the notifications that a run would set again at its end are set now.
+  if (startRunFromDialog() != 0 && getSettings().noProNotifications != 1 &&
+      runHooks().setListRefreshNotifications)
+    runHooks().setListRefreshNotifications();
 }
 
 }  // namespace zam

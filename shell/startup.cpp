@@ -7,9 +7,12 @@
 #include "foundation/message_catalogue.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "shell/main_dialog.h"
+#include "shell/menus.h"
 #include "system/environment.h"
 #include "system/files.h"
 #include "toolkit/toolkit.h"
+#include "ui/ui.h"
 
 namespace zam {
 
@@ -53,14 +56,16 @@ void publishToolkitId(const Settings& settings) {
   }
 }
 
-void loadHostConfigFile(const Settings& settings) {
+// True when the host accepted the package folder's configuration file.
+bool loadHostConfigFile(const Settings& settings) {
   std::string path = settings.packageFolder;
   while (!path.empty() && isSeparator(path.back())) path.pop_back();
   path += "/zamser_config.pro";
   const std::u16string wide = fromUtf8(path);
   if (ProInputFileRead(nullptr, wide.c_str(), PRO_INPUT_FILE_CONFIG, nullptr, nullptr, nullptr,
                        nullptr) != PRO_TK_NO_ERROR)
-    return;
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -151,11 +156,22 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
 
   if (settings.startTriggerWithoutZam) {
     showCreoMessage("<ZAM> - start explicit Trigger mode (start_trigger_without_zam = 1)", 0);
+  } else if (setUpMenubar() != 0) {
+    // The plug-in stays loaded, without triggers and the rest of the start-up.
+    showCreoMessage("<ZAM> Error setting up menubar.", 0);
+    return 0;
   }
 
   publishToolkitId(settings);
-  loadHostConfigFile(settings);
+  if (loadHostConfigFile(settings)) addInstallUiCommand();
   return 0;
 }
 
-void terminatePlugin(void) { deleteLogFiles(); }
+void terminatePlugin(void) {
+  // The main dialog and its satellites exist when the filter dialog's check button
+  // can be read.
+  ProBoolean state = PRO_B_FALSE;
+  if (ProUICheckbuttonGetState(kFilterDialog, "velmorFilterGlobal", &state) == PRO_TK_NO_ERROR)
+    UsrCancelAction(nullptr, nullptr, nullptr);
+  deleteLogFiles();
+}

@@ -75,12 +75,26 @@ void printMessageArea(size_t from) {
   std::fflush(stdout);
 }
 
+// Retrieves "name.ext" from the working directory and makes it the current model.
 bool openModel(const std::string& file) {
-  std::string why;
-  if (!zamhost::openModel(file, why)) {
-    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  if (type == 0) {
+    std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
     return false;
   }
+  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
+  ProMdl model = nullptr;
+  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
+  if (status != PRO_TK_NO_ERROR) {
+    printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
+    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  host::Session& s = host::session();
+  s.currentModel = reinterpret_cast<host::Model*>(model);
+  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
+  s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
   return true;
 }

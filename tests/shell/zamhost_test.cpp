@@ -7,6 +7,8 @@
 #include <string>
 
 #include "session/builder.h"
+#include "support/zip_builder.h"
+#include "system/files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,9 +18,9 @@ struct HostRun {
   std::string output;
 };
 
-HostRun runZamhost(const std::string& arguments) {
+HostRun runZamhost(const std::string& arguments, const std::string& environment = "") {
   const std::string bin = zamtest::binaryDir() + "/bin/zamhost";
-  const std::string command = bin + " " + arguments + " 2>&1";
+  const std::string command = environment + " " + bin + " " + arguments + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer{};
@@ -76,6 +78,65 @@ TEST(Zamhost, CallsExportedFunctionsByNameWithLabelledArguments) {
   HostRun unknown = runZamhost("--call noSuchFunction");
   EXPECT_NE(unknown.exitCode, 0);
   EXPECT_NE(unknown.output.find("exports no function noSuchFunction"), std::string::npos) << unknown.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The main dialog from the menu: a package and a list chosen, Start refused for a
+// model the table was not built for, then a run, its log tree at two levels, and
+// the close that takes the refresh notifications away.
+TEST(Zamhost, ScriptRunsAListFromTheMainDialogAndReadsTheLogTree) {
+  zamtest::TempDir dir;
+  dir.write("conf/zam_main.cfg", "zam_zpk_path=" + dir.path() + "/zpk/\nzam_temp_path=" +
+                                     dir.path() + "/tmp/\nzam_log_as_tree=1\n");
+  sys::createDirectory(dir.path() + "/zpk");
+  zamtest::writeZip(
+      dir.path() + "/zpk/Standard.zpk",
+      zamtest::packageEntries(
+          {{"Check.xml", "<list><head/><body/></list>"},
+           {"Rename.xml", "<list><head><action type=\"noSuchAction\"/></head><body/><filter/>"
+                          "<foot/></list>"},
+           {"Rename.xmlinfo", "Renames models"}}));
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(dir.path());
+  host::ModelBuilder(u"nut", host::kPart).writeFile(dir.path());
+  const std::string script = dir.write("run.zhs",
+                                       "open bolt.prt\n"
+                                       "menu VELMORMenubarMenu pbVisitParameters\n"
+                                       "notify 24\n"
+                                       "open nut.prt\n"
+                                       "choose velmorrunner velmorActionlistChooser Rename.xml\n"
+                                       "show velmorrunner velmorALInfoTa\n"
+                                       "press velmorrunner velmorStart\n"
+                                       "messages\n"
+                                       "notify 24\n"
+                                       "press velmorrunner velmorStart\n"
+                                       "show velmorrunner velmorLogTT\n"
+                                       "choose velmorrunner velmorLayerLogFilterChooser 2\n"
+                                       "show velmorrunner velmorLogTT\n"
+                                       "press velmorrunner velmorCancel\n"
+                                       "notify 24\n");
+  HostRun run = runZamhost("--workdir " + dir.path() + " --script " + script, "ZAM_CONF_DIR=" +
+                                                                              dir.path() + "/");
+  const std::string& out = run.output;
+  // The last line fails: closing the dialog took the notification away.
+  EXPECT_EQ(run.exitCode, 3) << out;
+  EXPECT_NE(out.find("run.zhs:15: no callback is set for notification 24"), std::string::npos) << out;
+  EXPECT_NE(out.find("| Renames models"), std::string::npos) << out;
+  EXPECT_NE(out.find("<ZAM> Model that should worked is not current model\nBOLT\nprt\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("message box \"Warning\": \"Model that should worked is not current model\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("velmorRootNode velmorParentErr \"root\""), std::string::npos) << out;
+  EXPECT_NE(out.find("velmorn0 velmorParentErr \"Run Head actions\"\n"
+                     "        velmorn1 velmorChildErr"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("velmorChild \"Run Body actions for NUT.prt\""), std::string::npos) << out;
+  EXPECT_NE(out.find("velmorChild \"Run finished\""), std::string::npos) << out;
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ ProError ProUIDialogExit(const char* dialog, int status) {
 ProError ProUIDialogShow(const char* dialog) {
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
-  if (d->activated && !d->hidden) ++d->raised;
+  // Shown again, also after a hide, a displayed dialog comes to the front.
+  if (d->activated && !d->exited) ++d->raised;
   d->hidden = false;
   return PRO_TK_NO_ERROR;
 }

@@ -100,6 +100,7 @@ class Session {
   std::map<std::u16string, ConfigOption> configOptions;  // keys in lower case
   std::vector<Window> windows;
   int currentWindow = -1;
+  std::map<int, std::u16string> browserUrls;  // what each window's browser shows
   int nextWindowId = 1;
 
   std::vector<std::u16string> messageArea;   // every line shown, in order

@@ -61,6 +61,9 @@ ProError ProWindowRepaint(int windowId);
 // PRO_TK_E_NOT_FOUND when it has no window and there is no current window.
 ProError ProMdlDisplay(ProMdl model);
 ProError ProWindowCurrentGet(int* windowId);
+// Shows a page or file in the browser of a window. PRO_TK_BAD_INPUTS for a window
+// that does not exist or an empty address.
+ProError ProWindowURLShow(int windowId, const ProCharW* url);
 ProError ProMdlWindowGet(ProMdl model, int* windowId);
 // Opens a window on a model that is in session (found by name and type) and answers
 // its id; a model that has a window already answers that window. The current window

@@ -93,7 +93,7 @@ struct Dialog {
   bool exited = false;
   int exitStatus = 0;
   int activations = 0;
-  int raised = 0;  // times shown again while displayed (brought to the front)
+  int raised = 0;  // times shown again while displayed, also after a hide (brought to the front)
   UiAction closeAction;
   std::deque<Component> components;  // in resource order, copies after
   long serial = 0;

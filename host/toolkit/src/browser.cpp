@@ -1,0 +1,20 @@
+// The browser beside each window: it shows one address at a time.
+#include "internal.h"
+#include "toolkit/session.h"
+
+using host::session;
+
+extern "C" {
+
+ProError ProWindowURLShow(int windowId, const ProCharW* url) {
+  HOST_INJECTED("ProWindowURLShow");
+  if (!url || !*url) return PRO_TK_BAD_INPUTS;
+  for (const auto& window : session().windows) {
+    if (window.id != windowId) continue;
+    session().browserUrls[windowId] = std::u16string(host::wideView(url));
+    return PRO_TK_NO_ERROR;
+  }
+  return PRO_TK_BAD_INPUTS;
+}
+
+}  // extern "C"
