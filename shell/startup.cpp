@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/configuration.h"
 #include "foundation/creo_message.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/settings.h"
@@ -116,6 +117,16 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
 
   settings.creoVersionText = cutText(std::string_view(hostVersion ? hostVersion : ""), kPathChars);
   settings.creoBuild = cutText(std::string_view(hostBuild ? hostBuild : ""), kPathChars);
+
+  showDebugTrace("<ZAM> set std options");
+  setStdOptions();
+  // Missing or unreadable files are reported by the reader; start-up goes on with
+  // the values read so far.
+  readConfigFile(settings.configurationFolder + kMainConfigFile, kOriginMainFile);
+  if (settings.noUserCfg == 0) {
+    const std::string userFile = userConfigFilePath();
+    if (!userFile.empty()) readConfigFile(userFile, kOriginUserFile);
+  }
 
   showDebugTrace("<ZAM> Check Temp Folder");
   showDebugTrace(settings.tempFolder);

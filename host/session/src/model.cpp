@@ -38,6 +38,18 @@ int typeOfExtension(std::string_view extension) {
   return 0;
 }
 
+std::string wordOfType(int type) {
+  for (const auto& t : kTypes)
+    if (t.type == type) return t.word;
+  return {};
+}
+
+int typeOfWord(std::string_view word) {
+  for (const auto& t : kTypes)
+    if (word == t.word) return t.type;
+  return 0;
+}
+
 std::string Model::fileStem() const {
   return sys::asciiLower(u8(name)) + "." + extensionOfType(type);
 }

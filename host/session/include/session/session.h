@@ -24,7 +24,11 @@ struct Window {
   int id = 0;
   Model* model = nullptr;
   int refits = 0;  // how often the view was fitted to the model
+  int repaints = 0;
 };
+
+// Notification numbers the host fires by itself.
+constexpr int kNotifyWindowActivated = 26;  // after ProWindowActivate, on the next pump
 
 // A file that an export or picture call wrote, with what the caller asked for.
 struct ExportRecord {
@@ -56,6 +60,14 @@ struct Selection {
   int itemType = 0;
   int itemId = -1;
   Model* itemOwner = nullptr;
+};
+
+// One run of the model check: the model, whether its user interface was shown and the
+// configuration folder asked for (empty for the standard one).
+struct ModelCheckRun {
+  std::u16string model;
+  bool showUI = false;
+  std::string configFolder;
 };
 
 struct Notification {
@@ -107,9 +119,17 @@ class Session {
   Server* findServer(std::u16string_view alias);
 
   std::vector<Selection> selectionBuffer;
+  // Other toolkit applications of the session: by application id, their functions
+  // that another application may call by name (a ProTkdllFunction each). Tests fill it.
+  std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;
+  // Model checks run, and whether a model-check licence is free.
+  std::vector<ModelCheckRun> modelCheckRuns;
+  bool modelCheckLicense = true;
+  int modelTreeRefreshes = 0;  // how often a model tree was redrawn
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+  std::vector<int> activations;  // every window activated, in order
 
   Model* findModel(std::u16string_view name, int type) const;
   bool isLive(const Model* model) const;

@@ -1,0 +1,47 @@
+// Reads the input as a configuration file. The reader must take any bytes: binary,
+// endless lines, stray signs, variables that name themselves.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "foundation/configuration.h"
+#include "foundation/settings.h"
+#include "session/session.h"
+#include "system/environment.h"
+
+namespace {
+
+std::string scratchFile() {
+  static const std::string path = [] {
+    char name[] = "/tmp/zam-fuzz-config-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd >= 0) ::close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool once = [] {
+    sys::setEnvironment("ZAMFUZZSELF", "a%ZAMFUZZSELF%b%ZAMFUZZOTHER%");
+    sys::setEnvironment("ZAMFUZZOTHER", "%ZAMFUZZSELF%%ZAMFUZZOTHER%");
+    return true;
+  }();
+  (void)once;
+  const std::string path = scratchFile();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  // A fresh session each time, so the message area does not grow over a long run.
+  host::resetSession();
+  zam::Settings& settings = zam::getSettings();
+  zam::setDefaultSettings(settings);
+  zam::readConfigFile(path, static_cast<int>(size % 2));
+  return 0;
+}
