@@ -5,6 +5,15 @@
 #include "engine/dispatcher.h"
 #include "reports/report_actions.h"
 
+#include "actions/model/delete_instances.h"
+#include "actions/model/dimension_bounds.h"
+#include "actions/model/model_check.h"
+#include "actions/model/rename_copy.h"
+#include "actions/model/replace_model.h"
+#include "actions/model/save_backup.h"
+#include "engine/feature_position.h"
+#include "engine/system_actions.h"
+
 namespace zam {
 
 namespace {
@@ -15,25 +24,25 @@ using K = ActionRowKind;
 constexpr ActionTableRow kActions[] = {
 //  type                                             chain version handler
     {u"clearAllWindows",                             1, u"3", nullptr},
-    {u"eraseUndisplayedModels",                      1, u"3", nullptr},
-    {u"runSyncAppFunction",                          1, u"3", nullptr},
+    {u"eraseUndisplayedModels",                      1, u"3", eraseUndisplayedModels},
+    {u"runSyncAppFunction",                          1, u"3", runSyncAppFunction},
     {u"setConfigOption",                             1, u"3", nullptr},
     {u"saveConfigOptions",                           1, u"3", nullptr},
     {u"runTrailfile",                                1, u"3", nullptr},
-    {u"runMSDOScommand",                             1, u"3", nullptr},
+    {u"runMSDOScommand",                             1, u"3", runMSDOScommand},
     {u"setUserVariable",                             1, u"3", nullptr},
     {u"runJavascript",                               1, u"3", nullptr},
     {u"runMapkey",                                   1, u"3", nullptr},
-    {u"writeToFile",                                 1, u"3", nullptr},
+    {u"writeToFile",                                 1, u"3", writeToFile},
     {u"groupActions",                                1, u"3", nullptr},
-    {u"setWorkingDirectory",                         1, u"3", nullptr},
+    {u"setWorkingDirectory",                         1, u"3", setWorkingDirectory},
     {u"removeModelFromWorkspace",                    1, u"3", nullptr},
     {u"openCSVReport",                               1, u"3", openCSVReport},
     {u"setUserVariableDirect",                       1, u"3", nullptr},
-    {u"setEnvironmentVariable",                      1, u"3", nullptr},
+    {u"setEnvironmentVariable",                      1, u"3", setEnvironmentVariable},
     {u"setUserVariableFromUrl",                      1, u"3", nullptr},
-    {u"setServerActive",                             1, u"3", nullptr},
-    {u"writeToCreoLog",                              1, u"3", nullptr},
+    {u"setServerActive",                             1, u"3", setServerActive},
+    {u"writeToCreoLog",                              1, u"3", writeToCreoLog},
     {u"zq_reportNewRows",                            1, u"",  nullptr, K::kNotImplemented,
      "zq_reportNewRows not implemented inside ZAP"},
     {u"zq_reportCloseAll",                           1, u"",  nullptr, K::kNotImplemented,
@@ -56,12 +65,12 @@ constexpr ActionTableRow kActions[] = {
     {u"reportTablecell",                             2, u"3", nullptr},
     {u"reportWriteLines",                            2, u"3", nullptr},
     {u"setDTL",                                      2, u"3", nullptr},
-    {u"setInsertFeaturePosition",                    2, u"3", nullptr},
-    {u"cancelFeaturePosition",                       2, u"3", nullptr},
-    {u"removeFeature",                               2, u"3", nullptr},
+    {u"setInsertFeaturePosition",                    2, u"3", setInsertFeaturePosition},
+    {u"cancelFeaturePosition",                       2, u"3", cancelFeaturePosition},
+    {u"removeFeature",                               2, u"3", removeFeature},
     {u"checkinModel",                                2, u"3", nullptr},
     {u"removeFromWorkspace",                         2, u"3", nullptr},
-    {u"saveModel",                                   2, u"3", nullptr},
+    {u"saveModel",                                   2, u"3", saveModel},
     {u"checkoutModel",                               2, u"3", nullptr},
     {u"setAccuracy",                                 2, u"3", nullptr},
     {u"setTolerance",                                2, u"3", nullptr},
@@ -71,27 +80,27 @@ constexpr ActionTableRow kActions[] = {
     {u"conflateFamilietable",                        2, u"3", nullptr},
     {u"breakUpFamilytable",                          2, u"3", nullptr},
     {u"addEditViews",                                2, u"4", nullptr},
-    {u"embedModels",                                 2, u"3", nullptr},
+    {u"embedModels",                                 2, u"3", embedModels},
     {u"renameView",                                  2, u"3", nullptr},
     {u"setUnits",                                    2, u"3", nullptr},
     {u"setView",                                     2, u"3", nullptr},
     {u"add3dannotation",                             2, u"3", nullptr},
-    {u"backupAction",                                2, u"3", nullptr},
+    {u"backupAction",                                2, u"3", backupAction},
     {u"editCommonName",                              2, u"3", nullptr},
     {u"unlockAllInstances",                          2, u"3", nullptr},
     {u"rescaleASMPosition",                          2, u"3", nullptr},
     {u"replaceViewModelDisplay",                     2, u"3", nullptr},
     {u"renameFeature",                               2, u"3", nullptr},
     {u"suppressFeature",                             2, u"3", nullptr},
-    {u"runModelCheck",                               2, u"3", nullptr},
+    {u"runModelCheck",                               2, u"3", runModelCheck},
     {u"setAppearance",                               2, u"3", nullptr},
     {u"setAppearanceFromRGB",                        2, u"5", nullptr},
     {u"replaceFormat",                               2, u"3", nullptr},
     {u"editModelNotesFromFile",                      2, u"3", nullptr},
-    {u"deleteFamilyTableInstance",                   2, u"3", nullptr},
-    {u"renameModel",                                 2, u"3", nullptr},
-    {u"replaceModel",                                2, u"3", nullptr},
-    {u"copyModel",                                   2, u"3", nullptr},
+    {u"deleteFamilyTableInstance",                   2, u"3", deleteFamilyTableInstance},
+    {u"renameModel",                                 2, u"3", renameModel},
+    {u"replaceModel",                                2, u"3", replaceModel},
+    {u"copyModel",                                   2, u"3", copyModel},
     {u"addFirstKEs",                                 2, u"3", nullptr},
     {u"addTable",                                    2, u"3", nullptr},
     {u"moveTable",                                   2, u"3", nullptr},
@@ -108,7 +117,7 @@ constexpr ActionTableRow kActions[] = {
     {u"setCurrentDrawingModel",                      2, u"3", nullptr},
     {u"setQRCode",                                   2, u"3", nullptr},
     {u"setDMCode",                                   2, u"3", nullptr},
-    {u"setAllDimensionBounds",                       2, u"3", nullptr},
+    {u"setAllDimensionBounds",                       2, u"3", setAllDimensionBounds},
     {u"addFileToWorkspace",                          2, u"3", nullptr},
     {u"createQRdotmatrix",                           2, u"3", nullptr},
     {u"createDMdotmatrix",                           2, u"3", nullptr},

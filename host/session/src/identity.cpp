@@ -18,29 +18,51 @@ nlohmann::json* componentEntry(Model& assembly, int featureId) {
   nlohmann::json* list = componentList(assembly);
   if (!list) return nullptr;
   for (auto& entry : *list)
-    if (entry.is_object() && entry.value("feature", -1) == featureId) return &entry;
+    if (entry.is_object() && host::jsonInt(entry, "feature", -1) == featureId) return &entry;
   return nullptr;
 }
 
 }  // namespace
 
+// The component feature's own form: data "model" and "modelType".
+static Feature* componentFeature(Model& assembly, int featureId) {
+  for (auto& f : assembly.features)
+    if (f.id == featureId && f.data.is_object() && f.data.contains("model")) return &f;
+  return nullptr;
+}
+
+static int typeOfComponentWord(const std::string& word) {
+  if (word.empty()) return kPart;
+  const int type = typeOfWord(word);
+  return type != 0 ? type : typeOfExtension(word);
+}
+
 std::optional<ComponentRef> componentOf(const Model& assembly, int featureId) {
   Model& m = const_cast<Model&>(assembly);
-  const nlohmann::json* entry = componentEntry(m, featureId);
-  if (!entry) return std::nullopt;
   ComponentRef ref;
   ref.featureId = featureId;
-  ref.model = sys::utf8ToUtf16(entry->value("model", std::string()));
-  ref.type = typeOfWord(entry->value("type", std::string()));
+  if (const nlohmann::json* entry = componentEntry(m, featureId)) {
+    ref.model = sys::utf8ToUtf16(jsonString(*entry, "model"));
+    ref.type = typeOfWord(jsonString(*entry, "type"));
+  } else if (const Feature* f = componentFeature(m, featureId)) {
+    ref.model = sys::utf8ToUtf16(jsonString(f->data, "model"));
+    ref.type = typeOfComponentWord(jsonString(f->data, "modelType"));
+  }
   if (ref.model.empty() || ref.type == 0) return std::nullopt;
   return ref;
 }
 
 bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type) {
-  nlohmann::json* entry = componentEntry(assembly, featureId);
-  if (!entry) return false;
-  (*entry)["model"] = sys::utf16ToUtf8(sys::asciiUpper(model));
-  (*entry)["type"] = wordOfType(type);
+  const std::string name = sys::utf16ToUtf8(sys::asciiUpper(model));
+  if (nlohmann::json* entry = componentEntry(assembly, featureId)) {
+    (*entry)["model"] = name;
+    (*entry)["type"] = wordOfType(type);
+  } else if (Feature* f = componentFeature(assembly, featureId)) {
+    f->data["model"] = name;
+    f->data["modelType"] = wordOfType(type);
+  } else {
+    return false;
+  }
   assembly.modified = true;
   return true;
 }
@@ -49,7 +71,7 @@ void removeComponent(Model& assembly, int featureId) {
   nlohmann::json* list = componentList(assembly);
   if (!list) return;
   for (size_t i = 0; i < list->size(); ++i) {
-    if ((*list)[i].is_object() && (*list)[i].value("feature", -1) == featureId) {
+    if ((*list)[i].is_object() && host::jsonInt((*list)[i], "feature", -1) == featureId) {
       list->erase(i);
       return;
     }
@@ -83,8 +105,9 @@ NameCheck checkNewName(const Model* self, std::u16string_view name, int type,
 NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFiles) {
   const std::string folder =
       model.originFolder.empty() ? session().workingDirectory : model.originFolder;
-  // Files of the new name in the origin folder only matter when the files move there.
-  const NameCheck check = checkNewName(&model, newName, model.type, renameFiles ? folder : "");
+  // A file of the new name in the origin folder belongs to another model: the next save
+  // would continue its versions, so the name is taken either way.
+  const NameCheck check = checkNewName(&model, newName, model.type, folder);
   if (check != NameCheck::kAccepted) return check;
   const std::u16string oldName = model.name;
   const std::string oldStem = model.fileStem();
@@ -94,19 +117,12 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
       model.fileStem() != oldStem)
     model.renamedFromStem = oldStem;
   for (auto& other : session().models) {
-    nlohmann::json* list = componentList(*other);
-    if (!list) continue;
-    for (auto& entry : *list) {
-      if (!entry.is_object() || typeOfWord(entry.value("type", std::string())) != model.type)
-        continue;
-      if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(entry.value("model", std::string())), oldName))
-        continue;
-      entry["model"] = sys::utf16ToUtf8(model.name);
-      other->modified = true;
+    for (auto& f : other->features) {
+      const auto ref = componentOf(*other, f.id);
+      if (!ref || ref->type != model.type || !sys::equalsIgnoreCase(ref->model, oldName)) continue;
+      setComponentModel(*other, f.id, model.name, model.type);
       // A component feature carries the name of its model.
-      for (auto& f : other->features)
-        if (f.id == entry.value("feature", -1) && sys::equalsIgnoreCase(f.name, oldName))
-          f.name = model.name;
+      if (sys::equalsIgnoreCase(f.name, oldName)) f.name = model.name;
     }
   }
   return NameCheck::kAccepted;

@@ -14,7 +14,7 @@ nlohmann::json* dimensionEntry(const ProDimension* item) {
   auto it = m->content.find("dimensions");
   if (it == m->content.end() || !it->is_array()) return nullptr;
   for (auto& d : *it)
-    if (d.is_object() && d.value("id", -1) == item->id) return &d;
+    if (d.is_object() && host::jsonInt(d, "id", -1) == item->id) return &d;
   return nullptr;
 }
 
@@ -38,8 +38,8 @@ ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
   std::vector<ProDimension> items;
   if (auto it = m->content.find("dimensions"); it != m->content.end() && it->is_array()) {
     for (const auto& d : *it)
-      if (d.is_object() && d.value("reference", false) == (reference != PRO_B_FALSE))
-        items.push_back(ProDimension{PRO_DIMENSION, d.value("id", 0), solid});
+      if (d.is_object() && host::jsonBool(d, "reference", false) == (reference != PRO_B_FALSE))
+        items.push_back(ProDimension{PRO_DIMENSION, host::jsonInt(d, "id", 0), solid});
   }
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
   for (auto& item : items) {
@@ -67,7 +67,7 @@ ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound)
   HOST_INJECTED("ProDimensionBoundGet");
   nlohmann::json* d = dimensionEntry(dimension);
   if (!d || !bound) return PRO_TK_BAD_INPUTS;
-  *bound = d->value("bound", 0);
+  *bound = host::jsonInt(*d, "bound", 0);
   return PRO_TK_NO_ERROR;
 }
 

@@ -17,11 +17,17 @@ ProError ProModelcheckExecute(ProMdl model, ProBoolean showUI, ProBoolean /*noPr
   if (!config.empty() && !sys::isDirectory(config)) return PRO_TK_E_NOT_FOUND;
   if (!host::session().modelCheckLicense) return PRO_TK_NO_LICENSE;
   host::session().modelCheckRuns.push_back(host::ModelCheckRun{m->name, showUI != 0, config});
-  const nlohmann::json result = m->content.value("modelCheck", nlohmann::json::object());
-  *errors = result.value("errors", 0);
-  *warnings = result.value("warnings", 0);
+  // Anything but an object is a clean result.
+  nlohmann::json result = m->content.value("modelCheck", nlohmann::json::object());
+  if (!result.is_object()) result = nlohmann::json::object();
+  const auto count = [&](const char* key) {
+    const auto it = result.find(key);
+    return it != result.end() && it->is_number_integer() ? it->get<int>() : 0;
+  };
+  *errors = count("errors");
+  *warnings = count("warnings");
   *saved = PRO_B_FALSE;
-  if (result.value("save", false)) {
+  if (result.contains("save") && result["save"] == true) {
     if (ProMdlSave(model) != PRO_TK_NO_ERROR) return PRO_TK_GENERAL_ERROR;
     *saved = PRO_B_TRUE;
   }

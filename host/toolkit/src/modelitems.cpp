@@ -28,7 +28,7 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
   if (item->type == PRO_DIMENSION) {
     const nlohmann::json* d = host::dimensionOf(item);
     if (!d) return false;
-    *own = sys::utf8ToUtf16(d->value("name", std::string()));
+    *own = sys::utf8ToUtf16(host::jsonString(*d, "name"));
     *fallback = u"d" + sys::utf8ToUtf16(std::to_string(item->id));
     return true;
   }

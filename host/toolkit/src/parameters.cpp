@@ -3,6 +3,7 @@
 // "simplifiedReps", "combinedStates", and a feature's data.parameters.
 #include "content.h"
 #include "internal.h"
+#include "toolkit/dimensions.h"
 #include "toolkit/parameters.h"
 
 using host::modelOf;
@@ -14,6 +15,7 @@ const char* listKeyOfType(int type) {
     case PRO_MATERIAL: return "materials";
     case PRO_SIMP_REP: return "simplifiedReps";
     case PRO_COMBINED_STATE: return "combinedStates";
+    case PRO_DIMENSION: return "dimensions";
     default: return nullptr;
   }
 }
@@ -100,6 +102,8 @@ bool contentItemName(const ProModelitem& item, std::u16string* name) {
     *name = m->name;
     return true;
   }
+  // Dimensions have names and default names of their own (modelitems.cpp).
+  if (item.type == PRO_DIMENSION) return false;
   const char* key = listKeyOfType(item.type);
   if (!key) return false;
   const nlohmann::json* entry = entryById(contentList(*m, key), item.id);

@@ -17,6 +17,7 @@ namespace {
 // The model that the component feature `id` of `assembly` places; nullptr when it is not
 // in session.
 host::Model* componentModel(const host::Model& assembly, int id) {
+  if (assembly.type != host::kAssembly) return nullptr;
   const auto ref = host::componentOf(assembly, id);
   return ref ? session().findModel(ref->model, ref->type) : nullptr;
 }

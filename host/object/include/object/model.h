@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "object/xthrowable.h"
+#include "object/pfc.h"
 #include "toolkit/types.h"
 
 class pfcModel {

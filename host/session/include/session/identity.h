@@ -42,7 +42,7 @@ NameCheck checkNewName(const Model* self, std::u16string_view name, int type,
 // Renames a model of the session. The components of every assembly in session that
 // refer to the old name follow. With `renameFiles` the model's files in its origin
 // folder take the new name at its next save (files of the new name already there
-// refuse the rename); without, the files keep the old name.
+// refuse the rename either way); without, the files keep the old name.
 NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFiles);
 
 }  // namespace host

@@ -54,6 +54,12 @@ struct Model {
   std::string fileStem() const;  // "bolt.prt"
 };
 
+// Values of a hand-written JSON object read without throwing: a missing key, or a value
+// of another kind, gives the fallback.
+int jsonInt(const nlohmann::json& object, const char* key, int fallback);
+bool jsonBool(const nlohmann::json& object, const char* key, bool fallback);
+std::string jsonString(const nlohmann::json& object, const char* key);
+
 nlohmann::json modelToJson(const Model& model);
 // Throws std::runtime_error with a message that says what is wrong.
 Model modelFromJson(const nlohmann::json& json);

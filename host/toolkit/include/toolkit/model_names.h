@@ -1,4 +1,4 @@
-// A model's name and files: rename, copy, backup, the file it came from, and erasing
+// A model's name and files: rename, copy, backup, and erasing
 // the models that no window shows.
 #pragma once
 
