@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <unordered_set>
 
 #include "foundation/name_pattern.h"
 #include "foundation/placeholder_work.h"
@@ -99,7 +99,7 @@ void replaceEnvironment(SubstitutionCall& call) {
     }
     // The candidates of this pass, as the text stands at its start.
     std::vector<std::u16string> names;
-    std::set<std::u16string> seen;  // each name is looked up once a pass
+    std::unordered_set<std::u16string> seen;  // each name is looked up once a pass
     const std::u16string& t = work.text;
     for (size_t open = 0; open < t.size(); ++open) {
       if (t[open] != kSection || (open + 1 < t.size() && t[open + 1] == kSection)) continue;
