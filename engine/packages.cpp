@@ -1,5 +1,7 @@
 #include "engine/packages.h"
 
+#include "engine/run_dialog.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -98,15 +100,16 @@ int selectPackage(const std::string& archiveName) {
   getSettings().packageName = cutText(fromUtf8(archiveName), kPathChars);
   extractPackage(archiveName, 0);
   listActionLists();
+  int result = 0;
   if (packageChoices().actionLists.empty()) {
     showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
-    return 1;
-  }
-  if (showPackageInfo() == 0) {
+    result = 1;
+  } else if (showPackageInfo() == 0) {
     selectActionList();
     fillFilterChooser();
   }
-  return 0;
+  showPackageChoices();
+  return result;
 }
 
 int listActionLists() {
@@ -203,8 +206,7 @@ int fillFilterChooser() {
 const std::string& getPackageFolder() { return getSettings().unpackedPackageFolder; }
 
 int getSelectedActionListPath(std::string& path, size_t capacity) {
-  path = cutText(getSettings().unpackedPackageFolder + "actionlists/" +
-                     packageChoices().selectedActionList,
+  path = cutText(getSettings().unpackedPackageFolder + "actionlists/" + selectedActionListName(),
                  capacity > 0 ? capacity - 1 : 0);
   return 0;
 }

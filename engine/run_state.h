@@ -20,15 +20,15 @@ struct ModelTableRow {
   std::string pdmState;
 };
 
-// The rows of the model table `LargeTable` in table order. The model table fills
-// them and the main dialog shows them; a run reads them at every step, as the table
-// may change while the window chain waits.
+// The rows a run works through when the main dialog is not open (a run that the host
+// program starts); with the dialog open the run reads its table (readModelTableRows).
 std::vector<ModelTableRow>& modelTableRows();
 
 struct RunState {
   XmlElement* actionListRoot = nullptr;
   int progressCount = 0;     // models processed so far: the progress bar's value
   int progressMaximum = 0;   // ticked models: the progress bar's maximum
+  bool rowsFromDialog = false;  // the rows came from the main dialog's model table
   int64_t lastRunEndTime = 0;
   std::u16string creoDialogName;  // a dialog the drawing update opened (notification 94)
 

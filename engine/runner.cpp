@@ -4,6 +4,7 @@
 #include "engine/dispatcher.h"
 #include "engine/packages.h"
 #include "engine/rework_history.h"
+#include "engine/run_dialog.h"
 #include "engine/run_hooks.h"
 #include "engine/window_chain.h"
 #include "foundation/creo_message.h"
@@ -115,20 +116,24 @@ XmlElement* sectionOfLoadedList(int index) {
   return document && index >= 0 ? getChild(document, index) : nullptr;
 }
 
-void showProgress() {
-  runHook(runHooks().showProgress, runState().progressCount, runState().progressMaximum);
+void showProgress(bool withMaximum) {
+  const RunState& run = runState();
+  // Without the main dialog there is no progress bar to set, and no failure to report.
+  if (run.rowsFromDialog) setProgressBar(run.progressCount, run.progressMaximum, withMaximum);
+}
+
+void unsetListRefreshNotifications() {
+  // Model changes made by the run must not rebuild the model table; finishRun sets
+  // these again.
+  for (int type : {kNotifyCurrentModelChanged, kNotifyModelRetrievedAlso, kNotifyModelRetrieved,
+                   kNotifyWindowActivated, kNotifyModelChanged})
+    ProNotificationUnset(type);
 }
 
 int startActionListRun() {
   Settings& s = getSettings();
-  if (s.noProNotifications != 1) {
-    // Model changes made by the run must not rebuild the model table; finishRun
-    // sets these again.
-    for (int type : {kNotifyCurrentModelChanged, kNotifyModelRetrievedAlso, kNotifyModelRetrieved,
-                     kNotifyWindowActivated, kNotifyModelChanged})
-      ProNotificationUnset(type);
-  }
-  if (packageChoices().actionLists.empty() || packageChoices().selectedActionList.empty()) {
+  if (s.noProNotifications != 1) unsetListRefreshNotifications();
+  if (selectedActionListName().empty()) {
     showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
     return 1;
   }
@@ -184,7 +189,7 @@ int runActionList() {
   }
   s.phaseLetter = u'B';
 
-  const std::vector<ModelTableRow> rows = modelTableRows();
+  const std::vector<ModelTableRow> rows = readModelTableRows(&run.rowsFromDialog);
   int ticked = 0;
   for (const auto& row : rows) {
     if (!row.ticked) continue;
@@ -198,7 +203,7 @@ int runActionList() {
   }
   if (ticked > 0) {
     run.progressMaximum = ticked;
-    showProgress();
+    showProgress(true);
   }
   if (s.breakpoint == 3) return 0;
 
@@ -216,7 +221,7 @@ int runActionList() {
       }
       runActionListOnModel(sectionOfLoadedList(kBodySection), row.name, typeText);
       ++run.progressCount;
-      showProgress();
+      showProgress(false);
       if (sys::equalsIgnoreCase(typeText, "DRW") && s.triggerKind == 0 && !s.modelCheckRan)
         runDrawingUpdate(true);
     }

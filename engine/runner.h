@@ -20,9 +20,12 @@ int footSectionIndex(int sectionCount);
 // The section at `index` of the loaded list; nullptr when there is none.
 XmlElement* sectionOfLoadedList(int index);
 
-// What the Start button does once the dialog's own checks passed: unset the list
-// refresh notifications, load the chosen list and run it. 0 when the run started,
-// 1 when it did not (no list chosen, the list cannot be read).
+// Unsets the model table's refresh notifications for the run (24, 110, 41, 26, 29).
+void unsetListRefreshNotifications();
+// What the Start button does once its checks of the dialog passed, and what a run
+// that the host program starts does: unset the list refresh notifications, load the
+// chosen list and run it. 0 when the run started, 1 when it did not (no list chosen,
+// the list cannot be read or has no head and body).
 int startActionListRun();
 
 // Loads the chosen list into the run state; an earlier tree is freed first. 0.
@@ -42,7 +45,7 @@ int clearCurrentWindow();
 // Callback of notification 94: remembers the dialog the host opened.
 int rememberDialogName(const char* dialogName);
 
-// Sets the progress bar's maximum and value from the run state.
-void showProgress();
+// Sets the progress bar's value (and first its maximum) from the run state.
+void showProgress(bool withMaximum);
 
 }  // namespace zam

@@ -1,5 +1,6 @@
 #include "engine/window_chain.h"
 
+#include "engine/run_dialog.h"
 #include "engine/runner.h"
 #include "foundation/creo_message.h"
 #include "foundation/runlog.h"
@@ -20,17 +21,6 @@ ProMdlType hostTypeOf(std::string_view typeText) {
   return PRO_MDL_PART;
 }
 
-void readChainRows() {
-  RunState& run = runState();
-  run.chainRows.clear();
-  for (const auto& row : modelTableRows()) run.chainRows.push_back(row.name);
-}
-
-bool rowTicked(const std::string& name) {
-  for (const auto& row : modelTableRows())
-    if (row.name == name) return row.ticked;
-  return false;
-}
 
 // Moves past the current row: true when a row is left to handle, false when the
 // chain is complete (the drawing update and the end of the run have then run).
@@ -64,12 +54,16 @@ RowOutcome handleChainRow() {
   RunState& run = runState();
   const Settings& s = getSettings();
   run.chainWindowOpened = 0;
-  readChainRows();
-  if (run.chainPosition >= static_cast<int>(run.chainRows.size())) return RowOutcome::kPassedOver;
-  const std::string& rowName = run.chainRows[static_cast<size_t>(run.chainPosition)];
+  // Read at every step: the table may have changed while the chain waited.
+  const std::vector<ModelTableRow> rows = readModelTableRows();
+  run.chainRows.clear();
+  for (const auto& row : rows) run.chainRows.push_back(row.name);
+  if (run.chainPosition >= static_cast<int>(rows.size())) return RowOutcome::kPassedOver;
+  const ModelTableRow& row = rows[static_cast<size_t>(run.chainPosition)];
+  const std::string& rowName = row.name;
   run.chainRowType = rowName.size() >= 3 ? rowName.substr(rowName.size() - 3) : rowName;
   if (run.chainRowType != run.chainType || s.breakpoint == 4) return RowOutcome::kPassedOver;
-  if (!rowTicked(rowName)) {
+  if (!row.ticked) {
     if (!s.showNoDebugInLog) showCreoMessage("<ZAM> Velmora - the file is deaktivatet in List", 0);
     return RowOutcome::kPassedOver;
   }
@@ -132,8 +126,7 @@ void openNextModelWindow() {
   for (;;) {
     const RowOutcome outcome = handleChainRow();
     if (outcome != RowOutcome::kPassedOver) return;
-    const size_t rowCount = modelTableRows().size();
-    if (!advanceChain(true, rowCount)) return;
+    if (!advanceChain(true, runState().chainRows.size())) return;
   }
 }
 
@@ -165,8 +158,8 @@ int continueRunInWindow() {
     ProWindowCurrentClose();
   }
   ++run.progressCount;
-  showProgress();
-  if (advanceChain(false, modelTableRows().size())) openNextModelWindow();
+  showProgress(false);
+  if (advanceChain(false, rowCount)) openNextModelWindow();
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -19,15 +18,29 @@ constexpr size_t kPendingBytes = 1 << 16;
 constexpr std::string_view kSideFileMarker = "|||||";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// A short number with a decimal point: optional minus, a digit, then digits, commas,
-// lower-case e and minus signs around at most one point.
+}  // namespace
+
+// A short number with a decimal point: the regular expression
+// ^-{0,1}\d+[\d,e,-]*\.{0,1}[\d,e,-]*$ (case-sensitive), checked by hand because every
+// field of a report passes here. After an optional minus and a digit, only digits,
+// commas, lower-case e and minus signs follow, with at most one point among them.
 bool looksLikeNumber(std::u16string_view value) {
   if (value.empty() || value.size() >= kDecimalCommaMaxChars) return false;
-  // Cheap refusal before the regular expression: most texts start with a letter.
-  if (value[0] != u'-' && (value[0] < u'0' || value[0] > u'9')) return false;
-  static const CompiledNamePattern pattern(u"/^-{0,1}\\d+[\\d,e,-]*\\.{0,1}[\\d,e,-]*$/");
-  return pattern.match(value) == 1;
+  // "$" also matches before a line feed that ends the text.
+  if (value.back() == u'\n') value.remove_suffix(1);
+  size_t i = value[0] == u'-' ? 1 : 0;
+  if (i >= value.size() || value[i] < u'0' || value[i] > u'9') return false;
+  bool point = false;
+  for (++i; i < value.size(); ++i) {
+    const char16_t c = value[i];
+    if ((c >= u'0' && c <= u'9') || c == u',' || c == u'e' || c == u'-') continue;
+    if (c != u'.' || point) return false;
+    point = true;
+  }
+  return true;
 }
+
+namespace {
 
 // What the 8-bit charset can show: no control characters (C0, DEL, C1) except the
 // line feed, no half of a surrogate pair on its own.
@@ -60,6 +73,12 @@ std::u16string replacedMessage(std::u16string_view value) {
 // replaced by a similar character (warning each). A character above U+00FF that is
 // left cannot be written one byte each: it becomes "?" and the error line says so,
 // instead of the stream dropping it or the rest of the file.
+bool plainIn8Bit(std::u16string_view value) {
+  for (const char16_t c : value)
+    if ((c < 0x20 && c != u'\n') || (c >= 0x7F && c <= 0x9F) || c > 0xFF) return false;
+  return true;
+}
+
 std::u16string checkFor8Bit(std::u16string_view value, bool logProblems) {
   std::u16string out;
   out.reserve(value.size());
@@ -159,7 +178,7 @@ void appendCsvField(std::string& out, std::u16string_view value, const CsvFieldO
     std::replace(changed.begin(), changed.end(), u'.', u',');
     text = changed;
   }
-  if (!options.utf8Charset) {
+  if (!options.utf8Charset && !plainIn8Bit(text)) {
     changed = checkFor8Bit(text, logProblems);
     text = changed;
   }

@@ -30,6 +30,8 @@ struct CsvFieldOptions {
 // `logProblems` the charset checks write their lines to the run log.
 void appendCsvField(std::string& out, std::u16string_view value, const CsvFieldOptions& options,
                     bool firstInLine, bool logProblems);
+// Whether the decimal comma applies to a value (shorter than 100 characters).
+bool looksLikeNumber(std::u16string_view value);
 // "Header" side file of a report file.
 std::u16string headerSideFilePath(std::u16string_view reportPath);
 

@@ -5,14 +5,6 @@
 #include "foundation/text.h"
 #include "toolkit/toolkit.h"
 
-#if __has_include("toolkit/parameters.h")
-#include "toolkit/parameters.h"
-#define ZAM_HAVE_PARAMETERS 1
-#endif
-#if __has_include("toolkit/model_states.h")
-#include "toolkit/model_states.h"
-#define ZAM_HAVE_SIMPREPS 1
-#endif
 
 namespace zam {
 
@@ -72,7 +64,6 @@ ProError listFeature(ProFeature* feature, ProError, ProAppData data) {
   return PRO_TK_NO_ERROR;
 }
 
-#ifdef ZAM_HAVE_PARAMETERS
 std::u16string parameterValueText(ProModelitem* item, const std::u16string& name) {
   ProModelitem owner{};
   ProParameter parameter{};
@@ -89,7 +80,6 @@ std::u16string parameterValueText(ProModelitem* item, const std::u16string& name
     default: return {};
   }
 }
-#endif
 
 // "DIMENSION;d5=12.500000", "PARAMETER;LENGTH=20", or the type number.
 ProError describeVariedItem(ProModelitem* item, ProError, ProAppData data) {
@@ -104,11 +94,9 @@ ProError describeVariedItem(ProModelitem* item, ProError, ProAppData data) {
   if (item->type == PRO_DIMENSION) {
     if (ProDimensionValueGet(item, &dimension) == PRO_TK_NO_ERROR) text += u"=" + format("%f", dimension);
   }
-#ifdef ZAM_HAVE_PARAMETERS
   else if (item->type == kVariedParameterType && named) {
     text += parameterValueText(item, name);
   }
-#endif
   static_cast<std::vector<std::u16string>*>(data)->push_back(text);
   return PRO_TK_NO_ERROR;
 }
@@ -224,7 +212,6 @@ std::u16string patternsCell(ProMdl model) {
 
 std::u16string simplifiedRepsCell(ProMdl model) {
   std::vector<std::u16string> items;
-#ifdef ZAM_HAVE_SIMPREPS
   ProSolidSimprepVisit(
       model, nullptr,
       [](ProSimprep* simprep, ProError, ProAppData data) -> ProError {
@@ -241,10 +228,6 @@ std::u16string simplifiedRepsCell(ProMdl model) {
         return PRO_TK_NO_ERROR;
       },
       &items);
-#else
-  // The host's simplified representations are not part of the tree yet.
-  (void)model;
-#endif
   return joinLines(items);
 }
 

@@ -46,17 +46,11 @@ Cell fileNameCell(ProMdl model, const std::u16string& modelName) {
 }
 
 Cell commonNameCell(ProMdl model) {
-#if __has_include("toolkit/model_info.h")
   ProCharW* name = nullptr;
   if (ProMdlCommonnameGet(model, &name, nullptr) != PRO_TK_NO_ERROR || !name) return std::nullopt;
   std::u16string text = name;
   ProWstringFree(name);
   return text;
-#else
-  // The host's common names are not part of the tree yet: no cell, as for a failed call.
-  (void)model;
-  return std::nullopt;
-#endif
 }
 
 Cell modifiedCell(ProMdl model) {

@@ -2,16 +2,13 @@
 // and mode, prepares the file and puts the report into the list of open reports.
 #include "reports/report_actions.h"
 
+#include "foundation/placeholders.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
 #include "reports/csv_report_list.h"
 #include "reports/report_frame.h"
 #include "system/files.h"
 
-#if __has_include("foundation/placeholders.h")
-#include "foundation/placeholders.h"
-#define ZAM_HAVE_PLACEHOLDERS 1
-#endif
 
 namespace zam {
 
@@ -21,15 +18,9 @@ constexpr size_t kReportPathCapacity = 260;
 
 std::u16string reportPathOf(const XmlElement* action, ProMdl model) {
   const std::u16string& file = getAttributeValue(action, u"file");
-#ifdef ZAM_HAVE_PLACEHOLDERS
   std::u16string path;
   substitutePath(path, kReportPathCapacity, file, model, u"reports");
   return path;
-#else
-  // Until placeholder substitution is part of the tree the path is taken as written.
-  (void)model;
-  return cutText(file, kReportPathCapacity - 1);
-#endif
 }
 
 // Overwrite mode: the old file goes; a UTF-8 report starts with a byte-order mark.

@@ -15,4 +15,11 @@ int openCSVReport(XmlElement* action, ProMdl* model, const std::u16string& model
 int reportModeldata(XmlElement* action, ProMdl* model, const std::u16string& modelName,
                     const std::u16string& modelType);
 
+// Ends the current row of a report: the next values go into a new line.
+int reportWriteLines(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                     const std::u16string& modelType);
+// Writes `trueissue` or `falseissue` as the action's `reportFilter` child holds or not.
+int reportUniversal(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                    const std::u16string& modelType);
+
 }  // namespace zam

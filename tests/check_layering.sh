@@ -8,4 +8,13 @@ if [ -n "$found" ]; then
   echo "$found"
   exit 1
 fi
+# The dialog driver is how tests and the host program act as the user; the plug-in
+# never drives its own dialogs through it.
+found=$(grep -rnE '#include *[<"]ui/driver.h' \
+  "$root/foundation" "$root/engine" "$root/shell" "$root/actions" "$root/reports" 2>/dev/null)
+if [ -n "$found" ]; then
+  echo "plug-in code includes the host's dialog driver:"
+  echo "$found"
+  exit 1
+fi
 exit 0

@@ -11,6 +11,7 @@
 
 #include "exported_call.h"
 #include "registration.h"
+#include "script.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -32,13 +33,14 @@ struct Options {
   std::string runList;
   std::vector<std::string> ticked;
   std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
+  std::string script;
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
 
 void usage() {
   std::fprintf(stderr,
-               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR]\n"
+               "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
                "  --workdir DIR  the session's working directory\n"
@@ -50,7 +52,8 @@ void usage() {
                "                 main dialog's Start button does\n"
                "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
                "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
-               "                 as the user would\n");
+               "                 as the user would\n"
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
     }
     else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
     else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
+    else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -209,23 +213,34 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  int exitCode = 0;
   for (const auto& file : options.openModels) {
     if (!openModel(file)) return 1;
   }
-  bool callsFailed = false;
   for (const auto& call : options.calls) {
     const size_t before = session.messageArea.size();
-    callsFailed |= !zamhost::callExportedFunction(library, call);
+    if (!zamhost::callExportedFunction(library, call)) exitCode = 1;
     printMessageArea(before);
   }
 
-  if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
-  for (const auto& file : options.saves) callsFailed |= !saveModel(file);
+  if (!options.runPackage.empty() && !runActionList(library, options)) exitCode = 1;
+  for (const auto& file : options.saves)
+    if (!saveModel(file)) exitCode = 1;
+
+  // The script runs between start and stop; a line that cannot be carried out ends
+  // it, and the plug-in is still stopped properly.
+  if (!options.script.empty()) {
+    std::string scriptError;
+    if (!zamhost::runScript(options.script, stdout, scriptError)) {
+      std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
+      exitCode = 3;
+    }
+  }
 
   const size_t shown = session.messageArea.size();
   terminate();
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
-  return callsFailed ? 1 : 0;
+  return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "engine/packages.h"
 #include "engine/run_hooks.h"
 #include "engine/runner.h"
+#include "engine/start_button.h"
 #include "engine/window_chain.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -15,6 +16,8 @@
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/extdata.h"
+#include "ui/driver.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -384,15 +387,12 @@ TEST_F(RunnerTest, TheEndOfTheRunCallsTheStepsOfTheOtherLayers) {
   hooks.refreshLogView = [] { calls.push_back("log view"); };
   hooks.setListRefreshNotifications = [] { calls.push_back("refresh"); };
   hooks.clearLogText = [] { calls.push_back("clear"); };
-  hooks.showProgress = [](int value, int maximum) {
-    calls.push_back(std::to_string(value) + "/" + std::to_string(maximum));
-  };
   useList(markedList(""));
   modelFile(u"bolt", host::kPart);
   modelFile(u"nut", host::kPart);
   rows({{"BOLT.PRT", true, {}}, {"NUT.PRT", true, {}}});
   ASSERT_EQ(runToEnd(), 0);
-  EXPECT_EQ(calls, (Lines{"clear", "0/2", "1/2", "2/2", "log view", "refresh"}));
+  EXPECT_EQ(calls, (Lines{"clear", "log view", "refresh"}));
   EXPECT_GT(zam::runState().lastRunEndTime, 0);
 }
 
@@ -417,6 +417,70 @@ TEST_F(RunnerTest, EveryModelOfTheChainGetsANewRowInTheOpenReports) {
   EXPECT_LT(nut, frame) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
   EXPECT_TRUE(zam::getOpenReports().reports().empty());
+}
+
+// The main dialog with its model table: a row per model, its check button "<row>_cb"
+// and its PDM state label "<row>_wc", as the model table builds them.
+void buildMainDialog(const std::vector<zam::ModelTableRow>& rows) {
+  ASSERT_EQ(ProUIDialogCreate("velmorrunner", "velmorrunner"), PRO_TK_NO_ERROR);
+  const char* previous = nullptr;
+  for (const auto& row : rows) {
+    const char* name = row.name.c_str();
+    ASSERT_EQ(ProUITableRowsInsert("velmorrunner", "LargeTable", previous, 1, &name), PRO_TK_NO_ERROR);
+    previous = name;
+    const std::string check = row.name + "_cb";
+    ASSERT_EQ(ProUITableCellComponentCopy("velmorrunner", "LargeTable", name, "1", "velmorrunner",
+                                          "velmorPrtFilter", check.c_str()),
+              PRO_TK_NO_ERROR);
+    if (row.ticked) ProUICheckbuttonSet("velmorrunner", check.c_str());
+    const std::string state = row.name + "_wc";
+    ASSERT_EQ(ProUITableCellComponentCopy("velmorrunner", "LargeTable", name, "6", "velmorrunner",
+                                          "velmorFilterLbl", state.c_str()),
+              PRO_TK_NO_ERROR);
+    if (!row.pdmState.empty()) ProUILabelBitmapSet("velmorrunner", state.c_str(), row.pdmState.c_str());
+  }
+  const char* list = "list.xml";
+  ProUIOptionmenuNamesSet("velmorrunner", "velmorActionlistChooser", 1, &list);
+}
+
+TEST_F(RunnerTest, WithTheMainDialogOpenTheRunReadsItsTableAndMovesItsProgressBar) {
+  useList(markedList(""));
+  modelFile(u"bolt", host::kPart);
+  modelFile(u"nut", host::kPart);
+  // The engine's own rows say something else: the dialog's table wins.
+  rows({{"OTHER.PRT", true, {}}});
+  buildMainDialog({{"BOLT.PRT", true, {}}, {"SPARE.PRT", false, {}}, {"NUT.PRT", true, {}}});
+  ASSERT_EQ(runToEnd(), 0);
+  EXPECT_EQ(processedRows(zamtest::runLogLines()), (Lines{"BOLT.PRT", "NUT.PRT"}));
+  const host::Component* bar = host::findComponent("velmorrunner", "velmorProgressBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum, 2);
+  EXPECT_EQ(bar->progress, 2);
+}
+
+TEST_F(RunnerTest, TheStartButtonRefusesWhenTheModelIsNotTheTablesModel) {
+  useList(markedList(""));
+  modelFile(u"bolt", host::kPart);
+  modelFile(u"nut", host::kPart);
+  buildMainDialog({{"BOLT.PRT", true, {}}});
+  ProMdl nut = nullptr;
+  ASSERT_EQ(ProMdlRetrieve(u"nut", PRO_MDL_PART, &nut), PRO_TK_NO_ERROR);
+  host::session().currentModel = reinterpret_cast<host::Model*>(nut);
+  zam::getSettings().rememberedModelName = u"bolt";
+  zam::getSettings().rememberedModelExtension = u"prt";
+  EXPECT_EQ(zam::startRunFromDialog(), 1);
+  ASSERT_EQ(host::messageBoxes().size(), 1u);
+  EXPECT_EQ(host::messageBoxes()[0].type, PROUIMESSAGE_WARNING);
+  EXPECT_EQ(host::messageBoxes()[0].title, u"Warning");
+  EXPECT_EQ(host::messageBoxes()[0].text, u"Model that should worked is not current model");
+  EXPECT_FALSE(contains(zamtest::messageAreaLines(), "Run Head actions"));
+  EXPECT_TRUE(contains(zamtest::messageAreaLines(), "<ZAM> Model that should worked is not current model"));
+
+  // The model the table was built for, in any case: the run starts.
+  zam::getSettings().rememberedModelName = u"NUT";
+  zam::getSettings().rememberedModelExtension = u"PRT";
+  EXPECT_EQ(zam::startRunFromDialog(), 0);
+  EXPECT_EQ(processedRows(zamtest::runLogLines()), (Lines{"BOLT.PRT"}));
 }
 
 }  // namespace

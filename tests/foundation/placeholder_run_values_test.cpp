@@ -116,7 +116,7 @@ TEST_F(RunValues, ModelValues) {
     std::u16string want;
   } cases[] = {
       {u"@mdln@.@filename@", u"BOLT.BOLT"},
-      {u"@mdltype@", u"PRT"},
+      {u"@mdltype@", u"prt"},
       {u"@regen_status@", u"PRO_SOLID_NEEDS_REGENERATION"},
       {u"@oid@", u"VR:wt.epm.EPMDocument:4711"},
       {u"@cursimprep@", u"LIGHT"},
@@ -221,10 +221,10 @@ class SheetValues : public RunValues {
 TEST_F(SheetValues, OnEachSheetOfATwoSheetDrawing) {
   const char16_t* all = u"@sheetno@|@pageno@|@maxpage@|@curdrwmdln@|@curdrwmdltype@|@cursheetsize@|"
                         u"@cursheetcurmdlscale@|@cursheetcurmdlscaleISO@|@cursheetname@|@cursheetformat@";
-  EXPECT_EQ(sub(all, handle(*drawing_)).text, u"1|1|2|BOLT|PRT|A3|0.500000|1:2|MAIN|A3_FORM");
+  EXPECT_EQ(sub(all, handle(*drawing_)).text, u"1|1|2|BOLT|prt|A3|0.500000|1:2|MAIN|A3_FORM");
   drawing_->content["currentSheet"] = 2;
   EXPECT_EQ(sub(all, handle(*drawing_)).text,
-            u"2|2|2|BOLT|PRT|var 10.000000:5.500000|0.333333|3333333:10000000|DETAIL|-");
+            u"2|2|2|BOLT|prt|var 10.000000:5.500000|0.333333|3333333:10000000|DETAIL|-");
 }
 
 TEST(ScaleAsRatio, WithoutOverflow) {

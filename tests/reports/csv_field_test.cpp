@@ -1,6 +1,7 @@
 // How one value becomes one field of a report file.
 #include <gtest/gtest.h>
 
+#include "foundation/name_pattern.h"
 #include "foundation/text.h"
 #include "reports/csv_report.h"
 #include "support/run_log_reader.h"
@@ -70,6 +71,21 @@ TEST_F(CsvFieldTest, ValuesBecomeTheFieldsTheFileHolds) {
     if (c.logged) EXPECT_TRUE(found) << "no log line with: " << c.logged;
     else EXPECT_TRUE(lines.empty());
   }
+}
+
+// The check by hand answers as the regular expression does through matchName.
+TEST(DecimalComma, AgreesWithTheRegularExpression) {
+  const std::u16string pattern = u"/^-{0,1}\\d+[\\d,e,-]*\\.{0,1}[\\d,e,-]*$/";
+  const std::u16string values[] = {
+      u"3.75", u"-0.25", u"1.5e-3", u"1,234.5", u"12", u"1.", u"-1.", u"1-", u"1e", u"1,",
+      u"1.5E3", u".5", u"-", u"--1", u"-.5", u"12.5 mm", u"1.2.3", u"1..2", u"a1.5", u"1.5a",
+      u"3.5\n", u"3.5\n\n", u"\n", u"1\u0662", u"\u0661.5", u"1 .5", u"e1", u"0.5-e,,",
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(zam::toUtf8(v));
+    EXPECT_EQ(zam::looksLikeNumber(v), zam::matchName(pattern, v) == 1);
+  }
+  EXPECT_FALSE(zam::looksLikeNumber(std::u16string(99, u'1') + u"."));
 }
 
 TEST_F(CsvFieldTest, CharsetLinesCanBeLeftOut) {

@@ -161,7 +161,7 @@ TEST_F(CsvReportTest, RowsFollowModelsAndNewRows) {
   report.newRow();                                // twice in a row: one empty row at most
   zam::writeAllReports();
   EXPECT_EQ(readFile(temp_.file("rows.csv")),
-            "\"File name\",\"Value\"\r\n\"A.PRT\",\"2\"\r\n\"B.PRT\",\"\"\r\n");
+            "\"File name\",\"Value\"\r\n\"A.prt\",\"2\"\r\n\"B.prt\",\"\"\r\n");
 }
 
 TEST_F(CsvReportTest, RowPerModelNeedsTheFileNameColumn) {
@@ -188,7 +188,7 @@ TEST_F(CsvReportTest, AFileNameColumnOfItsOwnIsWrittenOnce) {
   getOpenReports().findReport(u"R", handle(a));
   report.setCell(u"v", u"x");
   zam::writeAllReports();
-  EXPECT_EQ(readFile(temp_.file("fn.csv")), "\"File name\",\"Value\"\r\n\"A<GEN>.PRT\",\"x\"\r\n");
+  EXPECT_EQ(readFile(temp_.file("fn.csv")), "\"File name\",\"Value\"\r\n\"A<GEN>.prt\",\"x\"\r\n");
 }
 
 TEST_F(CsvReportTest, ReportActionsFillTheReportOpenedLast) {
@@ -265,6 +265,19 @@ TEST_F(CsvReportTest, AFileThatCannotBeReplacedIsReported) {
   zam::writeAllReports();
   EXPECT_TRUE(getOpenReports().reports().empty());
   EXPECT_EQ(readFile(temp_.file("locked.csv")), "old\r\n");
+}
+
+// A write that does not reach the disk is no success.
+TEST_F(CsvReportTest, AFullDiskFailsTheWrite) {
+  if (!sys::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  CsvReport report(u"R");
+  report.setReportFile(path("full.csv"));  // the side file goes here
+  report.overwriteFile = true;
+  report.addColumn(u"k", u"K");
+  report.setCell(u"k", u"v");
+  report.setReportFile(u"/dev/full");
+  EXPECT_FALSE(report.writeReport());
+  EXPECT_TRUE(logHas("Failure while write report."));
 }
 
 // A side file, a temporary file or a copy that fails is logged; the report file keeps

@@ -22,7 +22,9 @@ ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension) {
   HOST_INJECTED("ProMdlExtensionGet");
   host::Model* m = modelOf(model);
   if (!m || !extension) return PRO_TK_BAD_INPUTS;
-  host::copyWide(extension, sys::asciiUpper(sys::utf8ToUtf16(host::extensionOfType(m->type))), 11);
+  const std::string ext = host::extensionOfType(m->type);
+  if (ext.empty()) return PRO_TK_GENERAL_ERROR;
+  host::copyWide(extension, sys::utf8ToUtf16(ext), 11);
   return PRO_TK_NO_ERROR;
 }
 

@@ -1,5 +1,4 @@
-// Names of model items: features, dimensions, and the items named in the model's content.
-#include "content.h"
+// Names of model items: features and dimensions.
 #include "internal.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/features.h"
@@ -11,11 +10,6 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
   if (!item) return false;
   host::Model* m = host::modelOf(item->owner);
   if (!m) return false;
-  // A model's own item, materials, representations and states are named in the content.
-  if (host::contentItemName(*item, own)) {
-    *fallback = *own;
-    return true;
-  }
   if (item->type == PRO_FEATURE) {
     for (const auto& f : m->features) {
       if (f.id != item->id) continue;
@@ -28,7 +22,7 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
   if (item->type == PRO_DIMENSION) {
     const nlohmann::json* d = host::dimensionOf(item);
     if (!d) return false;
-    *own = sys::utf8ToUtf16(host::jsonString(*d, "name"));
+    *own = sys::utf8ToUtf16(d->value("name", std::string()));
     *fallback = u"d" + sys::utf8ToUtf16(std::to_string(item->id));
     return true;
   }
@@ -38,14 +32,6 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
 }  // namespace
 
 extern "C" {
-
-ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
-  HOST_INJECTED("ProModelitemNameGet");
-  std::u16string own, fallback;
-  if (!name || !namesOf(item, &own, &fallback)) return PRO_TK_BAD_INPUTS;
-  host::copyWide(name, own, 32);
-  return own.empty() ? PRO_TK_E_NOT_FOUND : PRO_TK_NO_ERROR;
-}
 
 ProError ProModelitemDefaultnameGet(ProModelitem* item, ProName name) {
   HOST_INJECTED("ProModelitemDefaultnameGet");

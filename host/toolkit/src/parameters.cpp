@@ -15,7 +15,6 @@ const char* listKeyOfType(int type) {
     case PRO_MATERIAL: return "materials";
     case PRO_SIMP_REP: return "simplifiedReps";
     case PRO_COMBINED_STATE: return "combinedStates";
-    case PRO_DIMENSION: return "dimensions";
     default: return nullptr;
   }
 }
@@ -93,27 +92,6 @@ bool readValue(const nlohmann::json& entry, ProParamvalue* out) {
 
 }  // namespace
 
-namespace host {
-
-bool contentItemName(const ProModelitem& item, std::u16string* name) {
-  Model* m = modelOf(item.owner);
-  if (!m) return false;
-  if (item.id == -1 && item.type == m->type) {
-    *name = m->name;
-    return true;
-  }
-  // Dimensions have names and default names of their own (modelitems.cpp).
-  if (item.type == PRO_DIMENSION) return false;
-  const char* key = listKeyOfType(item.type);
-  if (!key) return false;
-  const nlohmann::json* entry = entryById(contentList(*m, key), item.id);
-  if (!entry) return false;
-  *name = entryName(*entry);
-  return true;
-}
-
-}  // namespace host
-
 extern "C" {
 
 ProError ProMdlToModelitem(ProMdl model, ProModelitem* item) {
@@ -143,6 +121,34 @@ ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, Pr
   const nlohmann::json* entry = host::entryByName(host::contentList(*m, key), host::wideView(name), &index);
   if (!entry) return PRO_TK_E_NOT_FOUND;
   *item = ProModelitem{type, host::entryId(*entry, index), model};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
+  HOST_INJECTED("ProModelitemNameGet");
+  if (!item || !name) return PRO_TK_BAD_INPUTS;
+  host::Model* m = modelOf(item->owner);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  std::u16string found;
+  if (item->id == -1 && item->type == m->type) {
+    found = m->name;
+  } else if (item->type == PRO_FEATURE) {
+    const host::Feature* f = featureById(*m, item->id);
+    if (!f) return PRO_TK_BAD_INPUTS;
+    found = f->name;
+  } else if (item->type == PRO_DIMENSION) {
+    const nlohmann::json* d = host::dimensionOf(item);
+    if (!d) return PRO_TK_BAD_INPUTS;
+    found = sys::utf8ToUtf16(d->value("name", std::string()));
+  } else if (const char* key = listKeyOfType(item->type)) {
+    const nlohmann::json* entry = host::entryById(host::contentList(*m, key), item->id);
+    if (!entry) return PRO_TK_BAD_INPUTS;
+    found = host::entryName(*entry);
+  } else {
+    return PRO_TK_BAD_INPUTS;
+  }
+  if (found.empty()) return PRO_TK_E_NOT_FOUND;
+  host::copyWide(name, found, 32);
   return PRO_TK_NO_ERROR;
 }
 

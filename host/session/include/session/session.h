@@ -70,6 +70,9 @@ struct ModelCheckRun {
   std::string configFolder;
 };
 
+// Dialogs, menus and commands of the host (host/ui); created on first use.
+struct UiState;
+
 struct Notification {
   int type = 0;
   void* callback = nullptr;
@@ -130,6 +133,8 @@ class Session {
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
   std::vector<int> activations;  // every window activated, in order
+
+  std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
 
   Model* findModel(std::u16string_view name, int type) const;
   bool isLive(const Model* model) const;

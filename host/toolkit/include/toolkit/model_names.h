@@ -21,10 +21,7 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName);
 // when it cannot be written.
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder);
 // ProMdlOriginGet (the file the model came from) is in toolkit/session.h.
-// Splits a model file path into its folder (ending in a separator), name, extension
-// and version; every output may be null. PRO_TK_BAD_INPUTS when it names no model file.
-ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProName name,
-                             ProName extension, int* version);
+// ProFileMdlnameParse is in toolkit/model_info.h.
 // Erases from the session every model that no window shows, keeping the current model
 // and every model that a kept assembly or drawing uses.
 ProError ProMdlEraseNotDisplayed(void);

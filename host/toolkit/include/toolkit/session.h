@@ -24,7 +24,7 @@ ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified);
 ProError ProMdlIsModifiable(ProMdl model, ProBoolean showDialog, ProBoolean* modifiable);
 // The model's name under the newer call (up to 80 characters).
 ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
-// The upper-case extension of the model's type: "PRT", "ASM", "DRW", "LAY", "MFG".
+// The lower-case extension of the model's type: "prt", "asm", "drw", "lay", "mfg".
 ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
 // The type of the model's file; the codes are the model types.
 ProError ProMdlFiletypeGet(ProMdl model, ProMdlType* fileType);

@@ -1,0 +1,219 @@
+// The one way tests and zamhost act in the host's headless dialogs, menus and
+// commands as a user would, and read what a user would see. Host-only: the plug-in
+// never calls it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/types.h"
+
+namespace host {
+
+enum class ComponentKind {
+  PushButton, CheckButton, OptionMenu, InputPanel, Label, TextArea, List, Table, Tree,
+  ProgressBar, Layout, MenuPane, DrawingArea,
+};
+const char* kindName(ComponentKind kind);
+
+struct UiAction {
+  ProUIAction function = nullptr;
+  ProAppData data = nullptr;
+};
+
+struct TableCell {
+  std::string column;
+  std::u16string text;
+  std::string component;  // a copied component, or empty
+};
+
+struct TableRow {
+  std::string name;
+  std::vector<TableCell> cells;
+  const TableCell* cell(const std::string& column) const;
+};
+
+struct TreeNode {
+  std::string name;
+  std::u16string label;
+  std::string parent;  // empty for a top node
+  std::string type;
+  bool expanded = false;
+  bool selected = false;
+};
+
+// One component with everything a user can see of it. Fields that do not belong to
+// the component's kind stay empty.
+struct Component {
+  std::string name;
+  ComponentKind kind = ComponentKind::Label;
+  std::string container;  // the layout or menu pane holding it, or empty
+  std::string table;      // the table it was copied into, or empty
+  std::u16string text;    // caption of buttons and labels
+  std::u16string helpText;
+  std::string bitmap;
+  bool visible = true;
+  bool enabled = true;
+  bool mapped = true;  // layouts
+  bool checked = false;
+  bool resizable = false;
+  int x = 0, y = 0;
+  bool anchored = false;
+  std::vector<std::string> names;        // option menus, lists
+  std::vector<std::u16string> labels;    // by position of names
+  std::vector<std::string> selected;     // selected names
+  std::u16string value;                  // input panels, text areas
+  int minimum = 0, maximum = 100, progress = 0;
+  std::vector<std::string> columns;      // tables
+  std::vector<int> widths;
+  std::vector<std::u16string> titles;
+  std::vector<TableRow> rows;
+  std::vector<std::string> selectedRows;
+  std::vector<TreeNode> nodes;           // trees, in order of addition
+  std::map<std::string, std::string> nodeTypes;  // type -> bitmap
+  int redraws = 0;
+  std::map<std::string, UiAction> actions;  // "activate", "select", "expand", ...
+
+  const TableRow* row(const std::string& name) const;
+  const TreeNode* node(const std::string& name) const;
+  // The label shown for item `name` of an option menu or list.
+  std::u16string labelOf(const std::string& name) const;
+};
+
+struct Dialog {
+  std::string name;
+  std::string resource;  // path of the resource file
+  std::u16string title;
+  std::string bitmap;
+  bool activated = false;  // displayed by an activation and not exited
+  bool hidden = false;
+  bool exited = false;
+  int exitStatus = 0;
+  int activations = 0;
+  int raised = 0;  // times shown again while displayed (brought to the front)
+  UiAction closeAction;
+  std::deque<Component> components;  // in resource order, copies after
+  long serial = 0;
+
+  const Component* find(const std::string& component) const;
+};
+
+// Reading. Pointers stay valid until the next call into the dialog toolkit.
+const Dialog* findDialog(const std::string& dialog);
+const Component* findComponent(const std::string& dialog, const std::string& component);
+// Names of the existing dialogs, in order of creation.
+std::vector<std::string> dialogNames();
+// Whether the user sees the component: its own flag and every layout or pane
+// around it shown (and mapped), in a dialog that is displayed.
+bool isShown(const std::string& dialog, const std::string& component);
+// Exit status of the last exit of a dialog of that name (also after destruction).
+std::optional<int> lastExitStatus(const std::string& dialog);
+// The nodes below `parent` (empty: the top nodes), in order.
+std::vector<const TreeNode*> childNodes(const Component& tree, const std::string& parent);
+
+// User interaction, queued; it runs inside ProUIDialogActivate of its dialog, or at
+// once through driveDialog when the dialog is displayed.
+void queuePress(const std::string& dialog, const std::string& component);
+// Sets a check button to `state` as a user's click would (no click when it has it).
+void queueTick(const std::string& dialog, const std::string& component, bool state);
+// Chooses an item of an option menu or a list by name.
+void queueChoose(const std::string& dialog, const std::string& component, const std::string& name);
+void queueType(const std::string& dialog, const std::string& component, const std::u16string& text);
+void queueSelectRows(const std::string& dialog, const std::string& table,
+                     const std::vector<std::string>& rows);
+void queueSelectNodes(const std::string& dialog, const std::string& tree,
+                      const std::vector<std::string>& nodes);
+void queueClose(const std::string& dialog);
+void queueMessageAnswer(ProUIMessageButton button);
+void queueFileChoice(const std::u16string& path);
+void queueFolderChoice(const std::u16string& path);
+// The next chooser is closed without a choice.
+void queueChooserCancel();
+// Runs the interaction queued for a displayed dialog; returns how many steps ran.
+int driveDialog(const std::string& dialog);
+// Interaction still waiting in the queue.
+size_t pendingInteraction();
+// Interaction that could not be carried out (no such component, hidden, disabled,
+// unknown item) and resource files that failed, each as one line of text.
+const std::vector<std::string>& uiErrors();
+
+struct MessageBoxRecord {
+  ProUIMessageType type = PROUIMESSAGE_INFO;
+  std::u16string title;
+  std::u16string text;
+  std::vector<ProUIMessageButton> buttons;
+  ProUIMessageButton defaultButton = PRO_UI_MESSAGE_OK;
+  ProUIMessageButton answer = PRO_UI_MESSAGE_OK;
+  bool closed = false;  // answered by closing, nothing was queued
+};
+const std::vector<MessageBoxRecord>& messageBoxes();
+
+struct ChooserRecord {
+  std::string kind;  // "open", "save", "folder"
+  std::u16string title;
+  std::u16string filter;
+  std::u16string folder;
+  std::u16string defaultName;
+  std::u16string answer;  // empty when closed
+  bool closed = false;
+};
+const std::vector<ChooserRecord>& choosers();
+
+// Menus and commands.
+struct MenuButton {
+  std::string name;
+  std::u16string label;
+  std::u16string help;
+  std::string command;
+};
+struct Menu {
+  std::string name;
+  std::u16string label;
+  bool builtIn = false;
+  std::vector<MenuButton> buttons;
+};
+struct Command {
+  std::string name;
+  uiCmdCmdActFn action = nullptr;
+  uiCmdAccessFn access = nullptr;
+  int priority = 0;
+  std::u16string label, help, description;
+  std::string icon;
+  int lastAccess = ACCESS_UNAVAILABLE;
+  int evaluations = 0;
+  int runs = 0;
+};
+// The menu bar in order.
+const std::vector<Menu>& menuBar();
+const Command* findCommand(const std::string& name);
+std::vector<std::string> commandNames();
+// Re-evaluates the availability of every command, as the host does after each user
+// event: every access function runs once, in order of addition.
+void evaluateCommandAvailability();
+// Runs a command as the user would: its availability is evaluated first and only
+// an available command runs. Answers the action's result, PRO_TK_E_NOT_FOUND for an
+// unknown command, PRO_TK_BAD_CONTEXT for one that is not available.
+int runCommand(const std::string& name);
+// Presses a push button of a menu bar menu (runs its command).
+int pressMenuButton(const std::string& menu, const std::string& button);
+
+// Ribbon layout files imported by executed macros (the ribbon customisation import).
+std::vector<std::string> importedRibbonFiles();
+
+}  // namespace host
+
+namespace host {
+
+// Mapkeys defined by the configuration files read into the session ("mapkey NAME
+// MACRO" lines with their "mapkey(continued) ..." lines), by name; a later
+// definition replaces an earlier one.
+std::map<std::string, std::u16string> mapkeys();
+// Plays a mapkey as the user's key sequence would: its macro is queued to run when
+// control returns to the host, and the commands of this host it names with
+// "~ Command `NAME`" run, in order. PRO_TK_E_NOT_FOUND for an unknown mapkey.
+int playMapkey(const std::string& name);
+
+}  // namespace host

@@ -1,0 +1,159 @@
+// Option menus and lists.
+#include <algorithm>
+
+#include "../../toolkit/src/internal.h"
+#include "state.h"
+#include "system/codepage.h"
+#include "ui/choices.h"
+
+using host::Component;
+using host::ComponentKind;
+
+namespace {
+
+constexpr ComponentKind kMenu = ComponentKind::OptionMenu;
+constexpr ComponentKind kList = ComponentKind::List;
+
+ProError setNames(const char* d, const char* c, ComponentKind kind, int count,
+                  const char* const* names) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kind, comp)) return s;
+  if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
+  std::vector<std::string> items;
+  for (int i = 0; i < count; ++i) {
+    if (!names[i]) return PRO_TK_BAD_INPUTS;
+    items.emplace_back(names[i]);
+  }
+  comp->names = std::move(items);
+  // Labels belong to the items by position; new items start without them.
+  comp->labels.resize(std::min(comp->labels.size(), comp->names.size()));
+  std::vector<std::string> kept;
+  for (const auto& s : comp->selected)
+    if (std::find(comp->names.begin(), comp->names.end(), s) != comp->names.end()) kept.push_back(s);
+  if (kind == kMenu && kept.empty() && !comp->names.empty()) kept.push_back(comp->names.front());
+  comp->selected = std::move(kept);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError setLabels(const char* d, const char* c, ComponentKind kind, int count,
+                   const ProCharW* const* labels) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kind, comp)) return s;
+  if (count < 0 || (count > 0 && !labels)) return PRO_TK_BAD_INPUTS;
+  std::vector<std::u16string> items;
+  for (int i = 0; i < count; ++i) {
+    if (!labels[i]) return PRO_TK_BAD_INPUTS;
+    items.emplace_back(labels[i]);
+  }
+  comp->labels = std::move(items);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError getNames(const char* d, const char* c, ComponentKind kind, bool selectedOnly, int* count,
+                  char*** names) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kind, comp)) return s;
+  if (!count || !names) return PRO_TK_BAD_INPUTS;
+  const auto& items = selectedOnly ? comp->selected : comp->names;
+  *count = static_cast<int>(items.size());
+  *names = host::newStringArray(items);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError getLabels(const char* d, const char* c, ComponentKind kind, int* count,
+                   ProCharW*** labels) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kind, comp)) return s;
+  if (!count || !labels) return PRO_TK_BAD_INPUTS;
+  // By position: items may share a name and still carry labels of their own.
+  std::vector<std::u16string> shown;
+  for (size_t i = 0; i < comp->names.size(); ++i)
+    shown.push_back(i < comp->labels.size() ? comp->labels[i] : sys::utf8ToUtf16(comp->names[i]));
+  *count = static_cast<int>(shown.size());
+  *labels = host::newWideStringArray(shown);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProUIOptionmenuNamesSet(const char* d, const char* c, int n, const char* const* names) {
+  HOST_INJECTED("ProUIOptionmenuNamesSet");
+  return setNames(d, c, kMenu, n, names);
+}
+ProError ProUIOptionmenuLabelsSet(const char* d, const char* c, int n, const ProCharW* const* l) {
+  HOST_INJECTED("ProUIOptionmenuLabelsSet");
+  return setLabels(d, c, kMenu, n, l);
+}
+ProError ProUIOptionmenuNamesGet(const char* d, const char* c, int* n, char*** names) {
+  HOST_INJECTED("ProUIOptionmenuNamesGet");
+  return getNames(d, c, kMenu, false, n, names);
+}
+ProError ProUIOptionmenuLabelsGet(const char* d, const char* c, int* n, ProCharW*** labels) {
+  return getLabels(d, c, kMenu, n, labels);
+}
+ProError ProUIOptionmenuValueGet(const char* d, const char* c, int* n, char*** names) {
+  HOST_INJECTED("ProUIOptionmenuValueGet");
+  return getNames(d, c, kMenu, true, n, names);
+}
+ProError ProUIOptionmenuSelectNamesSet(const char* d, const char* c, int n, const char* const* names) {
+  HOST_INJECTED("ProUIOptionmenuSelectNamesSet");
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
+  if (n != 1 || !names || !names[0]) return PRO_TK_BAD_INPUTS;
+  if (std::find(comp->names.begin(), comp->names.end(), names[0]) == comp->names.end())
+    return PRO_TK_E_NOT_FOUND;
+  comp->selected = {names[0]};
+  return PRO_TK_NO_ERROR;
+}
+ProError ProUIOptionmenuSelectActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
+  HOST_INJECTED("ProUIOptionmenuSelectActionSet");
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
+  comp->actions["select"] = host::UiAction{a, x};
+  return PRO_TK_NO_ERROR;
+}
+ProError ProUIOptionmenuShow(const char* d, const char* c) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
+  comp->visible = true;
+  return PRO_TK_NO_ERROR;
+}
+ProError ProUIOptionmenuHide(const char* d, const char* c) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
+  comp->visible = false;
+  return PRO_TK_NO_ERROR;
+}
+ProError ProUIOptionmenuIsVisible(const char* d, const char* c, ProBoolean* visible) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
+  if (!visible) return PRO_TK_BAD_INPUTS;
+  *visible = comp->visible ? PRO_B_TRUE : PRO_B_FALSE;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUIListNamesSet(const char* d, const char* c, int n, const char* const* names) {
+  HOST_INJECTED("ProUIListNamesSet");
+  return setNames(d, c, kList, n, names);
+}
+ProError ProUIListLabelsSet(const char* d, const char* c, int n, const ProCharW* const* l) {
+  HOST_INJECTED("ProUIListLabelsSet");
+  return setLabels(d, c, kList, n, l);
+}
+ProError ProUIListNamesGet(const char* d, const char* c, int* n, char*** names) {
+  return getNames(d, c, kList, false, n, names);
+}
+ProError ProUIListLabelsGet(const char* d, const char* c, int* n, ProCharW*** labels) {
+  HOST_INJECTED("ProUIListLabelsGet");
+  return getLabels(d, c, kList, n, labels);
+}
+ProError ProUIListSelectActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
+  Component* comp = nullptr;
+  if (ProError s = host::lookUp(d, c, kList, comp)) return s;
+  comp->actions["select"] = host::UiAction{a, x};
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,85 @@
+// Reading the dialogs as a user would see them.
+#include "state.h"
+#include "system/codepage.h"
+
+namespace host {
+
+const char* kindName(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::PushButton: return "pushbutton";
+    case ComponentKind::CheckButton: return "checkbutton";
+    case ComponentKind::OptionMenu: return "optionmenu";
+    case ComponentKind::InputPanel: return "inputpanel";
+    case ComponentKind::Label: return "label";
+    case ComponentKind::TextArea: return "textarea";
+    case ComponentKind::List: return "list";
+    case ComponentKind::Table: return "table";
+    case ComponentKind::Tree: return "tree";
+    case ComponentKind::ProgressBar: return "progressbar";
+    case ComponentKind::Layout: return "layout";
+    case ComponentKind::MenuPane: return "menupane";
+    case ComponentKind::DrawingArea: return "drawingarea";
+  }
+  return "component";
+}
+
+const TableCell* TableRow::cell(const std::string& column) const {
+  for (const auto& c : cells)
+    if (c.column == column) return &c;
+  return nullptr;
+}
+
+const TableRow* Component::row(const std::string& rowName) const {
+  for (const auto& r : rows)
+    if (r.name == rowName) return &r;
+  return nullptr;
+}
+
+const TreeNode* Component::node(const std::string& nodeName) const {
+  for (const auto& n : nodes)
+    if (n.name == nodeName) return &n;
+  return nullptr;
+}
+
+std::u16string Component::labelOf(const std::string& item) const {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == item) return i < labels.size() ? labels[i] : sys::utf8ToUtf16(item);
+  return {};
+}
+
+const Component* Dialog::find(const std::string& component) const {
+  for (const auto& c : components)
+    if (c.name == component) return &c;
+  return nullptr;
+}
+
+const Dialog* findDialog(const std::string& dialog) { return dialogNamed(dialog.c_str()); }
+
+const Component* findComponent(const std::string& dialog, const std::string& component) {
+  const Dialog* d = findDialog(dialog);
+  return d ? d->find(component) : nullptr;
+}
+
+std::vector<std::string> dialogNames() {
+  std::vector<std::string> names;
+  for (const auto& d : uiState().dialogs) names.push_back(d->name);
+  return names;
+}
+
+std::optional<int> lastExitStatus(const std::string& dialog) {
+  auto it = uiState().lastExit.find(dialog);
+  if (it == uiState().lastExit.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<const TreeNode*> childNodes(const Component& tree, const std::string& parent) {
+  std::vector<const TreeNode*> children;
+  for (const auto& n : tree.nodes)
+    if (n.parent == parent) children.push_back(&n);
+  return children;
+}
+
+const std::vector<MessageBoxRecord>& messageBoxes() { return uiState().messageBoxes; }
+const std::vector<ChooserRecord>& choosers() { return uiState().choosers; }
+
+}  // namespace host

@@ -1,0 +1,247 @@
+// Tables: rows, cells and the components copied into them.
+#include <algorithm>
+#include <set>
+
+#include "../../toolkit/src/internal.h"
+#include "state.h"
+#include "ui/table.h"
+
+using host::Component;
+using host::ComponentKind;
+using host::TableRow;
+
+namespace {
+
+constexpr ComponentKind kTable = ComponentKind::Table;
+
+TableRow* rowOf(Component& table, const char* row) {
+  if (!row) return nullptr;
+  for (auto& r : table.rows)
+    if (r.name == row) return &r;
+  return nullptr;
+}
+
+bool hasColumn(const Component& table, const char* column) {
+  return column && std::find(table.columns.begin(), table.columns.end(), column) != table.columns.end();
+}
+
+host::TableCell& cellOf(TableRow& row, const std::string& column) {
+  for (auto& c : row.cells)
+    if (c.column == column) return c;
+  row.cells.push_back(host::TableCell{column, {}, {}});
+  return row.cells.back();
+}
+
+// Looks up the table, the row and the column of a cell call.
+ProError lookUpCell(const char* d, const char* t, const char* row, const char* column,
+                    Component*& table, TableRow*& r) {
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  r = rowOf(*table, row);
+  if (!r || !hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  return PRO_TK_NO_ERROR;
+}
+
+void forgetComponent(Component& table, const std::string& name) {
+  for (auto& r : table.rows)
+    for (auto& c : r.cells)
+      if (c.component == name) c.component.clear();
+}
+
+ProError removeCopied(const char* d, const char* t, const char* name, ComponentKind kind) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (!name) return PRO_TK_BAD_INPUTS;
+  forgetComponent(*table, name);
+  auto& list = host::dialogNamed(d)->components;
+  auto it = std::find_if(list.begin(), list.end(), [&](const Component& c) {
+    return c.name == name && c.kind == kind && c.table == t;
+  });
+  if (it == list.end()) return PRO_TK_E_NOT_FOUND;
+  list.erase(it);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProUITableRownamesGet(const char* d, const char* t, int* count, char*** names) {
+  HOST_INJECTED("ProUITableRownamesGet");
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (!count || !names) return PRO_TK_BAD_INPUTS;
+  std::vector<std::string> rows;
+  for (const auto& r : table->rows) rows.push_back(r.name);
+  *count = static_cast<int>(rows.size());
+  *names = host::newStringArray(rows);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, int count,
+                              const char* const* names) {
+  HOST_INJECTED("ProUITableRowsInsert");
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
+  size_t at = 0;
+  if (after && *after) {
+    TableRow* r = rowOf(*table, after);
+    if (!r) return PRO_TK_E_NOT_FOUND;
+    at = static_cast<size_t>(r - table->rows.data()) + 1;
+  }
+  std::set<std::string> fresh;
+  for (int i = 0; i < count; ++i) {
+    if (!names[i] || !*names[i] || rowOf(*table, names[i]) || !fresh.insert(names[i]).second)
+      return PRO_TK_BAD_INPUTS;
+  }
+  std::vector<TableRow> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(TableRow{names[i], {}});
+  table->rows.insert(table->rows.begin() + static_cast<long>(at), rows.begin(), rows.end());
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableRowsDelete(const char* d, const char* t, int count, const char* const* names) {
+  HOST_INJECTED("ProUITableRowsDelete");
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < count; ++i)
+    if (!rowOf(*table, names[i])) return PRO_TK_E_NOT_FOUND;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = names[i];
+    auto& rows = table->rows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TableRow& r) { return r.name == name; }),
+               rows.end());
+    auto& sel = table->selectedRows;
+    sel.erase(std::remove(sel.begin(), sel.end(), name), sel.end());
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableSelectednamesGet(const char* d, const char* t, int* count, char*** names) {
+  HOST_INJECTED("ProUITableSelectednamesGet");
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (!count || !names) return PRO_TK_BAD_INPUTS;
+  *count = static_cast<int>(table->selectedRows.size());
+  *names = host::newStringArray(table->selectedRows);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableSelectActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  table->actions["select"] = host::UiAction{a, x};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableCellLabelSet(const char* d, const char* t, const char* row, const char* column,
+                                const ProCharW* label) {
+  HOST_INJECTED("ProUITableCellLabelSet");
+  Component* table = nullptr;
+  TableRow* r = nullptr;
+  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  if (!label) return PRO_TK_BAD_INPUTS;
+  cellOf(*r, column).text = label;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, const char* column,
+                                ProCharW** label) {
+  Component* table = nullptr;
+  TableRow* r = nullptr;
+  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  if (!label) return PRO_TK_BAD_INPUTS;
+  *label = host::newWideString(cellOf(*r, column).text);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* row,
+                                     const char* column, const char* sourceDialog,
+                                     const char* source, const char* name) {
+  HOST_INJECTED("ProUITableCellComponentCopy");
+  Component* table = nullptr;
+  TableRow* r = nullptr;
+  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  Component* from = nullptr;
+  if (ProError s = host::lookUpAny(sourceDialog, source, from)) return s;
+  if (from->kind != ComponentKind::CheckButton && from->kind != ComponentKind::Label &&
+      from->kind != ComponentKind::PushButton)
+    return PRO_TK_BAD_INPUTS;
+  host::Dialog* dialog = host::dialogNamed(d);
+  if (!name || !*name || host::componentOf(*dialog, name)) return PRO_TK_BAD_INPUTS;
+  host::TableCell& cell = cellOf(*r, column);
+  if (!cell.component.empty()) return PRO_TK_BAD_INPUTS;
+  Component copy = *from;
+  copy.name = name;
+  copy.table = t;
+  // A copy shows where its table shows; it does not take the template's actions.
+  copy.container = t;
+  copy.actions.clear();
+  cell.component = name;
+  dialog->components.push_back(std::move(copy));
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableCellComponentDelete(const char* d, const char* t, const char* row,
+                                       const char* column) {
+  Component* table = nullptr;
+  TableRow* r = nullptr;
+  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  host::TableCell& cell = cellOf(*r, column);
+  if (cell.component.empty()) return PRO_TK_E_NOT_FOUND;
+  const std::string name = cell.component;
+  cell.component.clear();
+  auto& list = host::dialogNamed(d)->components;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const Component& c) { return c.name == name && c.table == t; }),
+             list.end());
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableCheckbuttonRemove(const char* d, const char* t, const char* component) {
+  HOST_INJECTED("ProUITableCheckbuttonRemove");
+  return removeCopied(d, t, component, ComponentKind::CheckButton);
+}
+
+ProError ProUITableLabelRemove(const char* d, const char* t, const char* component) {
+  HOST_INJECTED("ProUITableLabelRemove");
+  return removeCopied(d, t, component, ComponentKind::Label);
+}
+
+ProError ProUITableColumnLabelSet(const char* d, const char* t, const char* column,
+                                  const ProCharW* label) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  if (!label) return PRO_TK_BAD_INPUTS;
+  const size_t i = std::find(table->columns.begin(), table->columns.end(), column) - table->columns.begin();
+  table->titles[i] = label;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableColumnWidthSet(const char* d, const char* t, const char* column, int width) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  if (width < 0) return PRO_TK_BAD_INPUTS;
+  const size_t i = std::find(table->columns.begin(), table->columns.end(), column) - table->columns.begin();
+  table->widths[i] = width;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableShow(const char* d, const char* t) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  table->visible = true;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProUITableHide(const char* d, const char* t) {
+  Component* table = nullptr;
+  if (ProError s = host::lookUp(d, t, kTable, table)) return s;
+  table->visible = false;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

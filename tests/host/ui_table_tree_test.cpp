@@ -1,0 +1,213 @@
+// Tables with copied cell components, and trees with typed nodes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+#include "support/test_support.h"
+#include "toolkit/toolkit.h"
+#include "ui/driver.h"
+#include "ui/ui.h"
+
+namespace {
+
+class TableTreeTest : public zamtest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host::session().textFolder = temp_.path();
+    temp_.write("grid.res",
+                "dialog\n"
+                "table rows columns=1|2|3 widths=4|4|20 titles=\"Use|Type|Name\"\n"
+                "tree log\n"
+                "nodetype plain tree=log\n"
+                "nodetype warn tree=log bitmap=warn.png\n"
+                "nodetype err tree=log\n"
+                "layout templates visible=0\n"
+                "checkbutton tick in=templates checked=1\n"
+                "label part in=templates bitmap=part.gif\n");
+    ASSERT_EQ(ProUIDialogCreate("grid", "grid"), PRO_TK_NO_ERROR);
+  }
+
+  std::vector<std::string> rowNames() {
+    int count = 0;
+    char** names = nullptr;
+    EXPECT_EQ(ProUITableRownamesGet("grid", "rows", &count, &names), PRO_TK_NO_ERROR);
+    std::vector<std::string> out(names, names + count);
+    ProStringarrayFree(names, count);
+    return out;
+  }
+
+  void addRow(const char* after, const char* name) {
+    ASSERT_EQ(ProUITableRowsInsert("grid", "rows", after, 1, &name), PRO_TK_NO_ERROR) << name;
+    const std::string cb = std::string(name) + "_cb";
+    const std::string type = std::string(name) + "_type";
+    ASSERT_EQ(ProUITableCellComponentCopy("grid", "rows", name, "1", "grid", "tick", cb.c_str()),
+              PRO_TK_NO_ERROR);
+    ASSERT_EQ(ProUITableCellComponentCopy("grid", "rows", name, "2", "grid", "part", type.c_str()),
+              PRO_TK_NO_ERROR);
+    const std::u16string label(name, name + std::char_traits<char>::length(name));
+    ASSERT_EQ(ProUITableCellLabelSet("grid", "rows", name, "3", label.c_str()), PRO_TK_NO_ERROR);
+  }
+};
+
+TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
+  addRow(nullptr, "C.DRW");
+  addRow(nullptr, "A.ASM");
+  addRow("A.ASM", "B.PRT");
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"A.ASM", "B.PRT", "C.DRW"}));
+
+  // The copies are components of the dialog, with the template's state.
+  ProBoolean state = PRO_B_FALSE;
+  ASSERT_EQ(ProUICheckbuttonGetState("grid", "B.PRT_cb", &state), PRO_TK_NO_ERROR);
+  EXPECT_EQ(state, PRO_B_TRUE);
+  ASSERT_EQ(ProUICheckbuttonUnset("grid", "B.PRT_cb"), PRO_TK_NO_ERROR);
+  char* bitmap = nullptr;
+  ASSERT_EQ(ProUILabelBitmapGet("grid", "B.PRT_type", &bitmap), PRO_TK_NO_ERROR);
+  EXPECT_STREQ(bitmap, "part.gif");
+  ProStringFree(bitmap);
+
+  const host::Component* table = host::findComponent("grid", "rows");
+  const host::TableRow* b = table->row("B.PRT");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->cell("1")->component, "B.PRT_cb");
+  EXPECT_EQ(b->cell("3")->text, u"B.PRT");
+  EXPECT_FALSE(host::findComponent("grid", "B.PRT_cb")->checked);
+  EXPECT_TRUE(host::findComponent("grid", "A.ASM_cb")->checked);
+  ProCharW* text = nullptr;
+  ASSERT_EQ(ProUITableCellLabelGet("grid", "rows", "C.DRW", "3", &text), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(text), u"C.DRW");
+  ProWstringFree(text);
+
+  // A row or component name in use, a full cell, an unknown row or column are refused.
+  const char* again = "B.PRT";
+  EXPECT_EQ(ProUITableRowsInsert("grid", "rows", nullptr, 1, &again), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProUITableRowsInsert("grid", "rows", "Z.PRT", 1, &again), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", "C.DRW", "3", "grid", "tick", "B.PRT_cb"),
+            PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", "C.DRW", "1", "grid", "tick", "x"),
+            PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProUITableCellLabelSet("grid", "rows", "C.DRW", "9", u"x"), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProUITableColumnWidthSet("grid", "rows", "3", 0), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProUITableColumnLabelSet("grid", "rows", "3", u"Model"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(table->widths, (std::vector<int>{4, 4, 0}));
+  EXPECT_EQ(table->titles[2], u"Model");
+
+  // The templates sit in a hidden layout; their copies show with the table and the
+  // user can tick them.
+  ASSERT_EQ(ProUIDialogActivate("grid", nullptr), PRO_TK_NO_ERROR);
+  EXPECT_FALSE(host::isShown("grid", "tick"));
+  EXPECT_TRUE(host::isShown("grid", "B.PRT_cb"));
+  host::queueTick("grid", "B.PRT_cb", true);
+  EXPECT_TRUE(host::findComponent("grid", "B.PRT_cb")->checked);
+  ASSERT_EQ(ProUITableHide("grid", "rows"), PRO_TK_NO_ERROR);
+  EXPECT_FALSE(host::isShown("grid", "B.PRT_cb"));
+}
+
+TEST_F(TableTreeTest, DeletedRowsLeaveTheirCopiesUntilTheyAreRemoved) {
+  addRow(nullptr, "A.PRT");
+  addRow("A.PRT", "B.PRT");
+  host::queueSelectRows("grid", "rows", {"B.PRT"});
+  ASSERT_EQ(ProUIDialogActivate("grid", nullptr), PRO_TK_NO_ERROR);
+  int count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(ProUITableSelectednamesGet("grid", "rows", &count, &names), PRO_TK_NO_ERROR);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "B.PRT");
+  ProStringarrayFree(names, count);
+
+  const char* all[] = {"A.PRT", "B.PRT"};
+  ASSERT_EQ(ProUITableRowsDelete("grid", "rows", 2, all), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(rowNames().empty());
+  EXPECT_TRUE(host::findComponent("grid", "rows")->selectedRows.empty());
+  // Filling the table again before the copies are removed fails on their names.
+  const char* a = "A.PRT";
+  ASSERT_EQ(ProUITableRowsInsert("grid", "rows", nullptr, 1, &a), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", "A.PRT", "1", "grid", "tick", "A.PRT_cb"),
+            PRO_TK_BAD_INPUTS);
+  ASSERT_EQ(ProUITableCheckbuttonRemove("grid", "rows", "A.PRT_cb"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProUITableCheckbuttonRemove("grid", "rows", "A.PRT_cb"), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProUITableCheckbuttonRemove("grid", "rows", "A.PRT_type"), PRO_TK_E_NOT_FOUND);
+  ASSERT_EQ(ProUITableLabelRemove("grid", "rows", "A.PRT_type"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::findComponent("grid", "A.PRT_cb"), nullptr);
+  EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", "A.PRT", "1", "grid", "tick", "A.PRT_cb"),
+            PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProUITableCellComponentDelete("grid", "rows", "A.PRT", "1"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::findComponent("grid", "A.PRT_cb"), nullptr);
+  EXPECT_EQ(ProUITableCellComponentDelete("grid", "rows", "A.PRT", "1"), PRO_TK_E_NOT_FOUND);
+}
+
+std::string typeOf(const char* node) {
+  char* type = nullptr;
+  if (ProUITreeNodeTypeGet("grid", "log", node, &type) != PRO_TK_NO_ERROR) return "?";
+  std::string out = type;
+  ProStringFree(type);
+  return out;
+}
+
+TEST_F(TableTreeTest, ATreeOfThreeLevelsChangesTypesAndDeletesBranches) {
+  struct Node {
+    const char* name;
+    const char* parent;
+    const char* type;
+  };
+  const Node nodes[] = {
+      {"root", nullptr, "plain"}, {"a", "root", "plain"}, {"a1", "a", "plain"},
+      {"a2", "a", "warn"},        {"b", "root", "plain"}, {"b1", "b", "err"},
+  };
+  for (const auto& n : nodes) {
+    const std::string label = std::string("label ") + n.name;
+    const std::u16string wideLabel(label.begin(), label.end());
+    ASSERT_EQ(ProUITreeNodeAdd("grid", "log", n.name, wideLabel.c_str(), n.parent, n.type),
+              PRO_TK_NO_ERROR) << n.name;
+  }
+  EXPECT_EQ(ProUITreeNodeAdd("grid", "log", "a", u"again", "root", "plain"), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProUITreeNodeAdd("grid", "log", "c", u"c", "nobody", "plain"), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProUITreeNodeAdd("grid", "log", "c", u"c", "root", "nosuchtype"), PRO_TK_E_NOT_FOUND);
+
+  ASSERT_EQ(ProUITreeNodeTypeSet("grid", "log", "a", "warn"), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProUITreeNodeTypeSet("grid", "log", "root", "err"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProUITreeNodeTypeSet("grid", "log", "b", "nosuchtype"), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(typeOf("a"), "warn");
+  EXPECT_EQ(typeOf("root"), "err");
+  EXPECT_EQ(typeOf("b"), "plain");
+
+  char* parent = nullptr;
+  ASSERT_EQ(ProUITreeNodeParentGet("grid", "log", "a2", &parent), PRO_TK_NO_ERROR);
+  EXPECT_STREQ(parent, "a");
+  ProStringFree(parent);
+  EXPECT_EQ(ProUITreeNodeParentGet("grid", "log", "root", &parent), PRO_TK_E_NOT_FOUND);
+
+  ASSERT_EQ(ProUITreeNodeExpand("grid", "log", "root", PRO_B_TRUE), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProUITreeNodeCollapse("grid", "log", "a", PRO_B_FALSE), PRO_TK_NO_ERROR);
+  ProBoolean expanded = PRO_B_FALSE;
+  ASSERT_EQ(ProUITreeNodeIsExpanded("grid", "log", "b", &expanded), PRO_TK_NO_ERROR);
+  EXPECT_EQ(expanded, PRO_B_TRUE);
+  ASSERT_EQ(ProUITreeNodeIsExpanded("grid", "log", "a", &expanded), PRO_TK_NO_ERROR);
+  EXPECT_EQ(expanded, PRO_B_FALSE);
+
+  // The user selects nodes; deleting a branch takes its selected nodes with it.
+  host::queueSelectNodes("grid", "log", {"a1", "b1"});
+  host::queueSelectNodes("grid", "log", {"nobody"});
+  ASSERT_EQ(ProUIDialogActivate("grid", nullptr), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::uiErrors(), std::vector<std::string>{"grid.log: no node 'nobody'"});
+  ASSERT_EQ(ProUITreeNodeDelete("grid", "log", "a"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProUITreeNodeDelete("grid", "log", "a1"), PRO_TK_E_NOT_FOUND);
+  int count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(ProUITreeSelectednamesGet("grid", "log", &count, &names), PRO_TK_NO_ERROR);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "b1");
+  ProStringarrayFree(names, count);
+
+  const host::Component* tree = host::findComponent("grid", "log");
+  std::vector<std::string> left;
+  for (const auto& n : tree->nodes) left.push_back(n.name + "<" + n.parent);
+  EXPECT_EQ(left, (std::vector<std::string>{"root<", "b<root", "b1<b"}));
+  EXPECT_EQ(tree->node("b1")->label, u"label b1");
+  ASSERT_EQ(ProUITreeAllnodesDeselect("grid", "log"), PRO_TK_NO_ERROR);
+  EXPECT_FALSE(tree->node("b1")->selected);
+}
+
+}  // namespace
