@@ -166,8 +166,11 @@ TEST_F(RunValues, SelectedComponent) {
   host::Model& screw = host::ModelBuilder(u"screw", host::kPart).add();
   screw.originFolder = folder;
   screw.version = 2;
-  host::Model& assembly = host::ModelBuilder(u"top", host::kAssembly).feature(11, 1000, u"SCREW").add();
-  assembly.features[0].data = json{{"model", "SCREW"}, {"modelType", "part"}};
+  host::Model& assembly =
+      host::ModelBuilder(u"top", host::kAssembly)
+          .feature(11, 1000, u"SCREW")
+          .content("components", json::array({{{"feature", 11}, {"model", "SCREW"}, {"type", "part"}}}))
+          .add();
   host::Selection selection;
   selection.top = &assembly;
   selection.componentPath = {11};

@@ -1,4 +1,4 @@
-// Default names of model items: features and dimensions.
+// Names of model items: features and dimensions.
 #include "internal.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/features.h"
@@ -6,7 +6,6 @@
 namespace {
 
 // The item's own name and its default name; false when the item does not exist.
-// (The own name is read by ProModelitemNameGet in parameters.cpp.)
 bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fallback) {
   if (!item) return false;
   host::Model* m = host::modelOf(item->owner);
@@ -23,7 +22,7 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
   if (item->type == PRO_DIMENSION) {
     const nlohmann::json* d = host::dimensionOf(item);
     if (!d) return false;
-    *own = sys::utf8ToUtf16(host::jsonString(*d, "name"));
+    *own = sys::utf8ToUtf16(d->value("name", std::string()));
     *fallback = u"d" + sys::utf8ToUtf16(std::to_string(item->id));
     return true;
   }

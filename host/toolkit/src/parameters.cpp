@@ -15,7 +15,6 @@ const char* listKeyOfType(int type) {
     case PRO_MATERIAL: return "materials";
     case PRO_SIMP_REP: return "simplifiedReps";
     case PRO_COMBINED_STATE: return "combinedStates";
-    case PRO_DIMENSION: return "dimensions";
     default: return nullptr;
   }
 }

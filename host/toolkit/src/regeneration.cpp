@@ -29,6 +29,8 @@ ProError ProSolidRegenerate(ProSolid solid, int /*flags*/) {
   }
   if (unattached) return PRO_TK_UNATTACHED_FEATS;
   if (m->content.value("regenerateAgain", false)) return PRO_TK_REGEN_AGAIN;
+  // A clean regeneration leaves nothing to regenerate.
+  if (m->content.is_object()) m->content.erase("regenerationStatus");
   return PRO_TK_NO_ERROR;
 }
 

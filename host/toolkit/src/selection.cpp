@@ -1,5 +1,5 @@
 // The selection buffer over the session's list of selections. A component path walks
-// the components of assemblies (session/identity.h).
+// the assemblies' components (content "components").
 #include "internal.h"
 #include "session/identity.h"
 #include "toolkit/core.h"
@@ -14,7 +14,8 @@ struct HostSelection {
 
 namespace {
 
-// The model that the component feature `id` of `assembly` places; nullptr when none.
+// The model that the component feature `id` of `assembly` places; nullptr when it is not
+// in session.
 host::Model* componentModel(const host::Model& assembly, int id) {
   if (assembly.type != host::kAssembly) return nullptr;
   const auto ref = host::componentOf(assembly, id);

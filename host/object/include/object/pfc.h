@@ -1,5 +1,5 @@
-// The object toolkit: classes that are thin views over the host session. Failures throw
-// xthrowable by value; callers catch it by reference.
+// The object toolkit's session, servers and file listings: thin views over the host
+// session. Failures throw xthrowable by value; callers catch it by reference.
 #pragma once
 
 #include <memory>

@@ -117,6 +117,12 @@ class Session {
   // alternate scheme on use colour 6 as their background.
   std::map<int, Rgb> colorMap = defaultColorMap();
 
+  // PDM servers; `activeServer` is the alias of the active one, empty when none is.
+  std::vector<Server> servers;
+  std::u16string activeServer;
+  Server* findServer(std::u16string_view alias);
+
+  std::vector<Selection> selectionBuffer;
   // Other toolkit applications of the session: by application id, their functions
   // that another application may call by name (a ProTkdllFunction each). Tests fill it.
   std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;
@@ -124,13 +130,6 @@ class Session {
   std::vector<ModelCheckRun> modelCheckRuns;
   bool modelCheckLicense = true;
   int modelTreeRefreshes = 0;  // how often a model tree was redrawn
-
-  // PDM servers; `activeServer` is the alias of the active one, empty when none is.
-  std::vector<Server> servers;
-  std::u16string activeServer;
-  Server* findServer(std::u16string_view alias);
-
-  std::vector<Selection> selectionBuffer;
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
