@@ -42,8 +42,10 @@ int substituteItem(std::u16string& output, size_t capacity, std::u16string_view 
 
 int substitutePath(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view subFolder) {
-  const size_t most = capacity > 0 ? capacity - 1 : 0;
-  std::u16string path = cutText(templateText, most);
+  // The template is not cut to the caller's capacity: a cut path names another file.
+  // What does not fit in the end fails below.
+  const size_t most = workingCapacity(capacity);
+  std::u16string path(templateText.substr(0, most));
   const bool quoted = !templateText.empty() && templateText.front() == u'"';
   if (startsWithIgnoreCase(templateText.substr(quoted ? 1 : 0), kProjectDir)) {
     std::u16string folder = fromUtf8(getSettings().unpackedPackageFolder);

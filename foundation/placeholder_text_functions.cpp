@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "foundation/name_pattern.h"
 #include "foundation/placeholder_work.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
-#include "foundation/text_replace.h"
 
 namespace zam {
 
@@ -71,6 +71,36 @@ std::u16string slice(std::u16string_view text, long long from, long long to) {
   return std::u16string(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
+// What replaceMatches gives, held to the 259 characters the result keeps: the work stops
+// once they are there. A plain pattern is compared whole, so only candidates of its own
+// length can match it; the others are not tried.
+std::u16string replaceMatchesHeld(std::u16string_view text, std::u16string_view pattern,
+                                  std::u16string_view replacement) {
+  constexpr size_t kCandidateChars = 519;
+  const CompiledNamePattern compiled(pattern);
+  const bool plain = getPatternKind(pattern) == kPatternPlain;
+  std::u16string out;
+  size_t pos = 0;
+  while (pos < text.size() && out.size() < kReplaceResultChars) {
+    const size_t longest = std::min(kCandidateChars, text.size() - pos);
+    size_t length = 0;
+    if (plain) {
+      if (pattern.size() <= longest && compiled.match(text.substr(pos, pattern.size())) == 1)
+        length = pattern.size();
+    } else {
+      for (length = longest; length > 0; --length)
+        if (compiled.match(text.substr(pos, length)) == 1) break;
+    }
+    if (length > 0) {
+      out += replacement;
+      pos += length;
+    } else {
+      out.push_back(text[pos++]);
+    }
+  }
+  return cutText(out, kReplaceResultChars);
+}
+
 struct Outcome {
   bool failed = false;     // the call is dropped and its text copied as ordinary text
   bool flagFailure = false;
@@ -88,7 +118,7 @@ Outcome evaluate(const FunctionName& f, const std::u16string& x, const std::u16s
       return out;
     }
     writeLogLine(format("%s - %s - %s", x, y, text), LOG_DEBUG);
-    out.result = cutText(replaceMatches(text, x, y), kReplaceResultChars);
+    out.result = replaceMatchesHeld(text, x, y);
     return out;
   }
   int a = 0;
