@@ -51,6 +51,10 @@ Str stripZeros(Str text) {
 
 }  // namespace
 
+double relativeEpsilon(double a, double b) {
+  return std::ldexp(std::max(std::fabs(a), std::fabs(b)), -48);
+}
+
 bool nearlyEqual(double a, double b) {
   return std::fabs(a - b) <= std::max(std::fabs(a), std::fabs(b)) * 3 * 2.220446049250313e-16;
 }

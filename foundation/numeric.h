@@ -10,6 +10,8 @@ namespace zam {
 
 // |a - b| <= max(|a|, |b|) * 3 * 2^-52.
 bool nearlyEqual(double a, double b);
+// The tolerance for comparing two doubles: 2^-48 times the larger of |a| and |b|.
+double relativeEpsilon(double a, double b);
 // Euclid with the rules: b = 0 gives 1; a mod b = 0 gives b; a mod b = 1 gives 1.
 int greatestCommonDivisor(int a, int b);
 // "1.25" gives 5/4, "2" gives 2/1. Both outputs start at 1; a text that cannot be read

@@ -103,3 +103,13 @@ TEST(Numeric, TokenizeExpression) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Numeric, RelativeEpsilonScalesWithTheLargerMagnitude) {
+  EXPECT_DOUBLE_EQ(zam::relativeEpsilon(1.0, -2.0), 2.0 * 3.552713678800501e-15);
+  EXPECT_DOUBLE_EQ(zam::relativeEpsilon(-1024.0, 3.0), 1024.0 * 3.552713678800501e-15);
+  EXPECT_EQ(zam::relativeEpsilon(0.0, 0.0), 0.0);
+}
+
+}  // namespace

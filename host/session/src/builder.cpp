@@ -1,5 +1,6 @@
 #include "session/builder.h"
 
+#include "session/identity.h"
 #include "session/model_files.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -13,6 +14,19 @@ ModelBuilder::ModelBuilder(std::u16string name, int type) {
 
 ModelBuilder& ModelBuilder::feature(int id, int type, std::u16string name, int status) {
   model_.features.push_back(Feature{id, type, std::move(name), status, {}});
+  return *this;
+}
+
+ModelBuilder& ModelBuilder::component(int id, std::u16string model, int type,
+                                      std::array<double, 3> origin) {
+  model = sys::asciiUpper(model);
+  model_.features.push_back(Feature{id, kComponentFeatureType, model, 0, {}});
+  if (!model_.content.contains("components")) model_.content["components"] = nlohmann::json::array();
+  model_.content["components"].push_back(
+      {{"feature", id},
+       {"model", sys::utf16ToUtf8(model)},
+       {"type", wordOfType(type)},
+       {"placement", {1, 0, 0, 0, 1, 0, 0, 0, 1, origin[0], origin[1], origin[2]}}});
   return *this;
 }
 

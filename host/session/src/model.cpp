@@ -1,5 +1,6 @@
 #include "session/model.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "session/outline.h"
@@ -36,6 +37,38 @@ int typeOfExtension(std::string_view extension) {
   for (const auto& t : kTypes)
     if (sys::equalsIgnoreCase(extension, t.extension)) return t.type;
   return 0;
+}
+
+std::string wordOfType(int type) {
+  for (const auto& t : kTypes)
+    if (t.type == type) return t.word;
+  return {};
+}
+
+int typeOfWord(std::string_view word) {
+  for (const auto& t : kTypes)
+    if (word == t.word) return t.type;
+  return 0;
+}
+
+int jsonInt(const nlohmann::json& object, const char* key, int fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return fallback;
+  const auto value = it->get<long long>();
+  return value < INT32_MIN || value > INT32_MAX ? fallback : static_cast<int>(value);
+}
+
+bool jsonBool(const nlohmann::json& object, const char* key, bool fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::string jsonString(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::string Model::fileStem() const {

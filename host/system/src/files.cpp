@@ -79,7 +79,10 @@ bool createDirectory(const std::string& path) {
 }
 
 bool removeFile(const std::string& path) {
-  if (writeRefused(path)) return false;
+  if (writeRefused(path)) {
+    errno = EACCES;
+    return false;
+  }
   return ::unlink(path.c_str()) == 0;
 }
 

@@ -38,6 +38,9 @@ inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
   out[n] = 0;
 }
 
+// The content entry of a dimension item (dimensions.cpp); nullptr when there is none.
+const nlohmann::json* dimensionOf(const ProModelitem* item);
+
 inline std::string narrow(const ProCharW* text) { return sys::utf16ToUtf8(wideView(text)); }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // "simplifiedReps", "combinedStates", and a feature's data.parameters.
 #include "content.h"
 #include "internal.h"
+#include "toolkit/dimensions.h"
 #include "toolkit/parameters.h"
 
 using host::modelOf;
@@ -14,6 +15,7 @@ const char* listKeyOfType(int type) {
     case PRO_MATERIAL: return "materials";
     case PRO_SIMP_REP: return "simplifiedReps";
     case PRO_COMBINED_STATE: return "combinedStates";
+    case PRO_DIMENSION: return "dimensions";
     default: return nullptr;
   }
 }

@@ -1,6 +1,7 @@
 // Builds session content for tests and the demo in a few readable lines.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "session/session.h"
@@ -11,6 +12,10 @@ class ModelBuilder {
  public:
   ModelBuilder(std::u16string name, int type);
   ModelBuilder& feature(int id, int type, std::u16string name, int status = 0);
+  // An assembly component: a feature of type 1000 named after the model it refers to,
+  // and its entry in the content "components" with an unrotated placement at `origin`.
+  ModelBuilder& component(int id, std::u16string model, int type,
+                          std::array<double, 3> origin = {0, 0, 0});
   ModelBuilder& modifiable(bool value);
   ModelBuilder& content(const std::string& key, nlohmann::json value);
   // Adds the model to the session and returns it.

@@ -24,6 +24,9 @@ enum ModelTypeCode : int {
 std::string extensionOfType(int type);
 // Model type of an extension, ignoring case; 0 when unknown.
 int typeOfExtension(std::string_view extension);
+// The word model files use for a type ("part"), and back; 0 for an unknown word.
+std::string wordOfType(int type);
+int typeOfWord(std::string_view word);
 
 struct Feature {
   int id = 0;
@@ -38,6 +41,9 @@ struct Model {
   int type = kPart;
   std::string originFolder;  // folder of the file it came from or was last saved to
   int version = 0;           // version of that file, 0 when never saved
+  // Set by a rename that takes the files along: the stem ("bolt.prt") whose files in
+  // the origin folder are renamed to the new name when the model is next saved.
+  std::string renamedFromStem;
   bool modified = false;
   bool modifiable = true;
   std::vector<Feature> features;
@@ -47,6 +53,12 @@ struct Model {
 
   std::string fileStem() const;  // "bolt.prt"
 };
+
+// Values of a hand-written JSON object read without throwing: a missing key, or a value
+// of another kind, gives the fallback.
+int jsonInt(const nlohmann::json& object, const char* key, int fallback);
+bool jsonBool(const nlohmann::json& object, const char* key, bool fallback);
+std::string jsonString(const nlohmann::json& object, const char* key);
 
 nlohmann::json modelToJson(const Model& model);
 // Throws std::runtime_error with a message that says what is wrong.

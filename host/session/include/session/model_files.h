@@ -16,6 +16,8 @@ struct ModelFileError {
 int newestVersion(const std::string& folder, const std::string& stem);
 // Path of a folder joined with a name, with exactly one separator between them.
 std::string joinPath(const std::string& folder, const std::string& name);
+// Whether two folder texts name the same folder, trailing separators aside.
+bool sameFolder(std::string_view a, std::string_view b);
 
 // Loads the newest version of stem from folder. On failure the error says why.
 std::optional<Model> loadModelFile(const std::string& folder, const std::string& stem,

@@ -42,6 +42,14 @@ struct Rgb {
 // Dialogs, menus and commands of the host (host/ui); created on first use.
 struct UiState;
 
+// One run of the model check: the model, whether its user interface was shown and the
+// configuration folder asked for (empty for the standard one).
+struct ModelCheckRun {
+  std::u16string model;
+  bool showUI = false;
+  std::string configFolder;
+};
+
 // A PDM server registered in the session, with its workspaces and the objects it holds.
 struct Server {
   std::u16string alias;
@@ -103,6 +111,14 @@ class Session {
   // The colours of the alternate scheme by colour number; pictures taken with the
   // alternate scheme on use colour 6 as their background.
   std::map<int, Rgb> colorMap = defaultColorMap();
+
+  // Other toolkit applications of the session: by application id, their functions
+  // that another application may call by name (a ProTkdllFunction each). Tests fill it.
+  std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;
+  // Model checks run, and whether a model-check licence is free.
+  std::vector<ModelCheckRun> modelCheckRuns;
+  bool modelCheckLicense = true;
+  int modelTreeRefreshes = 0;  // how often a model tree was redrawn
 
   // PDM servers; `activeServer` is the alias of the active one, empty when none is.
   std::vector<Server> servers;

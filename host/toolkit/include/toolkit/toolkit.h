@@ -1,19 +1,28 @@
 // Every toolkit function the plug-in may call.
 #pragma once
 
+#include "toolkit/applications.h"
 #include "toolkit/arguments.h"
+#include "toolkit/components.h"
 #include "toolkit/core.h"
+#include "toolkit/dimensions.h"
 #include "toolkit/drawing.h"
 #include "toolkit/export.h"
 #include "toolkit/family.h"
+#include "toolkit/family_tables.h"
+#include "toolkit/features.h"
 #include "toolkit/message.h"
 #include "toolkit/model_info.h"
+#include "toolkit/model_names.h"
 #include "toolkit/model_states.h"
+#include "toolkit/modelcheck.h"
 #include "toolkit/parameters.h"
 #include "toolkit/print.h"
 #include "toolkit/raster.h"
 #include "toolkit/selection.h"
 #include "toolkit/server.h"
+#include "toolkit/server_activation.h"
 #include "toolkit/session.h"
 #include "toolkit/sheets.h"
 #include "toolkit/types.h"
+

@@ -1,0 +1,19 @@
+// The feature order of the processed solid: the insert position and removing features.
+#pragma once
+
+#include "engine/action_frame.h"
+
+namespace zam {
+
+int setInsertFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                             const std::u16string& modelType);
+int cancelFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                          const std::u16string& modelType);
+int removeFeature(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                  const std::u16string& modelType);
+
+// Whether the feature is the one the action's feature choice (`feat` with `feattype`,
+// `featid`, `featnum` or `featname`) names; `name` is the feature's name.
+bool matchesFeatureChoice(XmlElement* action, ProFeature* feature, std::u16string_view name);
+
+}  // namespace zam

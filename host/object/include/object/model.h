@@ -1,0 +1,25 @@
+// The object toolkit's model: a thin view over a model of the session.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "object/pfc.h"
+#include "toolkit/types.h"
+
+class pfcModel {
+ public:
+  explicit pfcModel(ProMdl handle) : handle_(handle) {}
+  // Renames the model; with `renameFilesToo` false its files keep their names.
+  // Throws xthrowable when the name is taken or not accepted, or the model is gone.
+  void Rename(const std::u16string& newName, bool renameFilesToo);
+  ProMdl handle() const { return handle_; }
+
+ private:
+  ProMdl handle_;
+};
+
+using pfcModel_ptr = std::shared_ptr<pfcModel>;
+
+// The object of a toolkit handle; null for a handle that names no model of the session.
+pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle);

@@ -1,0 +1,116 @@
+#include "session/identity.h"
+
+#include "session/model_files.h"
+#include "session/session.h"
+#include "system/codepage.h"
+
+namespace host {
+
+namespace {
+
+nlohmann::json* componentList(Model& assembly) {
+  auto it = assembly.content.find("components");
+  if (it == assembly.content.end() || !it->is_array()) return nullptr;
+  return &*it;
+}
+
+nlohmann::json* componentEntry(Model& assembly, int featureId) {
+  nlohmann::json* list = componentList(assembly);
+  if (!list) return nullptr;
+  for (auto& entry : *list)
+    if (entry.is_object() && host::jsonInt(entry, "feature", -1) == featureId) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<ComponentRef> componentOf(const Model& assembly, int featureId) {
+  Model& m = const_cast<Model&>(assembly);
+  const nlohmann::json* entry = componentEntry(m, featureId);
+  if (!entry) return std::nullopt;
+  ComponentRef ref;
+  ref.featureId = featureId;
+  ref.model = sys::utf8ToUtf16(jsonString(*entry, "model"));
+  ref.type = typeOfWord(jsonString(*entry, "type"));
+  if (ref.model.empty() || ref.type == 0) return std::nullopt;
+  return ref;
+}
+
+bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type) {
+  nlohmann::json* entry = componentEntry(assembly, featureId);
+  if (!entry) return false;
+  (*entry)["model"] = sys::utf16ToUtf8(sys::asciiUpper(model));
+  (*entry)["type"] = wordOfType(type);
+  assembly.modified = true;
+  return true;
+}
+
+void removeComponent(Model& assembly, int featureId) {
+  nlohmann::json* list = componentList(assembly);
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    if ((*list)[i].is_object() && host::jsonInt((*list)[i], "feature", -1) == featureId) {
+      list->erase(i);
+      return;
+    }
+  }
+}
+
+bool isValidModelName(std::u16string_view name) {
+  if (name.empty() || name.size() > 31) return false;
+  for (char16_t c : name) {
+    if (c <= u' ' || c == u'.' || c == u'/' || c == u'\\' || c == u':' || c == u'*' ||
+        c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|')
+      return false;
+  }
+  return true;
+}
+
+NameCheck checkNewName(const Model* self, std::u16string_view name, int type,
+                       const std::string& folder) {
+  if (!isValidModelName(name)) return NameCheck::kInvalid;
+  const Model* other = session().findModel(name, type);
+  if (other && other != self) return NameCheck::kTaken;
+  const bool sameName = self && sys::equalsIgnoreCase(self->name, name);
+  if (!sameName && !folder.empty()) {
+    const std::string stem =
+        sys::asciiLower(sys::utf16ToUtf8(name)) + "." + extensionOfType(type);
+    if (newestVersion(folder, stem) > 0) return NameCheck::kTaken;
+  }
+  return NameCheck::kAccepted;
+}
+
+NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFiles) {
+  const std::string folder =
+      model.originFolder.empty() ? session().workingDirectory : model.originFolder;
+  // A file of the new name in the origin folder belongs to another model: the next save
+  // would continue its versions, so the name is taken either way.
+  const NameCheck check = checkNewName(&model, newName, model.type, folder);
+  if (check != NameCheck::kAccepted) return check;
+  const std::u16string oldName = model.name;
+  const std::string oldStem = model.fileStem();
+  model.name = sys::asciiUpper(newName);
+  model.modified = true;
+  if (renameFiles && model.version > 0 && model.renamedFromStem.empty() &&
+      model.fileStem() != oldStem)
+    model.renamedFromStem = oldStem;
+  for (auto& other : session().models) {
+    nlohmann::json* list = componentList(*other);
+    if (!list) continue;
+    for (auto& entry : *list) {
+      if (!entry.is_object() || typeOfWord(host::jsonString(entry, "type")) != model.type)
+        continue;
+      if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(host::jsonString(entry, "model")), oldName))
+        continue;
+      entry["model"] = sys::utf16ToUtf8(model.name);
+      other->modified = true;
+      // A component feature carries the name of its model.
+      for (auto& f : other->features)
+        if (f.id == host::jsonInt(entry, "feature", -1) && sys::equalsIgnoreCase(f.name, oldName))
+          f.name = model.name;
+    }
+  }
+  return NameCheck::kAccepted;
+}
+
+}  // namespace host

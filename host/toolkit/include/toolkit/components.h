@@ -1,0 +1,20 @@
+// Assembly components: features of type 1000 that refer to a model by name and type.
+#pragma once
+
+#include "toolkit/types.h"
+
+extern "C" {
+
+typedef ProFeature ProAsmcomp;
+#define PRO_FEAT_COMPONENT 1000
+
+// The name and type of the model a component refers to (the model need not be in
+// session). PRO_TK_BAD_INPUTS for a feature that is no component.
+ProError ProAsmcompMdlMdlnameGet(ProAsmcomp* component, ProMdlType* type, ProName name);
+// Puts `newModel` in place of the model of the component that `memberIds` (a toolkit
+// array of feature ids, the path from `assembly` down to the component) names. The new
+// model must be of the component model's type. PRO_TK_E_NOT_FOUND for a path that names
+// no component of the assembly.
+ProError ProAssemblyAutointerchange(ProAssembly assembly, int* memberIds, ProMdl newModel);
+
+}  // extern "C"

@@ -1,0 +1,74 @@
+// Dimensions over the model content "dimensions": an array of objects with "id",
+// "name", "value", "reference" (true for a reference dimension) and "bound" (code).
+#include "internal.h"
+#include "toolkit/dimensions.h"
+
+using host::modelOf;
+
+namespace {
+
+nlohmann::json* dimensionEntry(const ProDimension* item) {
+  if (!item || item->type != PRO_DIMENSION) return nullptr;
+  host::Model* m = modelOf(item->owner);
+  if (!m) return nullptr;
+  auto it = m->content.find("dimensions");
+  if (it == m->content.end() || !it->is_array()) return nullptr;
+  for (auto& d : *it)
+    if (d.is_object() && host::jsonInt(d, "id", -1) == item->id) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+namespace host {
+
+const nlohmann::json* dimensionOf(const ProModelitem* item) { return dimensionEntry(item); }
+
+}  // namespace host
+
+extern "C" {
+
+ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
+                                ProDimensionVisitAction action, ProDimensionFilterAction filter,
+                                ProAppData data) {
+  HOST_INJECTED("ProSolidDimensionVisit");
+  host::Model* m = modelOf(solid);
+  if (!m || !action || (m->type != host::kPart && m->type != host::kAssembly))
+    return PRO_TK_BAD_INPUTS;
+  std::vector<ProDimension> items;
+  if (auto it = m->content.find("dimensions"); it != m->content.end() && it->is_array()) {
+    for (const auto& d : *it)
+      if (d.is_object() && host::jsonBool(d, "reference", false) == (reference != PRO_B_FALSE))
+        items.push_back(ProDimension{PRO_DIMENSION, host::jsonInt(d, "id", 0), solid});
+  }
+  if (items.empty()) return PRO_TK_E_NOT_FOUND;
+  for (auto& item : items) {
+    ProError filterStatus = PRO_TK_NO_ERROR;
+    if (filter) {
+      filterStatus = filter(&item, data);
+      if (filterStatus == PRO_TK_CONTINUE) continue;
+    }
+    const ProError answer = action(&item, filterStatus, data);
+    if (answer != PRO_TK_NO_ERROR) return answer;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound) {
+  HOST_INJECTED("ProDimensionBoundSet");
+  nlohmann::json* d = dimensionEntry(dimension);
+  if (!d || bound < 0 || bound > 3) return PRO_TK_BAD_INPUTS;
+  (*d)["bound"] = bound;
+  modelOf(dimension->owner)->modified = true;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound) {
+  HOST_INJECTED("ProDimensionBoundGet");
+  nlohmann::json* d = dimensionEntry(dimension);
+  if (!d || !bound) return PRO_TK_BAD_INPUTS;
+  *bound = host::jsonInt(*d, "bound", 0);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

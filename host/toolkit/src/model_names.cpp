@@ -1,0 +1,108 @@
+// Renaming, copying and backing up models, and erasing those no window shows.
+#include <set>
+
+#include "internal.h"
+#include "session/identity.h"
+#include "session/model_files.h"
+#include "system/files.h"
+#include "toolkit/model_names.h"
+
+using host::modelOf;
+using host::session;
+
+namespace {
+
+std::string workingFolder() {
+  const std::string& wd = session().workingDirectory;
+  return wd.empty() ? std::string(".") : wd;
+}
+
+ProError statusOf(host::NameCheck check) {
+  switch (check) {
+    case host::NameCheck::kAccepted: return PRO_TK_NO_ERROR;
+    case host::NameCheck::kInvalid: return PRO_TK_BAD_INPUTS;
+    case host::NameCheck::kTaken: return PRO_TK_E_FOUND;
+  }
+  return PRO_TK_GENERAL_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProMdlnameRename(ProMdl model, const ProCharW* newName) {
+  HOST_INJECTED("ProMdlnameRename");
+  host::Model* m = modelOf(model);
+  if (!m || !newName) return PRO_TK_BAD_INPUTS;
+  return statusOf(host::renameModel(*m, newName, true));
+}
+
+ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
+  HOST_INJECTED("ProMdlnameCopy");
+  host::Model* m = modelOf(model);
+  if (!m || !newName) return PRO_TK_BAD_INPUTS;
+  const ProError check = statusOf(host::checkNewName(nullptr, newName, m->type, workingFolder()));
+  if (check != PRO_TK_NO_ERROR) return check;
+  host::Model copy = *m;
+  copy.name = sys::asciiUpper(std::u16string_view(newName));
+  copy.version = 0;
+  copy.renamedFromStem.clear();
+  host::ModelFileError error;
+  if (!host::saveModelFile(copy, workingFolder(), &error)) {
+    session().messageArea.push_back(sys::utf8ToUtf16("Cannot copy " + error.message));
+    return PRO_TK_CANT_WRITE;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMdlnameBackup(ProMdl model, const ProPath folder) {
+  HOST_INJECTED("ProMdlnameBackup");
+  host::Model* m = modelOf(model);
+  if (!m || !folder || !*folder) return PRO_TK_BAD_INPUTS;
+  const std::string target = host::narrow(folder);
+  if (!sys::isDirectory(target)) return PRO_TK_INVALID_DIR;
+  // Files that a rename still owes to the old origin folder stay as they are once the
+  // model's origin moves to another folder.
+  if (!host::sameFolder(target, m->originFolder)) m->renamedFromStem.clear();
+  host::ModelFileError error;
+  const bool saved = host::saveModelFile(*m, target, &error);
+  if (!saved) {
+    session().messageArea.push_back(sys::utf8ToUtf16("Cannot back up " + error.message));
+    return PRO_TK_CANT_WRITE;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMdlEraseNotDisplayed(void) {
+  HOST_INJECTED("ProMdlEraseNotDisplayed");
+  host::Session& s = session();
+  std::set<const host::Model*> kept;
+  std::vector<const host::Model*> work;
+  for (const auto& w : s.windows)
+    if (w.model) work.push_back(w.model);
+  if (s.currentModel) work.push_back(s.currentModel);
+  // Whatever a kept model uses stays: components of assemblies, models of drawings.
+  while (!work.empty()) {
+    const host::Model* m = work.back();
+    work.pop_back();
+    if (!kept.insert(m).second) continue;
+    for (const char* key : {"components", "drawingModels"}) {
+      const auto it = m->content.find(key);
+      if (it == m->content.end() || !it->is_array()) continue;
+      for (const auto& entry : *it) {
+        if (!entry.is_object()) continue;
+        const int type = host::typeOfWord(host::jsonString(entry, "type"));
+        if (const host::Model* used =
+                s.findModel(sys::utf8ToUtf16(host::jsonString(entry, "model")), type))
+          work.push_back(used);
+      }
+    }
+  }
+  std::vector<const host::Model*> erase;
+  for (const auto& m : s.models)
+    if (!kept.count(m.get())) erase.push_back(m.get());
+  for (const host::Model* m : erase) s.removeModel(m);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

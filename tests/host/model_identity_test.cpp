@@ -1,0 +1,147 @@
+// The host's model names and files: rename, copy and backup, components that follow a
+// rename, feature removal with children, component exchange.
+#include <gtest/gtest.h>
+
+#include "session/builder.h"
+#include "session/identity.h"
+#include "session/model_files.h"
+#include "support/test_support.h"
+#include "system/codepage.h"
+#include "system/files.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+
+class HostIdentityTest : public zamtest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host::session().workingDirectory = temp_.path();
+  }
+};
+
+TEST_F(HostIdentityTest, RenameRefusesTakenAndInvalidNames) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  host::ModelBuilder(u"screw", host::kPart).add();
+  host::ModelBuilder(u"screw", host::kAssembly).add();
+  host::ModelBuilder(u"nut", host::kPart).writeFile(temp_.path());
+  const struct {
+    const char16_t* name;
+    ProError status;
+  } cases[] = {
+      {u"screw", PRO_TK_E_FOUND},  {u"SCREW", PRO_TK_E_FOUND},  {u"nut", PRO_TK_E_FOUND},
+      {u"", PRO_TK_BAD_INPUTS},    {u"a.b", PRO_TK_BAD_INPUTS}, {u"a b", PRO_TK_BAD_INPUTS},
+      {u"../x", PRO_TK_BAD_INPUTS}, {u"a2345678901234567890123456789012", PRO_TK_BAD_INPUTS},
+      {u"Bolt", PRO_TK_NO_ERROR},  // its own name in another case
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sys::utf16ToUtf8(c.name));
+    EXPECT_EQ(ProMdlnameRename(handle(bolt), c.name), c.status);
+    EXPECT_EQ(bolt.name, u"BOLT");
+  }
+}
+
+TEST_F(HostIdentityTest, RenameMovesFilesAtTheNextSaveAndComponentsFollow) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  ASSERT_EQ(ProMdlSave(handle(bolt)), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProMdlSave(handle(bolt)), PRO_TK_NO_ERROR);
+  host::Model& a1 = host::ModelBuilder(u"a1", host::kAssembly)
+                        .component(3, u"bolt", host::kPart)
+                        .component(4, u"bolt", host::kAssembly)
+                        .add();
+  ASSERT_EQ(ProMdlnameRename(handle(bolt), u"pin"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::componentOf(a1, 3)->model, u"PIN");
+  EXPECT_EQ(host::componentOf(a1, 4)->model, u"BOLT") << "another type is another model";
+  EXPECT_EQ(a1.features[0].name, u"PIN");
+  EXPECT_TRUE(a1.modified);
+  // Until the save the files keep the old name.
+  EXPECT_TRUE(sys::fileExists(temp_.file("bolt.prt.2")));
+  ASSERT_EQ(ProMdlSave(handle(bolt)), PRO_TK_NO_ERROR);
+  EXPECT_EQ(sys::listDirectory(temp_.path()),
+            (std::vector<std::string>{"pin.prt.1", "pin.prt.2", "pin.prt.3"}));
+}
+
+TEST_F(HostIdentityTest, CopyWritesANewFileOnlyForAFreeName) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).feature(1, 917, u"HOLE").add();
+  EXPECT_EQ(ProMdlnameCopy(handle(bolt), u"bolt2"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProMdlnameCopy(handle(bolt), u"bolt2"), PRO_TK_E_FOUND);
+  EXPECT_EQ(ProMdlnameCopy(handle(bolt), u"bolt"), PRO_TK_E_FOUND);
+  auto copy = host::loadModelFile(temp_.path(), "bolt2.prt", nullptr);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->name, u"BOLT2");
+  EXPECT_EQ(copy->features.size(), 1u);
+  EXPECT_EQ(host::session().models.size(), 1u);
+}
+
+TEST_F(HostIdentityTest, BackupMovesTheOriginAndReportsBadFolders) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  const std::string other = temp_.path() + "/other";
+  sys::createDirectory(other);
+  const std::u16string wide = sys::utf8ToUtf16(other);
+  ASSERT_EQ(ProMdlnameBackup(handle(bolt), wide.c_str()), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(sys::fileExists(other + "/bolt.prt.1"));
+  ProPath origin{};
+  ASSERT_EQ(ProMdlOriginGet(handle(bolt), origin), PRO_TK_NO_ERROR);
+  EXPECT_EQ(sys::utf16ToUtf8(origin), other + "/bolt.prt.1");
+  EXPECT_EQ(ProMdlnameBackup(handle(bolt), u"/no/such/folder"), PRO_TK_INVALID_DIR);
+  sys::denyWrites(other);
+  EXPECT_EQ(ProMdlnameBackup(handle(bolt), wide.c_str()), PRO_TK_CANT_WRITE);
+  EXPECT_EQ(sys::listDirectory(other), (std::vector<std::string>{"bolt.prt.1"}));
+}
+
+TEST_F(HostIdentityTest, FeatureDeleteTakesChildrenOnlyWhenAsked) {
+  host::Model& m = host::ModelBuilder(u"block", host::kAssembly)
+                       .feature(1, 917, u"BASE")
+                       .component(2, u"bolt", host::kPart)
+                       .add();
+  m.features[1].data = {{"parents", {1}}};
+  int ids[] = {1};
+  EXPECT_EQ(ProFeatureDelete(handle(m), ids, 1, nullptr, 0), PRO_TK_SUPP_PARENTS);
+  EXPECT_EQ(m.features.size(), 2u);
+  ProFeatureDeleteOptions clip = PRO_FEAT_DELETE_CLIP;
+  EXPECT_EQ(ProFeatureDelete(handle(m), ids, 1, &clip, 1), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(m.features.empty());
+  EXPECT_FALSE(host::componentOf(m, 2)) << "a deleted component leaves the component list";
+}
+
+TEST_F(HostIdentityTest, InterchangeKeepsTheModelType) {
+  host::Model& a = host::ModelBuilder(u"a", host::kAssembly).component(5, u"bolt", host::kPart).add();
+  host::Model& pin = host::ModelBuilder(u"pin", host::kPart).add();
+  host::Model& sub = host::ModelBuilder(u"sub", host::kAssembly).add();
+  int* path = nullptr;
+  ProArrayAlloc(0, sizeof(int), 1, reinterpret_cast<void**>(&path));
+  int id = 5;
+  ProArrayObjectAdd(reinterpret_cast<void**>(&path), -1, 1, &id);
+  EXPECT_EQ(ProAssemblyAutointerchange(handle(a), path, handle(sub)), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProAssemblyAutointerchange(handle(a), path, handle(pin)), PRO_TK_NO_ERROR);
+  EXPECT_EQ(host::componentOf(a, 5)->model, u"PIN");
+  ProArrayFree(reinterpret_cast<void**>(&path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostIdentityTest, HandWrittenContentOfTheWrongKindIsIgnoredNotFatal) {
+  host::Model& a = host::ModelBuilder(u"a", host::kAssembly)
+                       .feature(1, 1000, u"X")
+                       .content("components", {{{"feature", "1"}, {"model", 5}}, 7, {{"feature", 1}}})
+                       .content("dimensions", {{{"id", "d"}, {"reference", "yes"}}, "d2"})
+                       .add();
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  ProFeature component{PRO_FEATURE, 1, handle(a)};
+  ProName name{};
+  ProMdlType type{};
+  EXPECT_EQ(ProAsmcompMdlMdlnameGet(&component, &type, name), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProMdlnameRename(handle(bolt), u"pin"), PRO_TK_NO_ERROR);
+  host::session().currentModel = &a;
+  EXPECT_EQ(ProMdlEraseNotDisplayed(), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProSolidDimensionVisit(handle(a), PRO_B_FALSE,
+                                   [](ProDimension*, ProError, ProAppData) { return PRO_TK_NO_ERROR; },
+                                   nullptr, nullptr),
+            PRO_TK_NO_ERROR);
+}
+
+}  // namespace
