@@ -3,6 +3,7 @@
 // handler is not built yet has a null handler and takes the dispatcher's
 // "no handler" road. Handlers register nowhere else.
 #include "engine/dispatcher.h"
+#include "reports/report_actions.h"
 
 #include "reports/image_exports.h"
 #include "reports/neutral_exports.h"
@@ -38,7 +39,7 @@ constexpr ActionTableRow kActions[] = {
     {u"groupActions",                                1, u"3", nullptr},
     {u"setWorkingDirectory",                         1, u"3", setWorkingDirectory},
     {u"removeModelFromWorkspace",                    1, u"3", nullptr},
-    {u"openCSVReport",                               1, u"3", nullptr},
+    {u"openCSVReport",                               1, u"3", openCSVReport},
     {u"setUserVariableDirect",                       1, u"3", nullptr},
     {u"setEnvironmentVariable",                      1, u"3", setEnvironmentVariable},
     {u"setUserVariableFromUrl",                      1, u"3", nullptr},
@@ -52,7 +53,7 @@ constexpr ActionTableRow kActions[] = {
      "getRegExpCheck not implemented inside ZAP"},
     {u"asmFastOpen",                                 1, u"",  nullptr, K::kNotImplemented,
      "asmFastOpen not implemented inside ZAP"},
-    {u"reportModeldata",                             2, u"3", nullptr},
+    {u"reportModeldata",                             2, u"3", reportModeldata},
     {u"reportDrawingdata",                           2, u"4", nullptr},
     {u"reportUniversal",                             2, u"4", nullptr},
     {u"reportFamilietable",                          2, u"3", nullptr},

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/runlog.h"
 #include "foundation/text.h"
 
 namespace zam {
@@ -37,8 +38,7 @@ int leadingInteger(std::u16string_view text) {
 
 // The log line of a text that shortFraction cannot read.
 void reportShortFractionError(const char* what) {
-  // Written to the run log once it is available to this layer.
-  (void)what;
+  writeLogLine(u"Error in shortFraction: " + fromUtf8(what), LOG_INFO);
 }
 
 template <typename Str>

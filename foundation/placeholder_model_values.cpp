@@ -35,8 +35,8 @@ bool originOf(ProMdl model, std::u16string& folder, int& version) {
   ProPath origin{};
   if (ProMdlOriginGet(model, origin) != PRO_TK_NO_ERROR) return false;
   ProPath dir{};
-  ProMdlName name{};
-  ProMdlExtension extension{};
+  ProName name{};
+  ProName extension{};
   int v = -1;
   if (ProFileMdlnameParse(origin, dir, name, extension, &v) != PRO_TK_NO_ERROR) return false;
   folder = dir;

@@ -29,18 +29,33 @@ struct Options {
   std::vector<std::string> openModels;  // "name.ext", retrieved in this order
   std::vector<zamhost::ExportedCall> calls;
   std::string script;
+  // --run PACKAGE LIST with the models of its --tick options, in order.
+  std::string runPackage;
+  std::string runList;
+  std::vector<std::string> ticked;
+  std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
 };
+
+using RunListFn = int (*)(const char*, const char*, const char* const*, int);
 
 void usage() {
   std::fprintf(stderr,
                "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
+               "               [--open NAME.EXT] [--call ...] [--run PACKAGE LIST --tick NAME.EXT ...]\n"
+               "               [--save NAME.EXT]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
                "  --workdir DIR  the session's working directory\n"
                "  --open NAME.EXT  retrieve a model from the working directory and make it current\n"
                "  --call FUNCTION [LABEL=value|LABEL=@file ...] --\n"
                "                 call an exported function of the plug-in with labelled arguments\n"
-               "  --script FILE  drive the session from a script (docs/zamhost.md)\n");
+               "  --script FILE  drive the session from a script (docs/zamhost.md)\n"
+               "  --run PACKAGE LIST  run the action list LIST of the package PACKAGE (\"std.zpk\",\n"
+               "                 \"rename.xml\") over the models of the --tick options, as the\n"
+               "                 main dialog's Start button does\n"
+               "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
+               "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
+               "                 as the user would\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -72,6 +87,46 @@ bool openModel(const std::string& file) {
   return true;
 }
 
+// Saves "name.ext" of the session as the user would: a new version in its folder.
+bool saveModel(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  host::Model* model =
+      type == 0 ? nullptr : host::session().findModel(sys::utf8ToUtf16(file.substr(0, dot)), type);
+  const ProError status = model ? ProMdlSave(reinterpret_cast<ProMdl>(model)) : PRO_TK_E_NOT_FOUND;
+  if (status != PRO_TK_NO_ERROR) {
+    std::fprintf(stderr, "zamhost: cannot save %s (%d)\n", file.c_str(), static_cast<int>(status));
+    return false;
+  }
+  std::printf("zamhost: saved %s\n", file.c_str());
+  return true;
+}
+
+// Starts the run through the plug-in and hands control back to the host until
+// nothing is owed any more: a run over several models goes on in the window
+// activations the host reports.
+bool runActionList(void* library, const Options& options) {
+  auto run = reinterpret_cast<RunListFn>(::dlsym(library, "zamRunActionList"));
+  if (!run) {
+    std::fprintf(stderr, "zamhost: the plug-in has no zamRunActionList\n");
+    return false;
+  }
+  std::vector<const char*> models;
+  for (const auto& m : options.ticked) models.push_back(m.c_str());
+  const size_t before = host::session().messageArea.size();
+  const int status = run(options.runPackage.c_str(), options.runList.c_str(), models.data(),
+                         static_cast<int>(models.size()));
+  // Each step of a run may owe the next; a run that keeps asking is cut off rather
+  // than kept forever.
+  for (int steps = 0; steps < 1000000 && !host::session().pendingEvents.empty(); ++steps)
+    host::pump();
+  host::pump();
+  printMessageArea(before);
+  std::printf("zamhost: run %s %s: %d\n", options.runPackage.c_str(), options.runList.c_str(),
+              status);
+  return status == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +147,12 @@ int main(int argc, char** argv) {
       options.calls.push_back(std::move(call));
     }
     else if (arg == "--script" && i + 1 < argc) options.script = argv[++i];
+    else if (arg == "--run" && i + 2 < argc) {
+      options.runPackage = argv[++i];
+      options.runList = argv[++i];
+    }
+    else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
+    else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -149,6 +210,9 @@ int main(int argc, char** argv) {
     callsFailed |= !zamhost::callExportedFunction(library, call);
     printMessageArea(before);
   }
+
+  if (!options.runPackage.empty() && !runActionList(library, options)) callsFailed = true;
+  for (const auto& file : options.saves) callsFailed |= !saveModel(file);
 
   // The script runs between start and stop; a line that cannot be carried out ends
   // it, and the plug-in is still stopped properly.

@@ -116,7 +116,7 @@ TEST_F(RunValues, ModelValues) {
     std::u16string want;
   } cases[] = {
       {u"@mdln@.@filename@", u"BOLT.BOLT"},
-      {u"@mdltype@", u"prt"},
+      {u"@mdltype@", u"PRT"},
       {u"@regen_status@", u"PRO_SOLID_NEEDS_REGENERATION"},
       {u"@oid@", u"VR:wt.epm.EPMDocument:4711"},
       {u"@cursimprep@", u"LIGHT"},
@@ -166,8 +166,11 @@ TEST_F(RunValues, SelectedComponent) {
   host::Model& screw = host::ModelBuilder(u"screw", host::kPart).add();
   screw.originFolder = folder;
   screw.version = 2;
-  host::Model& assembly = host::ModelBuilder(u"top", host::kAssembly).feature(11, 1000, u"SCREW").add();
-  assembly.features[0].data = json{{"model", "SCREW"}, {"modelType", "part"}};
+  host::Model& assembly =
+      host::ModelBuilder(u"top", host::kAssembly)
+          .feature(11, 1000, u"SCREW")
+          .content("components", json::array({{{"feature", 11}, {"model", "SCREW"}, {"type", "part"}}}))
+          .add();
   host::Selection selection;
   selection.top = &assembly;
   selection.componentPath = {11};
@@ -218,10 +221,10 @@ class SheetValues : public RunValues {
 TEST_F(SheetValues, OnEachSheetOfATwoSheetDrawing) {
   const char16_t* all = u"@sheetno@|@pageno@|@maxpage@|@curdrwmdln@|@curdrwmdltype@|@cursheetsize@|"
                         u"@cursheetcurmdlscale@|@cursheetcurmdlscaleISO@|@cursheetname@|@cursheetformat@";
-  EXPECT_EQ(sub(all, handle(*drawing_)).text, u"1|1|2|BOLT|prt|A3|0.500000|1:2|MAIN|A3_FORM");
+  EXPECT_EQ(sub(all, handle(*drawing_)).text, u"1|1|2|BOLT|PRT|A3|0.500000|1:2|MAIN|A3_FORM");
   drawing_->content["currentSheet"] = 2;
   EXPECT_EQ(sub(all, handle(*drawing_)).text,
-            u"2|2|2|BOLT|prt|var 10.000000:5.500000|0.333333|3333333:10000000|DETAIL|-");
+            u"2|2|2|BOLT|PRT|var 10.000000:5.500000|0.333333|3333333:10000000|DETAIL|-");
 }
 
 TEST(ScaleAsRatio, WithoutOverflow) {

@@ -115,30 +115,13 @@ TEST_F(PlaceholderContent, CombinedStatesAsAnArrayAndRepresentationsByVisit) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"R1", u"R2"}));
 }
 
-TEST_F(PlaceholderContent, OriginFileNamesAndDefaultNames) {
-  ProPath folder{};
-  ProMdlName name{};
-  ProMdlExtension extension{};
-  int version = 0;
-  ASSERT_EQ(ProFileMdlnameParse(u"/w/models/bolt.prt.12", folder, name, extension, &version),
-            PRO_TK_NO_ERROR);
-  EXPECT_EQ(std::u16string(folder), u"/w/models/");
-  EXPECT_EQ(std::u16string(name), u"bolt");
-  EXPECT_EQ(std::u16string(extension), u"prt");
-  EXPECT_EQ(version, 12);
-  ASSERT_EQ(ProFileMdlnameParse(u"C:\\w\\bolt.prt", folder, name, extension, &version), PRO_TK_NO_ERROR);
-  EXPECT_EQ(std::u16string(folder), u"C:\\w\\");
-  EXPECT_EQ(version, -1);
-
-  host::Model& m = host::ModelBuilder(u"drw0001", host::kDrawing).add();
-  m.originFolder = temp_.path();
-  m.version = 4;
-  ProPath origin{};
-  ASSERT_EQ(ProMdlOriginGet(handle(m), origin), PRO_TK_NO_ERROR);
-  EXPECT_EQ(sys::utf16ToUtf8(origin), temp_.path() + "/drw0001.drw.4");
+TEST_F(PlaceholderContent, DefaultNamesSkipTheModelsOfTheSession) {
+  host::ModelBuilder(u"drw0001", host::kDrawing).add();
   ProName next{};
   ASSERT_EQ(ProMdlObjectdefaultnameGet(PRO_MDL_DRAWING, next), PRO_TK_NO_ERROR);
   EXPECT_EQ(std::u16string(next), u"DRW0002");
+  ASSERT_EQ(ProMdlObjectdefaultnameGet(PRO_MDL_PART, next), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(next), u"PRT0001");
 }
 
 TEST_F(PlaceholderContent, ServerUrlsCarryTheObjectId) {

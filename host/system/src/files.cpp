@@ -138,6 +138,32 @@ std::optional<int64_t> fileTime(const std::string& path) {
   return static_cast<int64_t>(st.st_mtime);
 }
 
+std::optional<int64_t> fileTimeMilliseconds(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+bool removeTree(const std::string& folder) {
+  // "x/" would make lstat follow a link named x; the name itself is what goes.
+  const std::string path = normalised(folder);
+  if (path.empty() || writeRefused(path)) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+  bool removed = true;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return false;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const auto& name : names) removed &= removeTree(path + "/" + name);
+  return ::rmdir(path.c_str()) == 0 && removed;
+}
+
 void denyWrites(const std::string& folder) { refusals().writeFolders.push_back(folder); }
 void denyReads(const std::string& path) { refusals().readPaths.push_back(path); }
 void clearFileRefusals() { refusals() = {}; }

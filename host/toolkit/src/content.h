@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/model.h"
+#include "toolkit/types.h"
 
 namespace host {
 
@@ -24,5 +25,9 @@ const nlohmann::json* entryById(const nlohmann::json* list, int id, size_t* inde
 std::u16string entryName(const nlohmann::json& entry);
 // A text value of the content ("" when absent or not a text).
 std::u16string contentText(const nlohmann::json& object, const char* key);
+
+// The name of a model's own item (id -1), a material, a simplified representation or a
+// combined state; false when the item is none of these or does not exist.
+bool contentItemName(const ProModelitem& item, std::u16string* name);
 
 }  // namespace host

@@ -24,6 +24,8 @@ ProError ProWindowActivate(int windowId) {
     if (w.id == windowId) {
       session().currentWindow = windowId;
       if (w.model) session().currentModel = w.model;
+      session().activations.push_back(windowId);
+      host::queueWindowActivated();
       return PRO_TK_NO_ERROR;
     }
   }

@@ -1,11 +1,11 @@
-// What a model says about itself, over the session and the model's content:
+// Common name, default names, regeneration status and the footer flag, over the session
+// and the model's content:
 // "commonName", "regenerationStatus", and "footer" in a feature's data.
 #include <cstdio>
 #include <cstdlib>
 
 #include "content.h"
 #include "internal.h"
-#include "session/model_files.h"
 #include "toolkit/model_info.h"
 
 using host::modelOf;
@@ -20,34 +20,9 @@ ProCharW* newWideText(std::u16string_view text) {
   return copy;
 }
 
-bool allDigits(std::u16string_view s) {
-  if (s.empty()) return false;
-  for (char16_t c : s)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
-
-ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension) {
-  HOST_INJECTED("ProMdlExtensionGet");
-  host::Model* m = modelOf(model);
-  if (!m || !extension) return PRO_TK_BAD_INPUTS;
-  const std::string ext = host::extensionOfType(m->type);
-  if (ext.empty()) return PRO_TK_GENERAL_ERROR;
-  host::copyWide(extension, sys::utf8ToUtf16(ext), 11);
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name) {
-  HOST_INJECTED("ProMdlMdlnameGet");
-  host::Model* m = modelOf(model);
-  if (!m || !name) return PRO_TK_BAD_INPUTS;
-  host::copyWide(name, m->name, 81);
-  return PRO_TK_NO_ERROR;
-}
 
 ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiable) {
   HOST_INJECTED("ProMdlCommonnameGet");
@@ -58,42 +33,6 @@ ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiab
   *name = newWideText(common);
   if (!*name) return PRO_TK_OUT_OF_MEMORY;
   if (modifiable) *modifiable = m->modifiable ? PRO_B_TRUE : PRO_B_FALSE;
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProMdlOriginGet(ProMdl model, ProPath origin) {
-  HOST_INJECTED("ProMdlOriginGet");
-  host::Model* m = modelOf(model);
-  if (!m || !origin) return PRO_TK_BAD_INPUTS;
-  if (m->originFolder.empty() || m->version <= 0) return PRO_TK_E_NOT_FOUND;
-  const std::string path =
-      host::joinPath(m->originFolder, m->fileStem() + "." + std::to_string(m->version));
-  host::copyWide(origin, sys::utf8ToUtf16(path), 260);
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName name,
-                             ProMdlExtension extension, int* version) {
-  HOST_INJECTED("ProFileMdlnameParse");
-  if (!path) return PRO_TK_BAD_INPUTS;
-  const std::u16string_view full(path);
-  const size_t slash = full.find_last_of(u"/\\");
-  const std::u16string_view dir = slash == full.npos ? std::u16string_view() : full.substr(0, slash + 1);
-  std::u16string_view file = slash == full.npos ? full : full.substr(slash + 1);
-  if (file.empty()) return PRO_TK_BAD_INPUTS;
-  int v = -1;
-  size_t dot = file.rfind(u'.');
-  if (dot != file.npos && allDigits(file.substr(dot + 1)) && file.substr(dot + 1).size() < 9) {
-    v = std::atoi(sys::utf16ToUtf8(file.substr(dot + 1)).c_str());
-    file = file.substr(0, dot);
-    dot = file.rfind(u'.');
-  }
-  const std::u16string_view ext = dot == file.npos ? std::u16string_view() : file.substr(dot + 1);
-  const std::u16string_view stem = dot == file.npos ? file : file.substr(0, dot);
-  if (folder) host::copyWide(folder, dir, 260);
-  if (name) host::copyWide(name, stem, 81);
-  if (extension) host::copyWide(extension, ext, 11);
-  if (version) *version = v;
   return PRO_TK_NO_ERROR;
 }
 

@@ -73,6 +73,33 @@ ProError ProMdlnameBackup(ProMdl model, const ProPath folder) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProName name,
+                             ProName extension, int* version) {
+  HOST_INJECTED("ProFileMdlnameParse");
+  if (!path) return PRO_TK_BAD_INPUTS;
+  const std::u16string_view full(path);
+  const size_t start = folderLength(full);
+  std::u16string_view file = full.substr(start);
+  int number = 0;
+  // "name.ext.N" or "name.ext"
+  size_t dot = file.find_last_of(u'.');
+  if (dot != std::u16string_view::npos) {
+    const std::u16string_view tail = file.substr(dot + 1);
+    if (!tail.empty() && tail.find_first_not_of(u"0123456789") == std::u16string_view::npos &&
+        tail.size() <= 9) {
+      for (char16_t c : tail) number = number * 10 + (c - u'0');
+      file = file.substr(0, dot);
+      dot = file.find_last_of(u'.');
+    }
+  }
+  if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == file.size()) return PRO_TK_BAD_INPUTS;
+  if (folder) host::copyWide(folder, full.substr(0, start), 260);
+  if (name) host::copyWide(name, file.substr(0, dot), 32);
+  if (extension) host::copyWide(extension, file.substr(dot + 1), 32);
+  if (version) *version = number;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProMdlEraseNotDisplayed(void) {
   HOST_INJECTED("ProMdlEraseNotDisplayed");
   host::Session& s = session();

@@ -1,4 +1,5 @@
-// Default names of model items: features and dimensions.
+// Names of model items: features, dimensions, and the items named in the model's content.
+#include "content.h"
 #include "internal.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/features.h"
@@ -11,6 +12,11 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
   if (!item) return false;
   host::Model* m = host::modelOf(item->owner);
   if (!m) return false;
+  // A model's own item, materials, representations and states are named in the content.
+  if (host::contentItemName(*item, own)) {
+    *fallback = *own;
+    return true;
+  }
   if (item->type == PRO_FEATURE) {
     for (const auto& f : m->features) {
       if (f.id != item->id) continue;

@@ -93,6 +93,25 @@ bool readValue(const nlohmann::json& entry, ProParamvalue* out) {
 
 }  // namespace
 
+namespace host {
+
+bool contentItemName(const ProModelitem& item, std::u16string* name) {
+  Model* m = modelOf(item.owner);
+  if (!m) return false;
+  if (item.id == -1 && item.type == m->type) {
+    *name = m->name;
+    return true;
+  }
+  const char* key = listKeyOfType(item.type);
+  if (!key) return false;
+  const nlohmann::json* entry = entryById(contentList(*m, key), item.id);
+  if (!entry) return false;
+  *name = entryName(*entry);
+  return true;
+}
+
+}  // namespace host
+
 extern "C" {
 
 ProError ProMdlToModelitem(ProMdl model, ProModelitem* item) {
@@ -122,30 +141,6 @@ ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, Pr
   const nlohmann::json* entry = host::entryByName(host::contentList(*m, key), host::wideView(name), &index);
   if (!entry) return PRO_TK_E_NOT_FOUND;
   *item = ProModelitem{type, host::entryId(*entry, index), model};
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
-  HOST_INJECTED("ProModelitemNameGet");
-  if (!item || !name) return PRO_TK_BAD_INPUTS;
-  host::Model* m = modelOf(item->owner);
-  if (!m) return PRO_TK_BAD_INPUTS;
-  std::u16string found;
-  if (item->id == -1 && item->type == m->type) {
-    found = m->name;
-  } else if (item->type == PRO_FEATURE) {
-    const host::Feature* f = featureById(*m, item->id);
-    if (!f) return PRO_TK_BAD_INPUTS;
-    found = f->name;
-  } else if (const char* key = listKeyOfType(item->type)) {
-    const nlohmann::json* entry = host::entryById(host::contentList(*m, key), item->id);
-    if (!entry) return PRO_TK_BAD_INPUTS;
-    found = host::entryName(*entry);
-  } else {
-    return PRO_TK_BAD_INPUTS;
-  }
-  if (found.empty()) return PRO_TK_E_NOT_FOUND;
-  host::copyWide(name, found, 32);
   return PRO_TK_NO_ERROR;
 }
 

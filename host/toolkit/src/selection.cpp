@@ -1,7 +1,7 @@
 // The selection buffer over the session's list of selections. A component path walks
-// the component features of assemblies: features whose data names a "model" and its
-// "modelType".
+// the assemblies' components (content "components").
 #include "internal.h"
+#include "session/identity.h"
 #include "toolkit/core.h"
 #include "toolkit/selection.h"
 
@@ -14,20 +14,11 @@ struct HostSelection {
 
 namespace {
 
-// The model that the component feature `id` of `assembly` places; nullptr when none.
+// The model that the component feature `id` of `assembly` places; nullptr when it is not
+// in session.
 host::Model* componentModel(const host::Model& assembly, int id) {
-  if (assembly.type != host::kAssembly) return nullptr;
-  for (const auto& f : assembly.features) {
-    if (f.id != id || !f.data.is_object()) continue;
-    const std::string name = f.data.value("model", std::string());
-    const std::string word = f.data.value("modelType", std::string("part"));
-    const int type = word == "assembly" ? host::kAssembly
-                     : word == "part"   ? host::kPart
-                                        : host::typeOfExtension(word);
-    if (name.empty() || type == 0) return nullptr;
-    return session().findModel(sys::utf8ToUtf16(name), type);
-  }
-  return nullptr;
+  const auto ref = host::componentOf(assembly, id);
+  return ref ? session().findModel(ref->model, ref->type) : nullptr;
 }
 
 bool liveSelection(ProSelection s) {

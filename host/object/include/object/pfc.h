@@ -1,5 +1,5 @@
-// The object toolkit: classes that are thin views over the host session. Failures throw
-// xthrowable by value; callers catch it by reference.
+// The object toolkit's session, servers and file listings: thin views over the host
+// session. Failures throw xthrowable by value; callers catch it by reference.
 #pragma once
 
 #include <memory>
@@ -7,16 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// What every object-toolkit failure throws.
-class xthrowable {
- public:
-  explicit xthrowable(std::string message) : message_(std::move(message)) {}
-  // The reason, for the caller's log.
-  const std::string& GetMessage() const { return message_; }
-
- private:
-  std::string message_;
-};
+#include "object/xthrowable.h"
 
 // The object toolkit's text: wide, with the few operations callers use.
 class xstring {

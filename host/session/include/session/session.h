@@ -24,7 +24,11 @@ struct Window {
   int id = 0;
   Model* model = nullptr;
   int refits = 0;  // how often the view was fitted to the model
+  int repaints = 0;
 };
+
+// Notification numbers the host fires by itself.
+constexpr int kNotifyWindowActivated = 26;  // after ProWindowActivate, on the next pump
 
 // A file that an export or picture call wrote, with what the caller asked for.
 struct ExportRecord {
@@ -112,6 +116,12 @@ class Session {
   // alternate scheme on use colour 6 as their background.
   std::map<int, Rgb> colorMap = defaultColorMap();
 
+  // PDM servers; `activeServer` is the alias of the active one, empty when none is.
+  std::vector<Server> servers;
+  std::u16string activeServer;
+  Server* findServer(std::u16string_view alias);
+
+  std::vector<Selection> selectionBuffer;
   // Other toolkit applications of the session: by application id, their functions
   // that another application may call by name (a ProTkdllFunction each). Tests fill it.
   std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;
@@ -120,15 +130,9 @@ class Session {
   bool modelCheckLicense = true;
   int modelTreeRefreshes = 0;  // how often a model tree was redrawn
 
-  // PDM servers; `activeServer` is the alias of the active one, empty when none is.
-  std::vector<Server> servers;
-  std::u16string activeServer;
-  Server* findServer(std::u16string_view alias);
-
-  std::vector<Selection> selectionBuffer;
-
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+  std::vector<int> activations;  // every window activated, in order
 
   std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
 

@@ -30,6 +30,12 @@ std::optional<std::string> readWholeFile(const std::string& path);
 bool writeWholeFileAtomically(const std::string& path, std::string_view content);
 // Modification time in seconds since 1970, nullopt when the file does not exist.
 std::optional<int64_t> fileTime(const std::string& path);
+// The same in milliseconds since 1970, for names that must change with every write.
+std::optional<int64_t> fileTimeMilliseconds(const std::string& path);
+// Removes a folder with everything in it, without following symbolic links (a link
+// is removed, not what it points to). False when something could not be removed;
+// what could be removed is gone.
+bool removeTree(const std::string& path);
 
 // Test controls: refuse every write below `folder`, every read of `path`.
 void denyWrites(const std::string& folder);

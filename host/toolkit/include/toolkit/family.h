@@ -11,6 +11,10 @@ ProError ProFaminstanceImmediategenericinfoGet(ProMdl instance, ProName genericN
                                                ProMdlType* genericType);
 // PRO_TK_NO_ERROR when the solid has a family table, PRO_TK_E_NOT_FOUND when not.
 ProError ProSolidFamtableCheck(ProSolid solid);
+// The generic of an instance that is in session: its immediate generic, or with
+// `immediate` false the top generic. PRO_TK_E_NOT_FOUND when the model is no instance
+// or the generic is not in session.
+ProError ProFaminstanceGenericGet(ProMdl instance, ProBoolean immediate, ProMdl* generic);
 ProError ProMdlIsSkeleton(ProMdl model, ProBoolean* isSkeleton);
 
 }  // extern "C"

@@ -1,13 +1,11 @@
-// What a model says about itself: extension, names, origin file, default names of new
-// models, regeneration status, and the footer flag of its features.
+// What a model says about itself beside toolkit/session.h and toolkit/model_names.h:
+// common name, default names of new models, regeneration status, and the footer flag of
+// its features.
 #pragma once
 
 #include "toolkit/types.h"
 
 extern "C" {
-
-typedef ProCharW ProMdlName[81];       // 80 characters and the terminator
-typedef ProCharW ProMdlExtension[11];  // "prt", "asm", "drw", ...
 
 typedef enum ProSolidRegenerationStatuses {
   PRO_SOLID_REGENERATED = 0,
@@ -16,20 +14,9 @@ typedef enum ProSolidRegenerationStatuses {
   PRO_SOLID_CONNECT_FAILED = 3,
 } ProSolidRegenerationStatus;
 
-// The model's file extension in lower case ("prt").
-ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
-// The model's name (up to 80 characters).
-ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
 // The common name, a copy freed with ProWstringFree. `modifiable` may be null.
 // PRO_TK_E_NOT_FOUND when the model has none.
 ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiable);
-// Full path of the file the model came from or was last saved to ("folder/name.ext.N").
-// PRO_TK_E_NOT_FOUND for a model that has never been in a file.
-ProError ProMdlOriginGet(ProMdl model, ProPath origin);
-// Splits "folder/name.ext.N" into the folder (with its trailing separator), the name, the
-// extension and the version (-1 when the path carries none). Outputs may be null.
-ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName name,
-                             ProMdlExtension extension, int* version);
 // The name the host would give a new model of this type: "PRT0001", "ASM0001", "DRW0001",
 // the first number no model of the session has.
 ProError ProMdlObjectdefaultnameGet(ProMdlType type, ProName name);

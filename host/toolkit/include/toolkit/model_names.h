@@ -20,6 +20,11 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName);
 // that folder. PRO_TK_INVALID_DIR when the folder does not exist, PRO_TK_CANT_WRITE
 // when it cannot be written.
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder);
+// ProMdlOriginGet (the file the model came from) is in toolkit/session.h.
+// Splits a model file path into its folder (ending in a separator), name, extension
+// and version; every output may be null. PRO_TK_BAD_INPUTS when it names no model file.
+ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProName name,
+                             ProName extension, int* version);
 // Erases from the session every model that no window shows, keeping the current model
 // and every model that a kept assembly or drawing uses.
 ProError ProMdlEraseNotDisplayed(void);

@@ -5,7 +5,8 @@
 
 extern "C" {
 
-// Item types beside PRO_FEATURE. A model's own item has the model's type code and id -1.
+// Item types beside PRO_FEATURE and PRO_DIMENSION. A model's own item has the model's type
+// code and id -1.
 #define PRO_MATERIAL 17001
 #define PRO_SIMP_REP 41
 #define PRO_COMBINED_STATE 182
@@ -18,9 +19,7 @@ ProError ProMdlToModelitem(ProMdl model, ProModelitem* item);
 // The item of a type found by name, ignoring case: features, materials, simplified
 // representations and combined states. PRO_TK_E_NOT_FOUND when the model has none.
 ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, ProModelitem* item);
-// The item's name: features, materials, simplified representations, combined states and
-// models. PRO_TK_E_NOT_FOUND for an item without a name.
-ProError ProModelitemNameGet(ProModelitem* item, ProName name);
+// ProModelitemNameGet (toolkit/features.h) also names the items above and a model's own item.
 
 typedef enum ProParamvalueTypes {
   PRO_PARAM_DOUBLE = 50,

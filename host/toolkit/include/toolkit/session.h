@@ -22,6 +22,19 @@ ProError ProMdlSave(ProMdl model);
 ProError ProMdlErase(ProMdl model);
 ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified);
 ProError ProMdlIsModifiable(ProMdl model, ProBoolean showDialog, ProBoolean* modifiable);
+// The model's name under the newer call (up to 80 characters).
+ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
+// The upper-case extension of the model's type: "PRT", "ASM", "DRW", "LAY", "MFG".
+ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
+// The type of the model's file; the codes are the model types.
+ProError ProMdlFiletypeGet(ProMdl model, ProMdlType* fileType);
+// Where the model came from: a PDM location ("wtws://workspace/bolt.prt") for a model
+// of a workspace, else the path of its file. PRO_TK_E_NOT_FOUND for a model never
+// saved nor retrieved.
+ProError ProMdlOriginGet(ProMdl model, ProPath origin);
+// The model's lock: a locked model of a workspace refuses changes until it is unlocked.
+ProError ProMdlLockGet(ProMdl model, ProBoolean* locked);
+ProError ProMdlLockSet(ProMdl model, ProBoolean lock);
 
 typedef ProError (*ProFeatureVisitAction)(ProFeature* feature, ProError filterStatus,
                                           ProAppData data);
@@ -33,7 +46,20 @@ ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
                            ProFeatureFilterAction filter, ProAppData data);
 
 // Windows. Without graphics, activating window 0 answers PRO_TK_BAD_CONTEXT.
+// Activating makes the window current at once and reports the activation later:
+// once control is back with the host, notification 26 (when set) is called.
 ProError ProWindowActivate(int windowId);
+// Makes a window current without activating it (no notification).
+ProError ProWindowCurrentSet(int windowId);
+// Closes the current window; the window opened before it, if any, becomes current.
+ProError ProWindowCurrentClose(void);
+// Takes the model out of a window (-1: the current window); the window stays open.
+ProError ProWindowClear(int windowId);
+// Redraws a window (-1: the current window).
+ProError ProWindowRepaint(int windowId);
+// Shows the model in its window, or in the current window when it has none.
+// PRO_TK_E_NOT_FOUND when it has no window and there is no current window.
+ProError ProMdlDisplay(ProMdl model);
 ProError ProWindowCurrentGet(int* windowId);
 ProError ProMdlWindowGet(ProMdl model, int* windowId);
 // Opens a window on a model that is in session (found by name and type) and answers

@@ -24,5 +24,11 @@
 #include "toolkit/server_activation.h"
 #include "toolkit/session.h"
 #include "toolkit/sheets.h"
+#include "toolkit/cross_sections.h"
+#include "toolkit/element_trees.h"
+#include "toolkit/feature_info.h"
+#include "toolkit/regeneration.h"
+#include "toolkit/solid_properties.h"
+#include "toolkit/unit_systems.h"
 #include "toolkit/types.h"
 

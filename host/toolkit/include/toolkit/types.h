@@ -12,6 +12,8 @@ typedef ProCharW ProLine[81];      // 80 characters and the terminator
 typedef ProCharW ProPath[260];     // 259 characters and the terminator
 typedef ProCharW ProFileName[260];
 typedef char ProCharPath[260];
+typedef ProCharW ProMdlName[81];       // model names of newer calls: 80 characters
+typedef ProCharW ProMdlExtension[11];  // "PRT", "ASM", "DRW", ...
 
 typedef void* ProAppData;
 typedef int ProBoolean;

@@ -1,0 +1,124 @@
+// Element trees of pattern features over the feature's "data": "pattern": {"kind":
+// "feature"|"group", "regeneration": "general"|"varying"|"identical"}. A pattern without
+// "kind" cannot be described (PRO_TK_NOT_IMPLEMENTED); one without "regeneration"
+// gives a tree whose regeneration element holds a text, not a number.
+#include <memory>
+#include <set>
+
+#include "internal.h"
+#include "toolkit/element_trees.h"
+
+using host::modelOf;
+
+struct HostElement {
+  int id = 0;
+  ProValueDataType valueType = PRO_VALUE_TYPE_INT;
+  int integer = 0;
+  std::vector<std::unique_ptr<HostElement>> children;
+};
+
+struct HostElempath {
+  std::vector<ProElempathItem> items;
+};
+
+namespace {
+
+constexpr int kPatternFeatureType = 1232;
+constexpr int kPatternRoot = 1;  // element id of a tree's root
+
+std::set<const void*>& liveObjects() {
+  static std::set<const void*> live;
+  return live;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProPatternElemtreeCreate(ProMdl model, ProFeature* feature, ProPatternClass patternClass,
+                                  ProElement* tree) {
+  HOST_INJECTED("ProPatternElemtreeCreate");
+  host::Model* m = modelOf(model);
+  if (!m || !feature || !tree || feature->owner != model) return PRO_TK_BAD_INPUTS;
+  const host::Feature* f = nullptr;
+  for (const auto& candidate : m->features)
+    if (candidate.id == feature->id) f = &candidate;
+  if (!f || f->type != kPatternFeatureType) return PRO_TK_BAD_INPUTS;
+  const auto pattern = f->data.is_object() ? f->data.find("pattern") : f->data.end();
+  if (!f->data.is_object() || pattern == f->data.end() || !pattern->is_object() ||
+      !pattern->contains("kind"))
+    return PRO_TK_NOT_IMPLEMENTED;
+  const bool group = pattern->value("kind", std::string()) == "group";
+  if (group != (patternClass == PRO_GROUP_PATTERN)) return PRO_TK_BAD_INPUTS;
+  auto root = std::make_unique<HostElement>();
+  root->id = kPatternRoot;
+  auto regen = std::make_unique<HostElement>();
+  regen->id = PRO_E_PAT_REGEN_METHOD;
+  const std::string option = pattern->value("regeneration", std::string());
+  if (option == "general") regen->integer = 4;
+  else if (option == "varying") regen->integer = 8;
+  else if (option == "identical") regen->integer = 32;
+  else regen->valueType = PRO_VALUE_TYPE_WSTRING;
+  root->children.push_back(std::move(regen));
+  *tree = root.release();
+  liveObjects().insert(*tree);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProFeatureElemtreeFree(ProFeature* /*feature*/, ProElement tree) {
+  if (!tree || liveObjects().erase(tree) == 0) return PRO_TK_BAD_INPUTS;
+  delete tree;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElempathAlloc(ProElempath* path) {
+  if (!path) return PRO_TK_BAD_INPUTS;
+  *path = new HostElempath();
+  liveObjects().insert(*path);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElempathDataSet(ProElempath path, ProElempathItem* items, int count) {
+  if (!path || !liveObjects().count(path) || count < 0 || (count > 0 && !items))
+    return PRO_TK_BAD_INPUTS;
+  path->items.assign(items, items + count);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElempathFree(ProElempath* path) {
+  if (!path || !*path || liveObjects().erase(*path) == 0) return PRO_TK_BAD_INPUTS;
+  delete *path;
+  *path = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElemtreeElementGet(ProElement tree, ProElempath path, ProElement* element) {
+  HOST_INJECTED("ProElemtreeElementGet");
+  if (!tree || !path || !element || !liveObjects().count(tree) || !liveObjects().count(path))
+    return PRO_TK_BAD_INPUTS;
+  HostElement* current = tree;
+  for (const auto& item : path->items) {
+    HostElement* next = nullptr;
+    for (auto& child : current->children)
+      if (child->id == item.path_item) next = child.get();
+    if (!next) return PRO_TK_E_NOT_FOUND;
+    current = next;
+  }
+  *element = current;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementValuetypeGet(ProElement element, ProValueDataType* type) {
+  if (!element || !type) return PRO_TK_BAD_INPUTS;
+  *type = element->valueType;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementIntegerGet(ProElement element, void* /*options*/, int* value) {
+  if (!element || !value) return PRO_TK_BAD_INPUTS;
+  if (element->valueType != PRO_VALUE_TYPE_INT) return PRO_TK_INVALID_TYPE;
+  *value = element->integer;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,37 @@
+// Regeneration over the features' "data": "regeneration": "fails" or "unattached",
+// and the model content "regenerateAgain" (true). A clean regeneration of features
+// with nothing to change leaves the model as it was.
+#include "internal.h"
+#include "toolkit/regeneration.h"
+
+using host::modelOf;
+
+extern "C" {
+
+ProError ProSolidRegenerate(ProSolid solid, int /*flags*/) {
+  HOST_INJECTED("ProSolidRegenerate");
+  host::Model* m = modelOf(solid);
+  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return PRO_TK_BAD_INPUTS;
+  std::vector<ProFeature> failed;
+  bool unattached = false;
+  for (const auto& f : m->features) {
+    if (!f.data.is_object() || f.status != 0) continue;
+    const std::string outcome = f.data.value("regeneration", std::string());
+    if (outcome == "fails") failed.push_back(ProFeature{PRO_FEATURE, f.id, solid});
+    if (outcome == "unattached") unattached = true;
+  }
+  if (!failed.empty()) {
+    const auto it = host::session().notifications.find(PRO_FEATURE_REGEN_FAILURE);
+    if (it != host::session().notifications.end())
+      for (auto& feature : failed)
+        reinterpret_cast<ProFeatureRegenFailureAction>(it->second)(solid, &feature);
+    return PRO_TK_GENERAL_ERROR;
+  }
+  if (unattached) return PRO_TK_UNATTACHED_FEATS;
+  if (m->content.value("regenerateAgain", false)) return PRO_TK_REGEN_AGAIN;
+  // A clean regeneration leaves nothing to regenerate.
+  if (m->content.is_object()) m->content.erase("regenerationStatus");
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

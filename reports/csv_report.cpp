@@ -1,0 +1,473 @@
+#include "reports/csv_report.h"
+
+#include <algorithm>
+
+#include "foundation/name_pattern.h"
+#include "foundation/runlog.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "system/files.h"
+#include "system/process.h"
+
+namespace zam {
+
+namespace {
+
+constexpr size_t kDecimalCommaMaxChars = 100;
+// Whole lines are handed to the file in blocks of about this size.
+constexpr size_t kPendingBytes = 1 << 16;
+constexpr std::string_view kSideFileMarker = "|||||";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A short number with a decimal point: optional minus, a digit, then digits, commas,
+// lower-case e and minus signs around at most one point.
+bool looksLikeNumber(std::u16string_view value) {
+  if (value.empty() || value.size() >= kDecimalCommaMaxChars) return false;
+  // Cheap refusal before the regular expression: most texts start with a letter.
+  if (value[0] != u'-' && (value[0] < u'0' || value[0] > u'9')) return false;
+  static const CompiledNamePattern pattern(u"/^-{0,1}\\d+[\\d,e,-]*\\.{0,1}[\\d,e,-]*$/");
+  return pattern.match(value) == 1;
+}
+
+// What the 8-bit charset can show: no control characters (C0, DEL, C1) except the
+// line feed, no half of a surrogate pair on its own.
+bool printableIn8Bit(std::u16string_view text, size_t i, size_t* width) {
+  const char16_t c = text[i];
+  *width = 1;
+  if (c == u'\n') return true;
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      *width = 2;
+      return true;
+    }
+    return false;
+  }
+  return !(c >= 0xDC00 && c <= 0xDFFF);
+}
+
+std::u16string unprintableMessage(std::u16string_view value) {
+  return u"A character in '" + std::u16string(value) +
+         u"' can't be printed in the chosen Report-Charset.";
+}
+
+std::u16string replacedMessage(std::u16string_view value) {
+  return u"A character in '" + std::u16string(value) +
+         u"' can't be printed in the chosen Report-Charset, it is replaced by a similar one.";
+}
+
+// The ISO 8859-1 checks: control characters removed (error), U+201C and U+2013
+// replaced by a similar character (warning each). A character above U+00FF that is
+// left cannot be written one byte each: it becomes "?" and the error line says so,
+// instead of the stream dropping it or the rest of the file.
+std::u16string checkFor8Bit(std::u16string_view value, bool logProblems) {
+  std::u16string out;
+  out.reserve(value.size());
+  bool removed = false;
+  for (size_t i = 0; i < value.size();) {
+    size_t width = 1;
+    if (printableIn8Bit(value, i, &width)) out.append(value.substr(i, width));
+    else removed = true;
+    i += width;
+  }
+  if (removed && logProblems) writeLogLine(unprintableMessage(value), LOG_ERROR);
+  if (out.find(u'\u201C') != std::u16string::npos) {
+    std::replace(out.begin(), out.end(), u'\u201C', u'"');
+    if (logProblems) writeLogLine(replacedMessage(value), LOG_WARNING);
+  }
+  if (out.find(u'\u2013') != std::u16string::npos) {
+    std::replace(out.begin(), out.end(), u'\u2013', u'-');
+    if (logProblems) writeLogLine(replacedMessage(value), LOG_WARNING);
+  }
+  std::u16string bytes;
+  bytes.reserve(out.size());
+  bool beyond = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    if (c <= 0xFF) {
+      bytes.push_back(c);
+      continue;
+    }
+    beyond = true;
+    bytes.push_back(u'?');
+    if (c >= 0xD800 && c <= 0xDBFF) ++i;  // one "?" for the whole pair
+  }
+  if (beyond && !removed && logProblems) writeLogLine(unprintableMessage(value), LOG_ERROR);
+  return bytes;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Quotes doubled, line feeds as CR LF, characters as UTF-8 (a lone surrogate as
+// U+FFFD) or as one byte each (the text holds nothing above U+00FF by now).
+void appendEncoded(std::string& out, std::u16string_view text, bool utf8) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'"') {
+      out += "\"\"";
+    } else if (c == u'\n') {
+      out += "\r\n";
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (!utf8) {
+      out.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      appendUtf8(out, 0xFFFD);
+    } else {
+      appendUtf8(out, c);
+    }
+  }
+}
+
+// Text lines of a side file or of the 8-bit/UTF-8 report file.
+std::string encodeText(std::u16string_view text, bool utf8) {
+  return utf8 ? toUtf8(text) : toLatin1(text);
+}
+
+std::u16string decodeText(std::string_view bytes, bool utf8) {
+  return utf8 ? fromUtf8(bytes) : fromLatin1(bytes);
+}
+
+}  // namespace
+
+void appendCsvField(std::string& out, std::u16string_view value, const CsvFieldOptions& options,
+                    bool firstInLine, bool logProblems) {
+  std::u16string changed;
+  std::u16string_view text = value;
+  if (options.decimalComma && looksLikeNumber(text)) {
+    changed.assign(text);
+    std::replace(changed.begin(), changed.end(), u'.', u',');
+    text = changed;
+  }
+  if (!options.utf8Charset) {
+    changed = checkFor8Bit(text, logProblems);
+    text = changed;
+  }
+  if (!firstInLine) out.push_back(options.semicolonSeparator ? ';' : ',');
+  out.push_back('"');
+  appendEncoded(out, text, options.utf8Charset);
+  out.push_back('"');
+}
+
+std::u16string headerSideFilePath(std::u16string_view reportPath) {
+  return std::u16string(reportPath) + u"header";
+}
+
+std::string reportFileSystemPath(std::u16string_view path) {
+  std::string narrow = toUtf8(path);
+  std::replace(narrow.begin(), narrow.end(), '\\', '/');
+  return narrow;
+}
+
+CsvReport::CsvReport(std::u16string name) : reportName_(std::move(name)) {}
+
+CsvReport::~CsvReport() { closeReportStream(); }
+
+CsvReport::CsvReport(const CsvReport& other)
+    : utf8Charset(other.utf8Charset),
+      semicolonSeparator(other.semicolonSeparator),
+      fileNameColumn(other.fileNameColumn),
+      decimalComma(other.decimalComma),
+      rowPerModel(false),
+      headerPending(true),
+      overwriteFile(other.overwriteFile),
+      openWhenWritten(other.openWhenWritten),
+      winUnix(other.winUnix),
+      lastModelName_(other.lastModelName_),
+      lastModelExtension_(other.lastModelExtension_),
+      reportName_(other.reportName_),
+      filePath_(other.filePath_),
+      columnKeys_(other.columnKeys_),
+      columnTitles_(other.columnTitles_),
+      columnSlots_(other.columnSlots_),
+      slots_(other.slots_),
+      rows_(other.rows_),
+      currentRow_(other.currentRow_) {}
+
+CsvFieldOptions CsvReport::fieldOptions() const {
+  return CsvFieldOptions{utf8Charset, semicolonSeparator, decimalComma};
+}
+
+void CsvReport::setReportFile(std::u16string_view path) { filePath_ = path; }
+
+bool CsvReport::openReportStream() {
+  if (!stream_) stream_ = sys::openFile(reportFileSystemPath(filePath_), "ab");
+  if (!stream_) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  return stream_ != nullptr;
+}
+
+void CsvReport::writeField(std::u16string_view value) {
+  if (!stream_ && !openReportStream()) return;
+  appendCsvField(pending_, value, fieldOptions(), lineStart_, true);
+  lineStart_ = false;
+}
+
+void CsvReport::endLine() { handLineToFile(true); }
+
+// Ends the line in the buffer. The buffer goes to the file in blocks, and at once
+// when `flush` asks (a line written on its own, outside a whole report).
+void CsvReport::handLineToFile(bool flush) {
+  if (stream_) {
+    pending_ += "\r\n";
+    if (flush || pending_.size() >= kPendingBytes) {
+      std::fwrite(pending_.data(), 1, pending_.size(), stream_);
+      pending_.clear();
+      if (flush) std::fflush(stream_);
+    }
+  }
+  lineStart_ = true;
+}
+
+// False when a write did not reach the file (a full disk, a failing device).
+bool CsvReport::closeReportStream() {
+  if (!stream_) {
+    pending_.clear();
+    return true;
+  }
+  bool ok = true;
+  if (!pending_.empty())
+    ok = std::fwrite(pending_.data(), 1, pending_.size(), stream_) == pending_.size();
+  pending_.clear();
+  ok = std::fflush(stream_) == 0 && ok;
+  ok = std::ferror(stream_) == 0 && ok;
+  ok = std::fclose(stream_) == 0 && ok;
+  stream_ = nullptr;
+  if (!ok) writeLogLine(u"Failure while write report.", LOG_ERROR);
+  return ok;
+}
+
+int CsvReport::findSlot(std::u16string_view key) const {
+  const auto it = slots_.find(std::u16string(key));
+  return it == slots_.end() ? -1 : it->second;
+}
+
+int CsvReport::slotOf(std::u16string_view key) {
+  std::u16string k(key);
+  const auto it = slots_.find(k);
+  if (it != slots_.end()) return it->second;
+  const int slot = static_cast<int>(slots_.size());
+  slots_.emplace(std::move(k), slot);
+  return slot;
+}
+
+void CsvReport::addColumn(std::u16string_view key, std::u16string_view title) {
+  if (std::find(columnKeys_.begin(), columnKeys_.end(), key) != columnKeys_.end()) return;
+  columnKeys_.emplace_back(key);
+  columnTitles_.emplace_back(title);
+  columnSlots_.push_back(slotOf(key));
+  writeLogIndented(u"Header added: " + std::u16string(title), LOG_INFO, 1);
+  writeSideFile();
+}
+
+void CsvReport::writeSideFile() {
+  std::string content;
+  for (size_t i = 0; i < columnKeys_.size(); ++i) {
+    content += encodeText(columnKeys_[i], utf8Charset);
+    content += kSideFileMarker;
+    content += encodeText(columnTitles_[i], utf8Charset);
+    content += "\r\n";
+  }
+  const std::u16string path = headerSideFilePath(filePath_);
+  FILE* f = sys::openFile(reportFileSystemPath(path), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = std::fclose(f) == 0 && ok;
+  }
+  // The columns stay in memory either way; the next appending run would lose their
+  // order, which the user must hear about.
+  if (!ok) writeLogLine(u"Failure while write the header file '" + path + u"'.", LOG_ERROR);
+}
+
+void CsvReport::setCell(std::u16string_view key, std::u16string_view value) {
+  if (currentRow_ == static_cast<int>(rows_.size())) rows_.emplace_back();
+  Row& row = rows_[static_cast<size_t>(currentRow_)];
+  const size_t slot = static_cast<size_t>(slotOf(key));
+  if (row.cells.size() <= slot) row.cells.resize(std::max(slot + 1, slots_.size()));
+  if (!row.cells[slot]) ++row.cellCount;
+  row.cells[slot] = std::u16string(value);
+}
+
+std::optional<std::u16string> CsvReport::cell(int row, std::u16string_view key) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return std::nullopt;
+  const int slot = findSlot(key);
+  const Row& r = rows_[static_cast<size_t>(row)];
+  if (slot < 0 || static_cast<size_t>(slot) >= r.cells.size()) return std::nullopt;
+  return r.cells[static_cast<size_t>(slot)];
+}
+
+void CsvReport::newRow() {
+  if (!rows_.empty() && rows_.back().cellCount == 0) return;
+  ++currentRow_;
+  if (static_cast<int>(rows_.size()) <= currentRow_) rows_.emplace_back();
+  if (getSettings().writeReportsInTime != 0) flushRows();
+}
+
+void CsvReport::newRowOnModelChange(std::u16string_view name, std::u16string_view extension) {
+  if (!rowPerModel) return;
+  if (name == lastModelName_ && extension == lastModelExtension_) return;
+  lastModelName_ = name;
+  lastModelExtension_ = extension;
+  newRow();
+}
+
+bool CsvReport::fileNameFirst() const {
+  return fileNameColumn && (columnKeys_.empty() || columnKeys_.front() != kFileNameKey);
+}
+
+void CsvReport::writeRow(const Row& row) {
+  static const std::u16string kEmpty;
+  auto valueAt = [&](int slot) -> const std::u16string& {
+    if (slot < 0 || static_cast<size_t>(slot) >= row.cells.size() || !row.cells[slot]) return kEmpty;
+    return *row.cells[static_cast<size_t>(slot)];
+  };
+  if (fileNameFirst()) writeField(valueAt(findSlot(kFileNameKey)));
+  for (const int slot : columnSlots_) writeField(valueAt(slot));
+  handLineToFile(false);
+}
+
+bool CsvReport::writeCollected(bool clearHeaderPending) {
+  lineStart_ = true;
+  if (!stream_ && !openReportStream()) return false;
+  if (headerPending && overwriteFile) {
+    if (fileNameFirst()) writeField(kFileNameKey);
+    for (const auto& title : columnTitles_) writeField(title);
+    handLineToFile(false);
+    if (clearHeaderPending) headerPending = false;
+  }
+  const int last = std::min(currentRow_, static_cast<int>(rows_.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    const Row& row = rows_[static_cast<size_t>(i)];
+    if (row.cellCount > 0) writeRow(row);
+  }
+  return true;
+}
+
+bool CsvReport::writeReport() {
+  if (!writeCollected(false)) return false;
+  const bool written = closeReportStream();
+  if (!overwriteFile) replaceHeaderLine();
+  if (openWhenWritten) sys::openWithProgram(reportFileSystemPath(filePath_));
+  return written;
+}
+
+bool CsvReport::flushRows() {
+  if (!writeCollected(true)) return false;
+  rows_.clear();
+  currentRow_ = 0;
+  return closeReportStream();
+}
+
+// The header line as writeReport writes it, without its line end.
+std::string CsvReport::expectedHeaderLine() const {
+  std::string line;
+  bool first = true;
+  if (fileNameFirst()) {
+    appendCsvField(line, kFileNameKey, fieldOptions(), first, false);
+    first = false;
+  }
+  for (const auto& title : columnTitles_) {
+    appendCsvField(line, title, fieldOptions(), first, false);
+    first = false;
+  }
+  return line;
+}
+
+void CsvReport::replaceHeaderLine() {
+  const std::string path = reportFileSystemPath(filePath_);
+  const auto content = sys::readWholeFile(path);
+  if (!content) return;
+  std::string_view text = *content;
+  const bool bom = utf8Charset && text.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  if (bom) text.remove_prefix(kUtf8Bom.size());
+  if (text.empty()) return;
+  const size_t end = text.find('\n');
+  std::string_view first = text.substr(0, end);
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  const std::string expected = expectedHeaderLine();
+  if (first == expected) return;
+
+  writeLogLine(u"Replace Header Line: " + reportName_, LOG_INFO);
+  // The file's other lines follow the new first line, each ended by CR LF; a UTF-8
+  // file that started with a byte-order mark keeps it.
+  std::string replaced;
+  replaced.reserve(content->size() + expected.size());
+  if (bom) replaced += kUtf8Bom;
+  replaced += expected;
+  replaced += "\r\n";
+  if (end != std::string_view::npos) {
+    std::string_view rest = text.substr(end + 1);
+    while (!rest.empty()) {
+      const size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      replaced += line;
+      replaced += "\r\n";
+      if (lf == std::string_view::npos) break;
+      rest.remove_prefix(lf + 1);
+    }
+  }
+  const std::u16string temporary = filePath_ + u"t";
+  FILE* f = sys::openFile(reportFileSystemPath(temporary), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(replaced.data(), 1, replaced.size(), f) == replaced.size();
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) {
+    writeLogLine(u"Failure while write the temporary file '" + temporary + u"'.", LOG_ERROR);
+    return;
+  }
+  // The copy goes through a file of its own and a rename, so a copy that fails halfway
+  // leaves the report as it was; the temporary file stays beside the report.
+  if (!sys::writeWholeFileAtomically(path, replaced))
+    writeLogLine(u"Failure while copy '" + temporary + u"' to '" + filePath_ + u"'.", LOG_ERROR);
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
+    std::u16string_view reportPath, bool utf8, bool* opened) {
+  std::vector<std::pair<std::u16string, std::u16string>> columns;
+  const auto content = sys::readWholeFile(reportFileSystemPath(headerSideFilePath(reportPath)));
+  *opened = content.has_value();
+  if (!content) return columns;
+  std::string_view text = *content;
+  if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t marker = line.find(kSideFileMarker);
+    // A line without the marker is a key whose title is the key itself.
+    if (marker == std::string_view::npos) {
+      if (!line.empty()) columns.emplace_back(decodeText(line, utf8), decodeText(line, utf8));
+    } else {
+      columns.emplace_back(decodeText(line.substr(0, marker), utf8),
+                           decodeText(line.substr(marker + kSideFileMarker.size()), utf8));
+    }
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  return columns;
+}
+
+}  // namespace zam

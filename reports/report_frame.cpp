@@ -1,0 +1,28 @@
+#include "reports/report_frame.h"
+
+#include "foundation/runlog.h"
+#include "reports/csv_report_list.h"
+
+namespace zam {
+
+std::u16string columnKey(std::u16string_view keyText) {
+  return getIndent() + std::u16string(keyText);
+}
+
+bool isSwitchOn(const XmlElement* action, std::u16string_view name) {
+  const XmlAttribute* attribute = getAttribute(action, name);
+  return attribute && attribute->value == u"true";
+}
+
+CsvReport* findActionReport(const XmlElement* action, ProMdl model) {
+  return getOpenReports().findReport(getAttributeValue(action, u"reporter"), model);
+}
+
+void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
+                     const std::optional<std::u16string>& value) {
+  const std::u16string key = columnKey(keyText);
+  report.addColumn(key, title);
+  if (value) report.setCell(key, *value);
+}
+
+}  // namespace zam

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/packages.h"
+#include "session/session.h"
+#include "foundation/configuration.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "support/run_log_reader.h"
+#include "support/zip_builder.h"
+#include "system/files.h"
+
+namespace {
+
+using zamtest::packageEntries;
+using zamtest::writeZip;
+using zamtest::ZipEntries;
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& part) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(part) != std::string::npos;
+  }));
+}
+
+// Sets the archive's modification time to `seconds` since 1970 plus `millis`.
+void setFileTime(const std::string& path, long seconds, long millis) {
+  timespec times[2] = {{seconds, millis * 1000000}, {seconds, millis * 1000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class PackagesTest : public zamtest::LoggedTest {
+ protected:
+  void SetUp() override {
+    LoggedTest::SetUp();
+    zam::Settings& s = zam::getSettings();
+    s.packageFolder = temp_.path() + "/zpk/";
+    s.tempFolder = temp_.path() + "/tmp/";
+    sys::createDirectory(s.packageFolder);
+    sys::createDirectory(s.tempFolder);
+    zam::resetPackageFolder();
+    zam::packageChoices() = {};
+  }
+
+ public:
+  std::string archive(const std::string& name) const { return temp_.path() + "/zpk/" + name; }
+  std::string unpacked(const std::string& package) const {
+    return temp_.path() + "/tmp/open_zpk_" + package + "/";
+  }
+  std::string stampOf(const std::string& name) const {
+    return unpacked(name.substr(0, name.find(".zpk"))) +
+           zam::stampNameOf(*sys::fileTimeMilliseconds(archive(name)));
+  }
+  void writeGoodPackage(const std::string& name) {
+    writeZip(archive(name), packageEntries({{"Rename.xml", "<list><h/><b/></list>"}}));
+    setFileTime(archive(name), 1'700'000'000, 0);
+  }
+};
+
+TEST_F(PackagesTest, UnpacksOnlyWhenTheFolderIsMissingIncompleteOrOlderThanTheArchive) {
+  struct Case {
+    const char* name;
+    std::function<void(PackagesTest&)> change;
+    zam::UnpackDecision decision;
+  };
+  const Case cases[] = {
+      {"up to date", [](PackagesTest&) {}, zam::UnpackDecision::kUpToDate},
+      {"stamp missing", [](PackagesTest& t) { sys::removeFile(t.stampOf("std.zpk")); },
+       zam::UnpackDecision::kStampMissing},
+      {"required file missing",
+       [](PackagesTest& t) { sys::removeFile(t.unpacked("std") + "reports/readme.txt"); },
+       zam::UnpackDecision::kRequiredFileMissing},
+      // Rewritten in the same minute: only the seconds tell the two archives apart.
+      {"archive newer", [](PackagesTest& t) { setFileTime(t.archive("std.zpk"), 1'700'000'007, 0); },
+       zam::UnpackDecision::kStampMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::removeTree(unpacked("std"));
+    writeGoodPackage("std.zpk");
+    zam::extractPackage("std.zpk", 0);
+    ASSERT_TRUE(sys::fileExists(stampOf("std.zpk")));
+    // A file that only an unpacking from scratch removes.
+    temp_.write("tmp/open_zpk_std/marker.txt", "user file");
+    c.change(*this);
+    EXPECT_EQ(zam::decideUnpacking(unpacked("std"), stampOf("std.zpk")), c.decision);
+    zam::extractPackage("std.zpk", 0);
+    const bool unpackedAgain = !sys::fileExists(unpacked("std") + "marker.txt");
+    EXPECT_EQ(unpackedAgain, c.decision != zam::UnpackDecision::kUpToDate);
+    EXPECT_TRUE(sys::fileExists(unpacked("std") + "reports/readme.txt"));
+    EXPECT_TRUE(sys::fileExists(stampOf("std.zpk")));
+    EXPECT_EQ(zam::getPackageFolder(), unpacked("std"));
+  }
+}
+
+TEST_F(PackagesTest, StampNamesCarryTheSecondsAndTheMilliseconds) {
+  const struct {
+    int64_t milliseconds;
+    const char* name;
+  } cases[] = {
+      {1'700'000'000'000, "2023_11_14_22_13_20_0"},
+      {1'700'000'007'250, "2023_11_14_22_13_27_250"},
+      {0, "1970_1_1_0_0_0_0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zam::stampNameOf(c.milliseconds), c.name);
+}
+
+TEST_F(PackagesTest, EntryNamesThatLeaveTheFolderAreRecognised) {
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"actionlists/a.xml", true}, {"top.txt", true}, {"a..b/c..txt", true},
+      {"./x.txt", true},           {"../evil.txt", false}, {"a/../../evil.txt", false},
+      {"a\\..\\..\\evil.txt", false}, {"/etc/evil", false}, {"\\evil", false},
+      {"C:evil.txt", false},       {"c:/evil.txt", false}, {"..", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zam::isSafeEntryName(c.name), c.safe) << c.name;
+}
+
+TEST_F(PackagesTest, BadArchivesGiveTheirMessageAndWriteNothingOutsideTheFolder) {
+  const std::string outside = temp_.path() + "/tmp/evil.txt";
+  const std::string absolute = temp_.path() + "/absolute.txt";
+  // The end record of a ZIP archive without entries.
+  const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not a zip", [](const std::string& p) { std::FILE* f = std::fopen(p.c_str(), "wb"); std::fputs("no archive at all", f); std::fclose(f); },
+       "zip file appears invalid..."},
+      {"no entries", [&](const std::string& p) { std::FILE* f = std::fopen(p.c_str(), "wb"); std::fwrite(emptyZip.data(), 1, emptyZip.size(), f); std::fclose(f); },
+       "zero files inside zip..."},
+      {"escaping paths",
+       [&](const std::string& p) {
+         ZipEntries entries = packageEntries({});
+         entries.emplace_back("../evil.txt", "escaped");
+         entries.emplace_back(absolute, "escaped");
+         entries.emplace_back("models/../../../absolute.txt", "escaped");
+         writeZip(p, entries);
+       },
+       "failure while extract file"},
+      {"required files missing",
+       [](const std::string& p) { writeZip(p, {{"actionlists/a.xml", "<l/>"}}); },
+       "ZAM: FAILURE WHILE EXTRACT ZPK FILE, TRY AGAIN."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::session().messageArea.clear();
+    sys::removeTree(unpacked("bad"));
+    c.write(archive("bad.zpk"));
+    zam::extractPackage("bad.zpk", 0);
+    EXPECT_TRUE(contains(zamtest::messageAreaLines(), c.message));
+    EXPECT_FALSE(sys::fileExists(outside));
+    EXPECT_FALSE(sys::fileExists(absolute));
+    EXPECT_FALSE(sys::fileExists(temp_.path() + "/absolute.txt"));
+  }
+  // The escaping entries were named in the run log; the good ones were unpacked.
+  const auto log = zamtest::runLogLines();
+  EXPECT_TRUE(contains(log, "Archive entry refused, it leaves the package folder: ../evil.txt"));
+  EXPECT_TRUE(contains(log, "models/../../../absolute.txt"));
+  // Five more attempts after the first, then the stamp all the same: the next choice
+  // of the package tries again because a file is still missing.
+  EXPECT_EQ(countOf(zamtest::messageAreaLines(), "TRY AGAIN"), 5);
+  EXPECT_TRUE(sys::fileExists(stampOf("bad.zpk")));
+  EXPECT_EQ(zam::decideUnpacking(unpacked("bad"), stampOf("bad.zpk")),
+            zam::UnpackDecision::kRequiredFileMissing);
+}
+
+TEST_F(PackagesTest, ADamagedArchiveLeavesTheWorkingPackageAsItWas) {
+  writeGoodPackage("std.zpk");
+  zam::extractPackage("std.zpk", 0);
+  std::FILE* f = std::fopen(archive("std.zpk").c_str(), "wb");
+  std::fputs("damaged in transfer", f);
+  std::fclose(f);
+  setFileTime(archive("std.zpk"), 1'700'000'100, 0);
+  zam::extractPackage("std.zpk", 0);
+  EXPECT_TRUE(contains(zamtest::messageAreaLines(), "zip file appears invalid..."));
+  EXPECT_TRUE(sys::fileExists(unpacked("std") + "actionlists/Rename.xml"));
+  EXPECT_TRUE(sys::fileExists(unpacked("std") + "system/index.velmor"));
+}
+
+TEST_F(PackagesTest, AFolderOutsideTheTemporaryFolderIsNeverRemoved) {
+  zamtest::TempDir elsewhere;
+  zam::getSettings().extractionFolder = elsewhere.path() + "/open_zpk/";
+  writeGoodPackage("std.zpk");
+  elsewhere.write("open_zpk_std/precious.txt", "not ours");
+  zam::extractPackage("std.zpk", 0);
+  EXPECT_EQ(zamtest::readFile(elsewhere.file("open_zpk_std/precious.txt")), "not ours");
+  EXPECT_TRUE(sys::fileExists(elsewhere.file("open_zpk_std/actionlists/Rename.xml")));
+  EXPECT_TRUE(contains(zamtest::runLogLines(), "is not inside the temporary folder"));
+}
+
+TEST_F(PackagesTest, ListsPackagesListsDescriptionsAndFilters) {
+  ZipEntries entries = packageEntries({{"A.xml", "<l><h/><b/></l>"},
+                                       {"A.xmlinfo", "Renames every model."},
+                                       {"notes.txt", "not a list"}});
+  entries.emplace_back("filters/std.xml", "<filter/>");
+  entries.emplace_back("top.txt", "at the top");
+  writeZip(archive("A.zpk"), entries);
+  for (const char* other : {"b.zpk", "c.ZPK", "a.zpk.bak", ".zpk"})
+    temp_.write(std::string("zpk/") + other, "not read");
+  sys::createDirectory(archive("d.zpk"));
+  zam::getSettings().extFilterFile = "STD.XML";
+
+  ASSERT_EQ(zam::listPackages(), 0);
+  const zam::PackageChoices& choices = zam::packageChoices();
+  EXPECT_EQ(choices.packages, (std::vector<std::string>{"A.zpk", "a.zpk.bak", "b.zpk"}));
+  EXPECT_EQ(zam::getSettings().packageName, u"A.zpk");
+  EXPECT_EQ(choices.actionLists, (std::vector<std::string>{"A.xml"}));
+  EXPECT_EQ(zam::getSettings().listName, u"A.xml");
+  EXPECT_EQ(choices.packageInfo, u"First \nSecond");
+  EXPECT_EQ(choices.actionListInfo, u"Renames every model.");
+  EXPECT_EQ(choices.filterChoices, (std::vector<std::string>{"no Filter", "std.xml"}));
+  EXPECT_EQ(choices.selectedFilter, "std.xml");
+  EXPECT_TRUE(sys::fileExists(unpacked("A") + "top.txt"));
+  std::string path;
+  zam::getSelectedActionListPath(path, 260);
+  EXPECT_EQ(path, unpacked("A") + "actionlists/A.xml");
+}
+
+TEST_F(PackagesTest, MissingFolderNoPackageAndNoListAreReported) {
+  zam::Settings& s = zam::getSettings();
+  s.packageFolder = temp_.path() + "/none/";
+  EXPECT_EQ(zam::listPackages(), -1);
+  EXPECT_TRUE(contains(zamtest::messageAreaLines(), "<VELMRO> Can't find ZPK Path"));
+
+  s.packageFolder = temp_.path() + "/zpk/";
+  EXPECT_EQ(zam::listPackages(), 1);
+  EXPECT_TRUE(contains(zamtest::messageAreaLines(), "<ZAM> No zpk files found"));
+  EXPECT_EQ(countOf(zamtest::runLogLines(), "NO ZPK FILES FOUND"), 2);
+
+  writeZip(archive("empty.zpk"), packageEntries({}));
+  EXPECT_EQ(zam::listPackages(), 0);
+  EXPECT_EQ(zam::selectPackage("empty.zpk"), 1);
+  EXPECT_TRUE(contains(zamtest::messageAreaLines(), "<ZAM> NO ACTIONLISTS"));
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The report object, the list of open reports and openCSVReport, read back from the
+// files they write.
+#include <gtest/gtest.h>
+
+#include "foundation/csv_table.h"
+#include "foundation/settings.h"
+#include "report_test_support.h"
+#include "session/builder.h"
+
+namespace {
+
+using zam::CsvReport;
+using zam::getOpenReports;
+using zamtest::readFile;
+
+ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+
+class CsvReportTest : public zamtest::ReportTest {
+ protected:
+  // Two parts with the facts the fixture shows.
+  void buildModels() {
+    host::Model& box = host::ModelBuilder(u"box", host::kPart)
+                           .content("accuracy", {{"type", "absolute"}, {"value", 0.01}})
+                           .content("density", 7.85)
+                           .content("unitSystem", {{"name", "Shop \"A\"; metric"},
+                                                   {"standard", false},
+                                                   {"units", {{"length", "mm"},
+                                                              {"mass", "kg"},
+                                                              {"force", "N"},
+                                                              {"time", "s"}}}})
+                           .add();
+    host::Model& bracket =
+        host::ModelBuilder(u"bracket", host::kPart)
+            .content("unitSystem", {{"name", "Maßsystem (mmNs)"}, {"standard", true}})
+            .content("tolerance", {{"standard", "ISO"}, {"class", "fine"}})
+            .content("crossSections",
+                     nlohmann::json::array({{{"name", "A"}, {"cutType", "planar"}, {"cutObjects", "model"}},
+                                            {{"name", "B"}, {"cutType", "offset"}, {"cutObjects", "quilts"}}}))
+            .add();
+    box_ = handle(box);
+    bracket_ = handle(bracket);
+  }
+
+  // One run over the two models as the runner drives it: head, a body per model with
+  // a new row between the models, then every report written.
+  void runOverTwoModels(const std::u16string& openAttributes, const std::u16string& dataAttributes) {
+    ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"R\" file=\"" + path("out.csv") +
+                  u"\" sep=\"sem\" fnfirst=\"true\" charsetUTF=\"true\" changecomma=\"true\" "
+                  u"newRowAtNewModel=\"true\" " + openAttributes + u"/>"),
+              0);
+    const std::u16string data = u"<a type=\"reportModeldata\" version=\"3\" reporter=\"R\" "
+                                u"forPRT=\"true\" mdlname=\"true\" accuracy=\"true\" "
+                                u"unitsystem=\"true\" xsec=\"true\" mass=\"true\" " +
+                                dataAttributes + u"/>";
+    ASSERT_EQ(run(data, box_), 0);
+    zam::newRowInAllReports();
+    ASSERT_EQ(run(data, bracket_), 0);
+    // The runner's finishRun calls this after the foot section.
+    zam::writeAllReports();
+  }
+
+  std::string fixture(const std::string& name) {
+    return readFile(zamtest::sourceDir() + "/tests/fixtures/reports/" + name);
+  }
+
+  ProMdl box_ = nullptr;
+  ProMdl bracket_ = nullptr;
+};
+
+
+TEST_F(CsvReportTest, TwoModelRunWritesTheFixtureThenAppendsToIt) {
+  buildModels();
+  runOverTwoModels(u"overwrite=\"true\"", u"");
+  EXPECT_EQ(readFile(temp_.file("out.csv")), fixture("two_models_overwrite.csv"));
+  EXPECT_EQ(readFile(temp_.file("out.csvheader")),
+            "File name|||||File name\r\nmdlname|||||Model name\r\naccuracy|||||Accuracy\r\n"
+            "unitsystem|||||Unit system\r\n"
+            "xsec|||||Cross Sections - intersection type - cutted objects\r\nmass|||||Density\r\n");
+  EXPECT_TRUE(getOpenReports().reports().empty());
+
+  // The next run appends and adds a column: the side file keeps the order, the first
+  // line becomes the longer header, the temporary file stays beside the report.
+  runOverTwoModels(u"", u"tol=\"true\"");
+  EXPECT_EQ(readFile(temp_.file("out.csv")), fixture("two_models_append.csv"));
+  EXPECT_NE(readFile(temp_.file("out.csvheader")).find("mass|||||Density\r\ntol|||||Tolerance\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(sys::fileExists(temp_.file("out.csvt")));
+  EXPECT_TRUE(logHas("Replace Header Line: R"));
+}
+
+// The table reader keeps doubled quotes in the column names of its first line, so the
+// report goes below an earlier line of the file, as an appending report without side
+// file writes it: its header line comes back as a data row.
+TEST_F(CsvReportTest, QuotesSeparatorsAndLineFeedsComeBackThroughTheCsvReader) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ISO 8859-1");
+    const std::string name = utf8 ? "utf8.csv" : "latin.csv";
+    temp_.write(name, "old;old\r\n");
+    CsvReport& report = getOpenReports().createReport(u"R");
+    report.setReportFile(path(name));
+    report.utf8Charset = utf8;
+    report.semicolonSeparator = true;
+    report.overwriteFile = true;
+    report.addColumn(u"say", u"Say \"hi\"");
+    report.addColumn(u"text", u"Text; more");
+    report.setCell(u"say", u"a;b\nc");
+    report.setCell(u"text", u"Größe 5\"");
+    report.newRow();
+    report.setCell(u"text", u"second");
+    zam::writeAllReports();
+
+    int table = -1;
+    ASSERT_EQ(zam::readCSVtoTable(table, path(name), u';', utf8 ? u",ccs=UTF-8" : u""), 0);
+    ASSERT_EQ(zam::getColumnCount(table), 2);
+    ASSERT_EQ(zam::getRowCount(table), 3);
+    EXPECT_EQ(zam::getCell(table, 0, 0), u"Say \"hi\"");
+    EXPECT_EQ(zam::getCell(table, 0, 1), u"Text; more");
+    EXPECT_EQ(zam::getCell(table, 1, 0), u"a;b\nc");
+    EXPECT_EQ(zam::getCell(table, 1, 1), u"Größe 5\"");
+    EXPECT_EQ(zam::getCell(table, 2, 0), u"");
+    EXPECT_EQ(zam::getCell(table, 2, 1), u"second");
+    zam::freeAllTables();
+  }
+}
+
+TEST_F(CsvReportTest, AnAppendedHeaderWithAQuoteIsLeftAsWritten) {
+  // First run: no side file yet, so the header line is written with the rows.
+  for (int runNumber = 0; runNumber < 2; ++runNumber) {
+    ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"R\" file=\"" + path("q.csv") +
+                  u"\"/>"),
+              0);
+    CsvReport* report = getOpenReports().findReport(u"R", nullptr);
+    ASSERT_NE(report, nullptr);
+    report->addColumn(u"k", u"The \"best\" 1.5");
+    report->setCell(u"k", u"v");
+    zam::writeAllReports();
+  }
+  EXPECT_EQ(readFile(temp_.file("q.csv")), "\"The \"\"best\"\" 1.5\"\r\n\"v\"\r\n\"v\"\r\n");
+  EXPECT_FALSE(logHas("Replace Header Line"));
+  EXPECT_FALSE(sys::fileExists(temp_.file("q.csvt")));
+}
+
+TEST_F(CsvReportTest, RowsFollowModelsAndNewRows) {
+  host::Model& a = host::ModelBuilder(u"a", host::kPart).add();
+  host::Model& b = host::ModelBuilder(u"b", host::kPart).add();
+  CsvReport& report = getOpenReports().createReport(u"R");
+  report.setReportFile(path("rows.csv"));
+  report.fileNameColumn = true;
+  report.rowPerModel = true;
+  report.overwriteFile = true;
+  report.addColumn(u"v", u"Value");
+
+  getOpenReports().findReport(u"R", handle(a));
+  report.setCell(u"v", u"1");
+  getOpenReports().findReport(u"R", handle(a));  // the same model: the same row
+  report.setCell(u"v", u"2");
+  zam::newRowInAllReports();                      // the runner moves on ...
+  getOpenReports().findReport(u"R", handle(b));  // ... and the model change adds no row:
+                                                  // a row with only its file name
+  report.newRow();
+  report.newRow();                                // twice in a row: one empty row at most
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("rows.csv")),
+            "\"File name\",\"Value\"\r\n\"A.PRT\",\"2\"\r\n\"B.PRT\",\"\"\r\n");
+}
+
+TEST_F(CsvReportTest, RowPerModelNeedsTheFileNameColumn) {
+  host::Model& a = host::ModelBuilder(u"a", host::kPart).add();
+  host::Model& b = host::ModelBuilder(u"b", host::kPart).add();
+  CsvReport& report = getOpenReports().createReport(u"R");
+  report.rowPerModel = true;
+  getOpenReports().findReport(u"R", handle(a));
+  report.setCell(u"v", u"1");
+  getOpenReports().findReport(u"R", handle(b));
+  EXPECT_EQ(report.rowCount(), 1);
+  EXPECT_EQ(report.currentRow(), 0);
+}
+
+TEST_F(CsvReportTest, AFileNameColumnOfItsOwnIsWrittenOnce) {
+  host::Model& a = host::ModelBuilder(u"a", host::kPart).content("genericName", "gen").add();
+  host::ModelBuilder(u"gen", host::kPart).content("familyTable", nlohmann::json::object()).add();
+  CsvReport& report = getOpenReports().createReport(u"R");
+  report.setReportFile(path("fn.csv"));
+  report.fileNameColumn = true;
+  report.overwriteFile = true;
+  report.addColumn(zam::kFileNameKey, zam::kFileNameKey);
+  report.addColumn(u"v", u"Value");
+  getOpenReports().findReport(u"R", handle(a));
+  report.setCell(u"v", u"x");
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("fn.csv")), "\"File name\",\"Value\"\r\n\"A<GEN>.PRT\",\"x\"\r\n");
+}
+
+TEST_F(CsvReportTest, ReportActionsFillTheReportOpenedLast) {
+  host::Model& a = host::ModelBuilder(u"a", host::kPart).add();
+  for (const char* file : {"first.csv", "second.csv"})
+    ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"R\" overwrite=\"true\" file=\"" +
+                  path(file) + u"\"/>"),
+              0);
+  ASSERT_EQ(run(u"<a type=\"reportModeldata\" version=\"3\" reporter=\"R\" forPRT=\"true\" "
+                u"mdlname=\"true\"/>",
+                handle(a)),
+            0);
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("first.csv")), "\r\n");
+  EXPECT_EQ(readFile(temp_.file("second.csv")), "\"Model name\"\r\n\"A\"\r\n");
+}
+
+TEST_F(CsvReportTest, StreamingWritesEachRowWhenTheNextStarts) {
+  zam::getSettings().writeReportsInTime = 1;
+  CsvReport& report = getOpenReports().createReport(u"R");
+  report.setReportFile(path("s.csv"));
+  report.overwriteFile = true;
+  report.addColumn(u"a", u"A");
+  report.setCell(u"a", u"1");
+  report.newRow();
+  EXPECT_EQ(readFile(temp_.file("s.csv")), "\"A\"\r\n\"1\"\r\n");
+  // A column known only later gets cells but no title in an overwritten file.
+  report.addColumn(u"b", u"B");
+  report.setCell(u"a", u"2");
+  report.setCell(u"b", u"x");
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("s.csv")), "\"A\"\r\n\"1\"\r\n\"2\",\"x\"\r\n");
+}
+
+TEST_F(CsvReportTest, OpenReportPreparesTheFile) {
+  temp_.write("old.csv", "old\r\n");
+  temp_.write("new8.csv", "old\r\n");
+  ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"U\" overwrite=\"true\" "
+                u"charsetUTF=\"true\" file=\"" + path("old.csv") + u"\"/>"),
+            0);
+  EXPECT_EQ(readFile(temp_.file("old.csv")), "\xEF\xBB\xBF");
+  ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"L\" overwrite=\"true\" file=\"" +
+                path("new8.csv") + u"\"/>"),
+            0);
+  EXPECT_FALSE(sys::fileExists(temp_.file("new8.csv")));
+  ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"A\" file=\"" + path("app.csv") +
+                u"\" openAfterCreation=\"true\" newRowAtNewModel=\"true\"/>"),
+            0);
+  EXPECT_EQ(readFile(temp_.file("app.csv")), "");
+  CsvReport* appended = getOpenReports().findReport(u"A", nullptr);
+  ASSERT_NE(appended, nullptr);
+  // Without a side file the report writes its own header line.
+  EXPECT_TRUE(appended->overwriteFile);
+  EXPECT_TRUE(appended->rowPerModel);
+  EXPECT_TRUE(appended->openWhenWritten);
+  EXPECT_EQ(run(u"<a type=\"openCSVReport\" version=\"2\" name=\"X\" file=\"x\"/>"), 1);
+  EXPECT_EQ(getOpenReports().reports().size(), 3u);
+  zam::writeAllReports();
+  EXPECT_EQ(sys::openedFiles(), std::vector<std::string>{temp_.file("app.csv")});
+}
+
+TEST_F(CsvReportTest, AFileThatCannotBeReplacedIsReported) {
+  temp_.write("locked.csv", "old\r\n");
+  sys::denyWrites(temp_.file("locked.csv"));
+  ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"R\" overwrite=\"true\" file=\"" +
+                path("locked.csv") + u"\"/>"),
+            0);
+  EXPECT_TRUE(logHas("Failure while open report."));
+  EXPECT_TRUE(logHas("Access denied, can't override file"));
+  CsvReport* report = getOpenReports().findReport(u"R", nullptr);
+  ASSERT_NE(report, nullptr);
+  report->setCell(u"k", u"v");
+  EXPECT_FALSE(report->writeReport());
+  zam::writeAllReports();
+  EXPECT_TRUE(getOpenReports().reports().empty());
+  EXPECT_EQ(readFile(temp_.file("locked.csv")), "old\r\n");
+}
+
+// A side file, a temporary file or a copy that fails is logged; the report file keeps
+// what it had.
+TEST_F(CsvReportTest, FailingSideFilesAndCopiesAreLogged) {
+  struct Case {
+    const char* refused;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"r.csvheader", "Failure while write the header file"},
+      {"r.csvt", "Failure while write the temporary file"},
+      {"r.csv", "Failure while copy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    sys::clearFileRefusals();
+    sys::removeFile(temp_.file("r.csvheader"));
+    sys::removeFile(temp_.file("r.csvt"));
+    temp_.write("r.csv", "\"Old\"\r\n\"1\"\r\n");
+    CsvReport report(u"R");
+    report.setReportFile(path("r.csv"));
+    // The rows go on the end of the file before its first line is replaced; only the
+    // copy is refused in the last case, so the rows are written first by hand.
+    if (std::string(c.refused) == "r.csv") {
+      temp_.write("r.csv", "\"Old\"\r\n\"1\"\r\n\"2\"\r\n");
+      sys::denyWrites(temp_.file(c.refused));
+      report.addColumn(u"k", u"New");
+      report.replaceHeaderLine();
+      EXPECT_EQ(readFile(temp_.file("r.csv")), "\"Old\"\r\n\"1\"\r\n\"2\"\r\n");
+      EXPECT_EQ(readFile(temp_.file("r.csvt")), "\"New\"\r\n\"1\"\r\n\"2\"\r\n");
+    } else {
+      sys::denyWrites(temp_.file(c.refused));
+      report.addColumn(u"k", u"New");
+      report.setCell(u"k", u"2");
+      EXPECT_TRUE(report.writeReport());
+    }
+    EXPECT_TRUE(logHas(c.logged));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// End to end: zamhost unpacks a package the test built, runs one of its lists over
+// ticked models of two types and saves them; the run log and the saved models show
+// what ran where.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "foundation/text.h"
+#include "session/builder.h"
+#include "session/model_files.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "system/files.h"
+
+namespace {
+
+struct HostRun {
+  int exitCode;
+  std::string output;
+};
+
+HostRun runZamhost(const std::string& environment, const std::string& arguments) {
+  const std::string command =
+      environment + " " + zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  return {WEXITSTATUS(status), output};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string slotText(const host::Model& model, const std::string& slot) {
+  const auto& value = model.content["externalData"]["zapslot"][slot]["value"];
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  dir.write("conf/zam_main.cfg",
+            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
+  sys::createDirectory(root + "zpk");
+  sys::createDirectory(root + "work");
+  // Actions of types that the dispatcher answers by itself: a retired type writes an
+  // error line that names the phase and the action's index, "isInstance" is a filter
+  // condition run as an action.
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n"
+      " <head><a type=\"openXLSReport\"/></head>\n"
+      " <body><a type=\"isInstance\"/><a type=\"openXLSReport\"/></body>\n"
+      " <filter/>\n"
+      " <foot><a type=\"isInstance\"/><a type=\"openXLSReport\"/></foot>\n"
+      "</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"run.xml", list}}));
+  host::ModelBuilder(u"frame", host::kAssembly).writeFile(root + "work");
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
+  host::ModelBuilder(u"nut", host::kPart).writeFile(root + "work");
+
+  const std::string environment = "ZAM_CONF_DIR=" + root + " APPDATA=" + root;
+  const HostRun run = runZamhost(
+      environment, "--workdir " + root + "work --run std.zpk run.xml --tick frame.asm --tick "
+                   "bolt.prt --tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("zamhost: run std.zpk run.xml: 0\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(sys::fileExists(root + "tmp/open_zpk_std/actionlists/run.xml"));
+
+  std::string logName;
+  for (const auto& name : sys::listDirectory(root + "tmp"))
+    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  ASSERT_FALSE(logName.empty()) << run.output;
+  const auto log = lines(zamtest::readFile(root + "tmp/" + logName));
+  // Sections in order; parts before the assembly, whatever the table's order.
+  const std::vector<std::string> expected = {
+      "9 Run Head actions",      "2(ERR) H0 ",           "9 work now on BOLT.PRT", "2(ERR) B1 ",
+      "9 work now on NUT.PRT",   "2(ERR) B1 ",           "9 work now on FRAME.ASM", "2(ERR) B1 ",
+      "9 Run Foot actions",      "2(ERR) F1 ",           "9 Run finished"};
+  auto at = log.begin();
+  for (const auto& step : expected) {
+    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(step, 0) == 0; });
+    ASSERT_NE(at, log.end()) << "missing in order: " << step << "\n" << zamtest::readFile(root + "tmp/" + logName);
+    ++at;
+  }
+
+  for (const auto& [name, type] : {std::pair{"bolt", host::kPart}, {"nut", host::kPart},
+                                   {"frame", host::kAssembly}}) {
+    SCOPED_TRACE(name);
+    const std::string stem = std::string(name) + "." + host::extensionOfType(type);
+    EXPECT_EQ(host::newestVersion(root + "work", stem), 2);
+    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(slotText(*model, "NrOfLists"), "1");
+    EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
+    EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
+    EXPECT_EQ(slotText(*model, "Date1").size(), 19u);
+    EXPECT_EQ(slotText(*model, "Mac1").size(), 17u);
+    EXPECT_EQ(slotText(*model, "Company1"), "Korvex Solutions");
+  }
+}
+
+TEST(ZamhostRun, AnUnknownPackageOrListIsReportedAndRunsNothing) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  dir.write("conf/zam_main.cfg",
+            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
+  sys::createDirectory(root + "zpk");
+  zamtest::writeZip(root + "zpk/std.zpk",
+                    zamtest::packageEntries({{"run.xml", "<l><h/><b/></l>"}}));
+  const std::string environment = "ZAM_CONF_DIR=" + root + " APPDATA=" + root;
+  const HostRun noPackage = runZamhost(environment, "--run other.zpk run.xml");
+  EXPECT_NE(noPackage.exitCode, 0);
+  EXPECT_NE(noPackage.output.find("zamhost: run other.zpk run.xml: 2\n"), std::string::npos)
+      << noPackage.output;
+  const HostRun noList = runZamhost(environment, "--run std.zpk other.xml");
+  EXPECT_NE(noList.exitCode, 0);
+  EXPECT_NE(noList.output.find("zamhost: run std.zpk other.xml: 3\n"), std::string::npos)
+      << noList.output;
+}
+
+}  // namespace
