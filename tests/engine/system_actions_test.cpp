@@ -230,3 +230,23 @@ TEST_F(SystemActionsTest, EnvironmentValuesInCommandLinesStayOneArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a value holds, the interpreter hands it over unchanged as one argument.
+TEST_F(SystemActionsTest, QuotedValuesReachTheProgramUnchanged) {
+  const std::u16string values[] = {
+      u"plain", u"two words", u"it's", u"'; touch x; '", u"$(touch x)", u"`touch x`",
+      u"a\"b", u"back\\slash", u"line\nbreak", u"$HOME", u"*", u"", u"\u00e4\u20ac",
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(zam::toUtf8(value));
+    const std::string out = temp_.file("value.txt");
+    const std::string line = "printf '%s' " + zam::toUtf8(zam::quoteShellArgument(value)) + " > '" + out + "'";
+    ASSERT_EQ(sys::runCommandLine(line, true).exitCode, 0);
+    EXPECT_EQ(zamtest::readFile(out), zam::toUtf8(value));
+  }
+  EXPECT_FALSE(sys::fileExists("x"));
+}
+
+}  // namespace

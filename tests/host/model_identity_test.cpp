@@ -145,3 +145,21 @@ TEST_F(HostIdentityTest, HandWrittenContentOfTheWrongKindIsIgnoredNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostIdentityTest, ComponentsWrittenInTheirFeatureDataFollowTooAndKeepModelsInSession) {
+  host::Model& a = host::ModelBuilder(u"a", host::kAssembly).feature(4, 1000, u"BOLT").add();
+  a.features[0].data = {{"model", "BOLT"}, {"modelType", "part"}};
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  host::ModelBuilder(u"other", host::kPart).add();
+  ASSERT_EQ(ProMdlnameRename(handle(bolt), u"pin"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(a.features[0].data["model"], "PIN");
+  EXPECT_EQ(a.features[0].name, u"PIN");
+  host::session().windows.push_back(host::Window{1, &a});
+  ASSERT_EQ(ProMdlEraseNotDisplayed(), PRO_TK_NO_ERROR);
+  EXPECT_NE(host::session().findModel(u"PIN", host::kPart), nullptr);
+  EXPECT_EQ(host::session().findModel(u"OTHER", host::kPart), nullptr);
+}
+
+}  // namespace

@@ -24,23 +24,45 @@ nlohmann::json* componentEntry(Model& assembly, int featureId) {
 
 }  // namespace
 
+// The component feature's own form: data "model" and "modelType".
+static Feature* componentFeature(Model& assembly, int featureId) {
+  for (auto& f : assembly.features)
+    if (f.id == featureId && f.data.is_object() && f.data.contains("model")) return &f;
+  return nullptr;
+}
+
+static int typeOfComponentWord(const std::string& word) {
+  if (word.empty()) return kPart;
+  const int type = typeOfWord(word);
+  return type != 0 ? type : typeOfExtension(word);
+}
+
 std::optional<ComponentRef> componentOf(const Model& assembly, int featureId) {
   Model& m = const_cast<Model&>(assembly);
-  const nlohmann::json* entry = componentEntry(m, featureId);
-  if (!entry) return std::nullopt;
   ComponentRef ref;
   ref.featureId = featureId;
-  ref.model = sys::utf8ToUtf16(jsonString(*entry, "model"));
-  ref.type = typeOfWord(jsonString(*entry, "type"));
+  if (const nlohmann::json* entry = componentEntry(m, featureId)) {
+    ref.model = sys::utf8ToUtf16(jsonString(*entry, "model"));
+    ref.type = typeOfWord(jsonString(*entry, "type"));
+  } else if (const Feature* f = componentFeature(m, featureId)) {
+    ref.model = sys::utf8ToUtf16(jsonString(f->data, "model"));
+    ref.type = typeOfComponentWord(jsonString(f->data, "modelType"));
+  }
   if (ref.model.empty() || ref.type == 0) return std::nullopt;
   return ref;
 }
 
 bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type) {
-  nlohmann::json* entry = componentEntry(assembly, featureId);
-  if (!entry) return false;
-  (*entry)["model"] = sys::utf16ToUtf8(sys::asciiUpper(model));
-  (*entry)["type"] = wordOfType(type);
+  const std::string name = sys::utf16ToUtf8(sys::asciiUpper(model));
+  if (nlohmann::json* entry = componentEntry(assembly, featureId)) {
+    (*entry)["model"] = name;
+    (*entry)["type"] = wordOfType(type);
+  } else if (Feature* f = componentFeature(assembly, featureId)) {
+    f->data["model"] = name;
+    f->data["modelType"] = wordOfType(type);
+  } else {
+    return false;
+  }
   assembly.modified = true;
   return true;
 }
@@ -95,19 +117,12 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
       model.fileStem() != oldStem)
     model.renamedFromStem = oldStem;
   for (auto& other : session().models) {
-    nlohmann::json* list = componentList(*other);
-    if (!list) continue;
-    for (auto& entry : *list) {
-      if (!entry.is_object() || typeOfWord(host::jsonString(entry, "type")) != model.type)
-        continue;
-      if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(host::jsonString(entry, "model")), oldName))
-        continue;
-      entry["model"] = sys::utf16ToUtf8(model.name);
-      other->modified = true;
+    for (auto& f : other->features) {
+      const auto ref = componentOf(*other, f.id);
+      if (!ref || ref->type != model.type || !sys::equalsIgnoreCase(ref->model, oldName)) continue;
+      setComponentModel(*other, f.id, model.name, model.type);
       // A component feature carries the name of its model.
-      for (auto& f : other->features)
-        if (f.id == host::jsonInt(entry, "feature", -1) && sys::equalsIgnoreCase(f.name, oldName))
-          f.name = model.name;
+      if (sys::equalsIgnoreCase(f.name, oldName)) f.name = model.name;
     }
   }
   return NameCheck::kAccepted;

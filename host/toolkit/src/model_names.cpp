@@ -113,16 +113,16 @@ ProError ProMdlEraseNotDisplayed(void) {
     const host::Model* m = work.back();
     work.pop_back();
     if (!kept.insert(m).second) continue;
-    for (const char* key : {"components", "drawingModels"}) {
-      const auto it = m->content.find(key);
-      if (it == m->content.end() || !it->is_array()) continue;
-      for (const auto& entry : *it) {
-        if (!entry.is_object()) continue;
-        const int type = host::typeOfWord(host::jsonString(entry, "type"));
-        if (const host::Model* used =
-                s.findModel(sys::utf8ToUtf16(host::jsonString(entry, "model")), type))
-          work.push_back(used);
-      }
+    for (const auto& f : m->features)
+      if (const auto ref = host::componentOf(*m, f.id))
+        if (const host::Model* used = s.findModel(ref->model, ref->type)) work.push_back(used);
+    // A drawing's models.
+    const auto shown = m->content.find("models");
+    if (shown == m->content.end() || !shown->is_array()) continue;
+    for (const auto& entry : *shown) {
+      const int type = host::typeOfWord(host::jsonString(entry, "type"));
+      if (const host::Model* used = s.findModel(sys::utf8ToUtf16(host::jsonString(entry, "name")), type))
+        work.push_back(used);
     }
   }
   std::vector<const host::Model*> erase;

@@ -1,5 +1,5 @@
 // The selection buffer over the session's list of selections. A component path walks
-// the assemblies' components (content "components").
+// the components of assemblies (session/identity.h).
 #include "internal.h"
 #include "session/identity.h"
 #include "toolkit/core.h"
@@ -17,6 +17,7 @@ namespace {
 // The model that the component feature `id` of `assembly` places; nullptr when it is not
 // in session.
 host::Model* componentModel(const host::Model& assembly, int id) {
+  if (assembly.type != host::kAssembly) return nullptr;
   const auto ref = host::componentOf(assembly, id);
   return ref ? session().findModel(ref->model, ref->type) : nullptr;
 }
