@@ -7,7 +7,6 @@
 namespace {
 
 // The item's own name and its default name; false when the item does not exist.
-// (The own name is read by ProModelitemNameGet in parameters.cpp.)
 bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fallback) {
   if (!item) return false;
   host::Model* m = host::modelOf(item->owner);
@@ -39,6 +38,14 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
 }  // namespace
 
 extern "C" {
+
+ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
+  HOST_INJECTED("ProModelitemNameGet");
+  std::u16string own, fallback;
+  if (!name || !namesOf(item, &own, &fallback)) return PRO_TK_BAD_INPUTS;
+  host::copyWide(name, own, 32);
+  return own.empty() ? PRO_TK_E_NOT_FOUND : PRO_TK_NO_ERROR;
+}
 
 ProError ProModelitemDefaultnameGet(ProModelitem* item, ProName name) {
   HOST_INJECTED("ProModelitemDefaultnameGet");
