@@ -25,6 +25,11 @@ bool startsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) 
 
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item) {
+  return substituteItem(output, capacity, templateText, model, item, nullptr);
+}
+
+int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                   ProMdl model, std::u16string_view item, bool* didNotFit) {
   const size_t limit = capacity > 0 ? std::min(workingCapacity(capacity), capacity * 6 - 1) : 0;
   WorkText work(templateText, limit);
   // The item comes from the model: it is data, never a placeholder that chooses a source.
@@ -37,6 +42,7 @@ int substituteItem(std::u16string& output, size_t capacity, std::u16string_view 
   const int result = runSubstitution(output, capacity, std::move(work), model, &end);
   // After an early stop the caller gets the text with the item put in.
   if (end == SubstitutionEnd::Stopped) output = cutText(itemText, capacity > 0 ? capacity - 1 : 0);
+  if (didNotFit) *didNotFit = end == SubstitutionEnd::TooLong;
   return result;
 }
 
