@@ -2,6 +2,7 @@
 // time placeholders and "@lastfeatid@".
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 #include "foundation/placeholder_work.h"
 #include "foundation/placeholders.h"
@@ -30,7 +31,9 @@ int substituteItem(std::u16string& output, size_t capacity, std::u16string_view 
 
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item, bool* didNotFit) {
-  const size_t limit = capacity > 0 ? std::min(workingCapacity(capacity), capacity * 6 - 1) : 0;
+  // Six times the capacity; a capacity too large to multiply is held first.
+  const size_t held = std::min<size_t>(capacity, std::numeric_limits<size_t>::max() / 16);
+  const size_t limit = held > 0 ? held * 6 - 1 : 0;
   WorkText work(templateText, limit);
   // The item comes from the model: it is data, never a placeholder that chooses a source.
   work.replaceAll(u"@para@", item);

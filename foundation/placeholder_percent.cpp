@@ -261,8 +261,9 @@ void replacePercentPlaceholders(SubstitutionCall& call) {
       continue;
     }
     size_t close = p + 1;
-    while (close < t.size() && t[close] != u'%' && t[close] != u' ') ++close;
-    if (close >= t.size() || t[close] == u' ' || close - p - 1 > kPercentNameChars) {
+    // A zero character ends the text for every toolkit call that reads the name.
+    while (close < t.size() && t[close] != u'%' && t[close] != u' ' && t[close] != 0) ++close;
+    if (close >= t.size() || t[close] != u'%' || close - p - 1 > kPercentNameChars) {
       ++p;
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "foundation/name_pattern.h"
 #include "foundation/placeholder_work.h"
@@ -98,13 +99,18 @@ void replaceEnvironment(SubstitutionCall& call) {
     }
     // The candidates of this pass, as the text stands at its start.
     std::vector<std::u16string> names;
+    std::unordered_set<std::u16string> seen;  // each name is looked up once a pass
     const std::u16string& t = work.text;
     for (size_t open = 0; open < t.size(); ++open) {
       if (t[open] != kSection || (open + 1 < t.size() && t[open + 1] == kSection)) continue;
-      for (size_t close = open + 1; close < t.size() && t[close] != u' '; ++close) {
+      // Names longer than 259 characters are never looked up, so the search ends there.
+      for (size_t close = open + 1;
+           close < t.size() && t[close] != u' ' && t[close] != 0 &&
+           close - open - 1 <= kEnvironmentNameChars;
+           ++close) {
         if (t[close] != kSection) continue;
         std::u16string name = t.substr(open + 1, close - open - 1);
-        if (!name.empty() && name.size() <= kEnvironmentNameChars) names.push_back(std::move(name));
+        if (!name.empty() && seen.insert(name).second) names.push_back(std::move(name));
       }
     }
     bool changed = false;

@@ -102,6 +102,12 @@ TEST_F(PercentPlaceholders, ValuesAndPrefixes) {
   EXPECT_TRUE(logHas("TYPE = PRO_PARAM_DOUBLE"));
 }
 
+TEST_F(PercentPlaceholders, AZeroCharacterEndsAName) {
+  // The toolkit would read only "TEXT" of such a name and answer for another parameter.
+  const std::u16string text(u"%TEXT\0x%", 9);
+  EXPECT_EQ(sub(text, handle(*part_)).text, text);
+}
+
 TEST_F(PercentPlaceholders, CurrentModelOfADrawing) {
   EXPECT_EQ(sub(u"%curmod:TEXT%", handle(*drawing_)).text, u"Hello World");
 }

@@ -26,6 +26,7 @@ ProError statusOf(host::NameCheck check) {
   return PRO_TK_GENERAL_ERROR;
 }
 
+// Folder part of a path that uses either separator, including the separator.
 size_t folderLength(std::u16string_view path) {
   const size_t slash = path.find_last_of(u"/\\");
   return slash == std::u16string_view::npos ? 0 : slash + 1;

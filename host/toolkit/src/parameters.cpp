@@ -38,6 +38,8 @@ bool contentItemName(const ProModelitem& item, std::u16string* name) {
     *name = m->name;
     return true;
   }
+  // Dimensions have names and default names of their own (modelitems.cpp).
+  if (item.type == PRO_DIMENSION) return false;
   const char* key = listKeyOfType(item.type);
   if (!key) return false;
   const nlohmann::json* entry = entryById(contentList(*m, key), item.id);
