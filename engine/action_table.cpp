@@ -5,7 +5,10 @@
 #include "engine/dispatcher.h"
 #include "reports/report_actions.h"
 
+#include "reports/image_exports.h"
+#include "reports/neutral_exports.h"
 #include "actions/model/delete_instances.h"
+#include "actions/parameters_drawings/edit_parameters.h"
 #include "actions/model/dimension_bounds.h"
 #include "actions/model/model_check.h"
 #include "actions/model/rename_copy.h"
@@ -134,18 +137,18 @@ constexpr ActionTableRow kActions[] = {
     {u"removeAllAnnotations",                        2, u"3", nullptr},
     {u"showUnbendFeatures",                          2, u"3", nullptr},
     {u"addassociativeparametertoflexibledimension",  2, u"3", nullptr},
-    {u"changeAllDesignationFlags",                   2, u"3", nullptr},
+    {u"changeAllDesignationFlags",                   2, u"3", changeAllDesignationFlags},
     {u"addModelParameter",                           2, u"3", nullptr},
     {u"addMaterialParameter",                        2, u"3", nullptr},
     {u"deleteModelParameter",                        2, u"3", nullptr},
     {u"addKEParameter",                              2, u"3", nullptr},
     {u"addModelParameterToFamilyTable",              2, u"3", nullptr},
     {u"deleteKEParameter",                           2, u"3", nullptr},
-    {u"editModelParameter",                          2, u"3", nullptr},
-    {u"editMaterialParameter",                       2, u"3", nullptr},
+    {u"editModelParameter",                          2, u"3", editModelParameter},
+    {u"editMaterialParameter",                       2, u"3", editMaterialParameter},
     {u"editModelParameterFromTablecell",             2, u"3", nullptr},
     {u"editModelParameterFromSymbolText",            2, u"3", nullptr},
-    {u"editModelParameterName",                      2, u"3", nullptr},
+    {u"editModelParameterName",                      2, u"3", editModelParameterName},
     {u"editModelParameterFromFile",                  2, u"3", nullptr},
     {u"editParameterFromDictionary",                 2, u"3", nullptr},
     {u"editDrawingParameterFromModel",               2, u"3", nullptr},

@@ -26,6 +26,11 @@ bool startsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) 
 
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item) {
+  return substituteItem(output, capacity, templateText, model, item, nullptr);
+}
+
+int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                   ProMdl model, std::u16string_view item, bool* didNotFit) {
   // Six times the capacity; a capacity too large to multiply is held first.
   const size_t held = std::min<size_t>(capacity, std::numeric_limits<size_t>::max() / 16);
   const size_t limit = held > 0 ? held * 6 - 1 : 0;
@@ -40,6 +45,7 @@ int substituteItem(std::u16string& output, size_t capacity, std::u16string_view 
   const int result = runSubstitution(output, capacity, std::move(work), model, &end);
   // After an early stop the caller gets the text with the item put in.
   if (end == SubstitutionEnd::Stopped) output = cutText(itemText, capacity > 0 ? capacity - 1 : 0);
+  if (didNotFit) *didNotFit = end == SubstitutionEnd::TooLong;
   return result;
 }
 

@@ -192,8 +192,16 @@ int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProM
 
 int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
                            ProMdl model) {
-  return runSubstitution(output, capacity, WorkText(templateText, workingLimit(capacity)), model,
-                         nullptr);
+  return substitutePlaceholders(output, capacity, templateText, model, nullptr);
+}
+
+int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                           ProMdl model, bool* didNotFit) {
+  SubstitutionEnd end = SubstitutionEnd::Delivered;
+  const int result = runSubstitution(
+      output, capacity, WorkText(templateText, workingLimit(capacity)), model, &end);
+  if (didNotFit) *didNotFit = end == SubstitutionEnd::TooLong;
+  return result;
 }
 
 }  // namespace zam

@@ -34,6 +34,13 @@ int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16stri
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item);
 
+// The same two calls, telling whether the result did not fit the capacity: the output
+// is then "FAILURE", which callers that write the result into a model must not write.
+int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                           ProMdl model, bool* didNotFit);
+int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                   ProMdl model, std::u16string_view item, bool* didNotFit);
+
 // Turns an attribute into a file path: a leading "@project_dir@" (optionally after a
 // double quote) becomes the unpacked package folder followed by `subFolder`, the ordinary
 // substitution follows and every "/" becomes "\".

@@ -41,6 +41,8 @@ using RunListFn = int (*)(const char*, const char*, const char* const*, int);
 void usage() {
   std::fprintf(stderr,
                "usage: zamhost [--reg FILE] [--batch] [--workdir DIR] [--script FILE]\n"
+               "               [--open NAME.EXT] [--call ...] [--run PACKAGE LIST --tick NAME.EXT ...]\n"
+               "               [--save NAME.EXT]\n"
                "  --reg FILE     registration file naming the plug-in (default: zam.reg beside bin/)\n"
                "  --batch        run without graphics, as the host does in batch mode\n"
                "  --workdir DIR  the session's working directory\n"

@@ -3,6 +3,7 @@
 // "simplifiedReps", "combinedStates", and a feature's data.parameters.
 #include "content.h"
 #include "internal.h"
+#include "parameter_store.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/parameters.h"
 
@@ -19,75 +20,16 @@ const char* listKeyOfType(int type) {
   }
 }
 
+using host::parameterEntry;
+
 const host::Feature* featureById(const host::Model& m, int id) {
   for (const auto& f : m.features)
     if (f.id == id) return &f;
   return nullptr;
 }
 
-// The parameter list of an item; nullptr when the item does not exist. An item that
-// exists without parameters answers an empty list.
-const nlohmann::json* parametersOf(const ProModelitem& owner, bool* exists) {
-  static const nlohmann::json kNone = nlohmann::json::array();
-  *exists = false;
-  host::Model* m = modelOf(owner.owner);
-  if (!m) return nullptr;
-  const nlohmann::json* holder = nullptr;
-  if (owner.id == -1 && owner.type == m->type) {
-    holder = &m->content;
-  } else if (owner.type == PRO_MATERIAL) {
-    holder = host::entryById(host::contentList(*m, "materials"), owner.id);
-  } else if (owner.type == PRO_FEATURE) {
-    const host::Feature* f = featureById(*m, owner.id);
-    if (!f) return nullptr;
-    holder = &f->data;
-  }
-  if (!holder) return nullptr;
-  *exists = true;
-  if (!holder->is_object()) return &kNone;
-  const auto it = holder->find("parameters");
-  return it != holder->end() && it->is_array() ? &*it : &kNone;
-}
-
-const nlohmann::json* parameterEntry(const ProParameter* parameter) {
-  bool exists = false;
-  const nlohmann::json* list = parametersOf(parameter->owner, &exists);
-  return host::entryByName(list, host::wideView(parameter->id));
-}
-
-// The value as the model file gives it; false when the file gives no readable value.
 bool readValue(const nlohmann::json& entry, ProParamvalue* out) {
-  const auto it = entry.find("value");
-  if (it == entry.end()) return false;
-  const nlohmann::json& v = *it;
-  std::string type = entry.value("type", std::string());
-  if (type.empty()) {
-    type = v.is_boolean()          ? "boolean"
-           : v.is_number_integer() ? "integer"
-           : v.is_number()         ? "real"
-           : v.is_string()         ? "string"
-                                   : "";
-  }
-  *out = ProParamvalue{};
-  if (type == "real" && v.is_number()) {
-    out->type = PRO_PARAM_DOUBLE;
-    out->value.d_val = v.get<double>();
-  } else if (type == "integer" && v.is_number_integer()) {
-    out->type = PRO_PARAM_INTEGER;
-    out->value.i_val = v.get<int>();
-  } else if (type == "boolean" && v.is_boolean()) {
-    out->type = PRO_PARAM_BOOLEAN;
-    out->value.l_val = v.get<bool>() ? 1 : 0;
-  } else if (type == "string" && v.is_string()) {
-    out->type = PRO_PARAM_STRING;
-    host::copyWide(out->value.s_val, sys::utf8ToUtf16(v.get<std::string>()), 81);
-  } else if (type == "note" && v.is_number_integer()) {
-    out->type = PRO_PARAM_NOTE_ID;
-    out->value.note_id = v.get<int>();
-  } else {
-    return false;
-  }
-  return true;
+  return host::readParameterValue(entry, out);
 }
 
 }  // namespace
@@ -156,7 +98,7 @@ ProError ProParameterInit(ProModelitem* owner, const ProCharW* name, ProParamete
   HOST_INJECTED("ProParameterInit");
   if (!owner || !name || !*name || !parameter) return PRO_TK_BAD_INPUTS;
   bool exists = false;
-  const nlohmann::json* list = parametersOf(*owner, &exists);
+  const nlohmann::json* list = host::parameterList(*owner, &exists);
   if (!exists) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::entryByName(list, host::wideView(name));
   if (!entry) return PRO_TK_E_NOT_FOUND;
@@ -172,9 +114,10 @@ ProError ProParameterValueWithUnitsGet(ProParameter* parameter, ProParamvalue* v
   if (!parameter || !value) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
-  if (host::contentText(*entry, "unit").empty()) return PRO_TK_E_NOT_FOUND;
+  const std::u16string unit = host::contentText(*entry, "unit");
+  if (unit.empty()) return PRO_TK_E_NOT_FOUND;
   if (!readValue(*entry, value)) return PRO_TK_GENERAL_ERROR;
-  if (units) *units = ProUnititem{PRO_UNIT, -1, parameter->owner.owner};
+  if (units) *units = ProUnititem{PRO_UNIT, host::unitId(unit), parameter->owner.owner};
   return PRO_TK_NO_ERROR;
 }
 

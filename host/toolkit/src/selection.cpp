@@ -1,5 +1,5 @@
 // The selection buffer over the session's list of selections. A component path walks
-// the assemblies' components (content "components").
+// the components of assemblies (session/identity.h).
 #include "internal.h"
 #include "session/identity.h"
 #include "toolkit/core.h"

@@ -1,0 +1,27 @@
+// The actions that change existing parameters: values and types of model and material
+// parameters, parameter names, and the designation of every model parameter.
+#pragma once
+
+#include <string>
+
+#include "foundation/xml_reader.h"
+#include "toolkit/toolkit.h"
+
+namespace zam {
+
+int editModelParameter(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                       const std::u16string& modelType);
+int editMaterialParameter(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                          const std::u16string& modelType);
+int editModelParameterName(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                           const std::u16string& modelType);
+int changeAllDesignationFlags(XmlElement* action, ProMdl* model, const std::u16string& modelName,
+                              const std::u16string& modelType);
+
+// Visit actions of these handlers.
+ProError editInstanceParametersVisitAction(ProFaminstance* instance, ProError status,
+                                           ProAppData data);
+ProError renameParameterVisitAction(ProParameter* parameter, ProError status, ProAppData data);
+ProError designationVisitAction(ProParameter* parameter, ProError status, ProAppData target);
+
+}  // namespace zam

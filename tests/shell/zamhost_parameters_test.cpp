@@ -1,0 +1,90 @@
+// End to end: zamhost runs a packaged list that edits the parameters of every part of
+// an assembly and saves the models; the saved model files hold the new values.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "session/builder.h"
+#include "session/model_files.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "system/files.h"
+
+namespace {
+
+std::string runZamhost(const std::string& environment, const std::string& arguments, int* exit) {
+  const std::string command =
+      environment + " " + zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  *exit = WEXITSTATUS(::pclose(pipe));
+  return output;
+}
+
+nlohmann::json parameter(const host::Model& model, const std::string& name) {
+  for (const auto& p : model.content["parameters"])
+    if (p["name"] == name) return p;
+  return nullptr;
+}
+
+TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  dir.write("conf/zam_main.cfg",
+            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
+  sys::createDirectory(root + "zpk");
+  sys::createDirectory(root + "work");
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+      "  <a type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"MATERIAL\" "
+      "searchin=\"1\" totype=\"0\" value=\"@para@_V2\"/>\n"
+      "  <a type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"LENGTH\" "
+      "searchin=\"1\" totype=\"2\" value=\"@para@\"/>\n"
+      "  <a type=\"changeAllDesignationFlags\" version=\"3\" forPRT=\"true\" to=\"true\"/>\n"
+      " </body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"params.xml", list}}));
+
+  const nlohmann::json assemblyParameters = {
+      {{"name", "MATERIAL"}, {"type", "string"}, {"value", "mixed"}}};
+  host::ModelBuilder(u"frame", host::kAssembly)
+      .component(7, u"bolt", host::kPart)
+      .component(8, u"nut", host::kPart)
+      .content("parameters", assemblyParameters)
+      .writeFile(root + "work");
+  for (const auto& [name, material, length] :
+       {std::tuple{u"bolt", "steel", "40"}, std::tuple{u"nut", "brass", "8"}}) {
+    host::ModelBuilder(name, host::kPart)
+        .content("parameters", {{{"name", "MATERIAL"}, {"type", "string"}, {"value", material}},
+                                {{"name", "LENGTH"}, {"type", "string"}, {"value", length}}})
+        .writeFile(root + "work");
+  }
+
+  int exit = 0;
+  const std::string output = runZamhost(
+      "ZAM_CONF_DIR=" + root + " APPDATA=" + root,
+      "--workdir " + root + "work --run std.zpk params.xml --tick frame.asm --tick bolt.prt "
+      "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt",
+      &exit);
+  ASSERT_EQ(exit, 0) << output;
+
+  for (const auto& [stem, material, length] :
+       {std::tuple{"bolt.prt", "steel_V2", 40.0}, std::tuple{"nut.prt", "brass_V2", 8.0}}) {
+    SCOPED_TRACE(stem);
+    ASSERT_EQ(host::newestVersion(root + "work", stem), 2);
+    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(parameter(*model, "MATERIAL")["value"], material);
+    EXPECT_EQ(parameter(*model, "LENGTH")["type"], "real");
+    EXPECT_EQ(parameter(*model, "LENGTH")["value"], length);
+    EXPECT_EQ(parameter(*model, "LENGTH")["designated"], true);
+  }
+  // The assembly is no part: the actions' filter leaves it as it was.
+  const auto frame = host::loadModelFile(root + "work", "frame.asm", nullptr);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(parameter(*frame, "MATERIAL")["value"], "mixed");
+}
+
+}  // namespace
