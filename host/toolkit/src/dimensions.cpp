@@ -41,17 +41,7 @@ ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
       if (d.is_object() && host::jsonBool(d, "reference", false) == (reference != PRO_B_FALSE))
         items.push_back(ProDimension{PRO_DIMENSION, host::jsonInt(d, "id", 0), solid});
   }
-  if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  for (auto& item : items) {
-    ProError filterStatus = PRO_TK_NO_ERROR;
-    if (filter) {
-      filterStatus = filter(&item, data);
-      if (filterStatus == PRO_TK_CONTINUE) continue;
-    }
-    const ProError answer = action(&item, filterStatus, data);
-    if (answer != PRO_TK_NO_ERROR) return answer;
-  }
-  return PRO_TK_NO_ERROR;
+  return host::visitItems(items, action, filter, data);
 }
 
 ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound) {

@@ -50,17 +50,7 @@ ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction 
       items.push_back(item);
     }
   }
-  if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  for (auto& item : items) {
-    ProError filterStatus = PRO_TK_NO_ERROR;
-    if (filter) {
-      filterStatus = filter(&item, data);
-      if (filterStatus == PRO_TK_CONTINUE) continue;
-    }
-    const ProError answer = action(&item, filterStatus, data);
-    if (answer != PRO_TK_NO_ERROR) return answer;
-  }
-  return PRO_TK_NO_ERROR;
+  return host::visitItems(items, action, filter, data);
 }
 
 ProError ProFaminstanceMdlGet(ProFaminstance* instance, ProMdl* model) {

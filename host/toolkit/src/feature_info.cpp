@@ -104,17 +104,7 @@ ProError ProVariantfeatItemsVisit(ProFeature* component, ProVariantfeatItemVisit
     for (const auto& v : (*entry)["variedItems"])
       if (v.is_object())
         items.push_back(ProModelitem{v.value("type", 0), v.value("id", 0), host::handleOf(model)});
-  if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  for (auto& item : items) {
-    ProError filterStatus = PRO_TK_NO_ERROR;
-    if (filter) {
-      filterStatus = filter(&item, data);
-      if (filterStatus == PRO_TK_CONTINUE) continue;
-    }
-    if (const ProError answer = action(&item, filterStatus, data); answer != PRO_TK_NO_ERROR)
-      return answer;
-  }
-  return PRO_TK_NO_ERROR;
+  return host::visitItems(items, action, filter, data);
 }
 
 ProError ProDimensionValueGet(ProModelitem* dimension, double* value) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "session/session.h"
 #include "system/codepage.h"
@@ -44,5 +45,23 @@ void queueWindowActivated();
 const nlohmann::json* dimensionOf(const ProModelitem* item);
 
 inline std::string narrow(const ProCharW* text) { return sys::utf16ToUtf8(wideView(text)); }
+
+// Visits a snapshot of items, as every visit of the toolkit does: the filter answers
+// PRO_TK_CONTINUE to skip an item, a non-zero answer of the action ends the visit and is
+// its result, and an empty set answers PRO_TK_E_NOT_FOUND.
+template <typename Item, typename Action, typename Filter>
+ProError visitItems(std::vector<Item>& items, Action action, Filter filter, ProAppData data) {
+  if (items.empty()) return PRO_TK_E_NOT_FOUND;
+  for (auto& item : items) {
+    ProError filterStatus = PRO_TK_NO_ERROR;
+    if (filter) {
+      filterStatus = filter(&item, data);
+      if (filterStatus == PRO_TK_CONTINUE) continue;
+    }
+    if (const ProError answer = action(&item, filterStatus, data); answer != PRO_TK_NO_ERROR)
+      return answer;
+  }
+  return PRO_TK_NO_ERROR;
+}
 
 }  // namespace host

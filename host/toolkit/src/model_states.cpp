@@ -81,17 +81,7 @@ ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
   host::Model* m = modelOf(solid);
   if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
   std::vector<ProModelitem> items = itemsOf(solid, *m, "simplifiedReps", PRO_SIMP_REP);
-  if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  for (auto& item : items) {
-    ProError filterStatus = PRO_TK_NO_ERROR;
-    if (filter) {
-      filterStatus = filter(&item, data);
-      if (filterStatus == PRO_TK_CONTINUE) continue;
-    }
-    const ProError answer = action(&item, filterStatus, data);
-    if (answer != PRO_TK_NO_ERROR) return answer;
-  }
-  return PRO_TK_NO_ERROR;
+  return host::visitItems(items, action, filter, data);
 }
 
 ProError ProCombstateActiveGet(ProSolid solid, ProCombstate* state) {

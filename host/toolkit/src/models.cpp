@@ -124,17 +124,7 @@ ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
   // Visit a snapshot: an action that changes the features does not disturb the walk.
   std::vector<ProFeature> items;
   for (const auto& f : m->features) items.push_back(ProFeature{PRO_FEATURE, f.id, solid});
-  if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  for (auto& item : items) {
-    ProError filterStatus = PRO_TK_NO_ERROR;
-    if (filter) {
-      filterStatus = filter(&item, data);
-      if (filterStatus == PRO_TK_CONTINUE) continue;
-    }
-    const ProError answer = action(&item, filterStatus, data);
-    if (answer != PRO_TK_NO_ERROR) return answer;
-  }
-  return PRO_TK_NO_ERROR;
+  return host::visitItems(items, action, filter, data);
 }
 
 }  // extern "C"
