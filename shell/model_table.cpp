@@ -40,6 +40,8 @@ struct TableState {
   // The table's rows in byte order, kept beside the table so that each new row finds
   // its place without reading every row back.
   std::set<std::string> rows;
+  // The same rows in the order they were made: their components go in the reverse order.
+  std::vector<std::string> made;
   XmlElement* globalFilterTree = nullptr;
   XmlElement* listFilterTree = nullptr;
   XmlElement* listFilter = nullptr;
@@ -463,6 +465,7 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
                            names) != PRO_TK_NO_ERROR)
     return 0;
   t.rows.insert(rowName);
+  t.made.push_back(rowName);
 
   if (!copyComponent(rowName, "1", "velmorCheckButton", rowName + "_cb"))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
@@ -497,19 +500,28 @@ void clearModelTable() {
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRownamesGet", 0);
     return;
   }
+  // The rows this table made, latest first, then any others.
+  std::vector<std::string> order(t.made.rbegin(), t.made.rend());
+  {
+    const std::set<std::string> present(names, names + count);
+    std::erase_if(order, [&](const std::string& row) { return !present.count(row); });
+    std::set<std::string> mine(order.begin(), order.end());
+    for (int i = 0; i < count; ++i)
+      if (!mine.count(names[i])) order.push_back(names[i]);
+  }
   t.rows.clear();
+  t.made.clear();
   if (count > 0) {
     if (ProUITableRowsDelete(mainDialog(), kTable, count, names) != PRO_TK_NO_ERROR)
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRowsDelete", 0);
-    for (int i = 0; i < count; ++i) {
-      const std::string row = names[i];
-      ProUITableLabelRemove(mainDialog(), kTable, (row + "_type").c_str());
-      ProUITableLabelRemove(mainDialog(), kTable, (row + "_wc").c_str());
-      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_cb").c_str()) !=
+    for (const std::string& row : order) {
+      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_lock").c_str()) !=
               PRO_TK_NO_ERROR ||
-          ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_lock").c_str()) !=
+          ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_cb").c_str()) !=
               PRO_TK_NO_ERROR)
         showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCheckbuttonRemove", 0);
+      ProUITableLabelRemove(mainDialog(), kTable, (row + "_wc").c_str());
+      ProUITableLabelRemove(mainDialog(), kTable, (row + "_type").c_str());
     }
   }
   if (ProStringarrayFree(names, count) != PRO_TK_NO_ERROR)

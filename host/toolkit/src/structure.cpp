@@ -1,6 +1,7 @@
 // The models an assembly or drawing needs, a drawing's models in session and the state
 // of workspace objects, over the models' content ("components", "models") and the
 // session's servers.
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,11 +47,23 @@ std::vector<std::pair<std::u16string, int>> dependenciesOf(const host::Model& m)
   if (m.type == host::kDrawing) return drawingModels(m);
   std::vector<std::pair<std::u16string, int>> out;
   std::set<std::pair<std::u16string, int>> seen;
+  // The content's entries by feature id, read once: an assembly of many components
+  // is listed in one pass.
+  std::map<int, const nlohmann::json*> entries;
+  if (const nlohmann::json* list = host::contentList(m, "components"))
+    for (const auto& entry : *list)
+      if (entry.is_object() && entry.contains("feature") && entry["feature"].is_number_integer())
+        entries.emplace(entry["feature"].get<int>(), &entry);
   for (const auto& f : m.features) {
     if (f.type != host::kComponentFeatureType) continue;
-    const auto ref = host::componentOf(m, f.id);
-    if (!ref) continue;
-    std::pair<std::u16string, int> key{sys::asciiUpper(ref->model), ref->type};
+    std::pair<std::u16string, int> key;
+    if (auto it = entries.find(f.id); it != entries.end()) {
+      key = {sys::asciiUpper(sys::utf8ToUtf16(it->second->value("model", std::string()))),
+             host::typeOfWord(it->second->value("type", std::string()))};
+    } else if (const auto ref = host::componentOf(m, f.id)) {
+      key = {sys::asciiUpper(ref->model), ref->type};
+    }
+    if (key.first.empty() || key.second == 0) continue;
     if (seen.insert(key).second) out.push_back(std::move(key));
   }
   return out;

@@ -53,11 +53,23 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   if (!name) return PRO_TK_BAD_INPUTS;
   forgetComponent(*table, name);
   auto& list = host::dialogNamed(d)->components;
-  auto it = std::find_if(list.begin(), list.end(), [&](const Component& c) {
+  // Copies sit behind the resource's components, the latest last.
+  auto it = std::find_if(list.rbegin(), list.rend(), [&](const Component& c) {
     return c.name == name && c.kind == kind && c.table == t;
   });
-  if (it == list.end()) return PRO_TK_E_NOT_FOUND;
-  list.erase(it);
+  if (it == list.rend()) return PRO_TK_E_NOT_FOUND;
+  host::Dialog* dialog = host::dialogNamed(d);
+  const size_t at = static_cast<size_t>(std::distance(list.begin(), std::next(it).base()));
+  if (at + 1 == list.size() && dialog->indexed == list.size()) {
+    // The last component goes: the others keep their places.
+    const auto known = dialog->positions.find(list[at].name);
+    if (known != dialog->positions.end() && known->second == at) dialog->positions.erase(known);
+    --dialog->indexed;
+    list.pop_back();
+  } else {
+    list.erase(std::next(it).base());
+    dialog->forgetPositions();
+  }
   return PRO_TK_NO_ERROR;
 }
 
@@ -105,16 +117,22 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
-  for (int i = 0; i < count; ++i)
-    if (!rowOf(*table, names[i])) return PRO_TK_E_NOT_FOUND;
+  std::set<std::string> gone;
   for (int i = 0; i < count; ++i) {
-    const std::string name = names[i];
-    auto& rows = table->rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TableRow& r) { return r.name == name; }),
-               rows.end());
-    auto& sel = table->selectedRows;
-    sel.erase(std::remove(sel.begin(), sel.end(), name), sel.end());
+    if (!names[i]) return PRO_TK_BAD_INPUTS;
+    gone.insert(names[i]);
   }
+  auto& rows = table->rows;
+  size_t known = 0;
+  for (const auto& r : rows) known += gone.count(r.name);
+  if (known != gone.size()) return PRO_TK_E_NOT_FOUND;
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const TableRow& r) { return gone.count(r.name) != 0; }),
+             rows.end());
+  auto& sel = table->selectedRows;
+  sel.erase(std::remove_if(sel.begin(), sel.end(),
+                           [&](const std::string& r) { return gone.count(r) != 0; }),
+            sel.end());
   return PRO_TK_NO_ERROR;
 }
 
@@ -196,6 +214,7 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const Component& c) { return c.name == name && c.table == t; }),
              list.end());
+  host::dialogNamed(d)->forgetPositions();
   return PRO_TK_NO_ERROR;
 }
 

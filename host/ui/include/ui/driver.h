@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/types.h"
@@ -97,6 +98,14 @@ struct Dialog {
   UiAction closeAction;
   std::deque<Component> components;  // in resource order, copies after
   long serial = 0;
+  // Positions of the first `indexed` components by name, for quick look-ups; a removal
+  // empties it (forgetPositions) and it is built again on the next look-up.
+  mutable std::unordered_map<std::string, size_t> positions;
+  mutable size_t indexed = 0;
+  void forgetPositions() const {
+    positions.clear();
+    indexed = 0;
+  }
 
   const Component* find(const std::string& component) const;
 };
