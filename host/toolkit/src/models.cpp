@@ -3,7 +3,9 @@
 
 #include "internal.h"
 #include "session/model_files.h"
+#include "toolkit/core.h"
 #include "toolkit/session.h"
+#include "toolkit/structure.h"
 
 using host::modelOf;
 using host::session;
@@ -56,6 +58,18 @@ ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
   host::Model& m = session().addModel(std::make_unique<host::Model>(std::move(*loaded)));
   *model = host::handleOf(&m);
   host::queueModelEvent(host::ModelEvent::kAfterRetrieve, &m);
+  // An assembly comes with its components and a drawing with its models, as far as
+  // their files are found; one that is missing leaves the rest in place.
+  ProMdlDependency* needed = nullptr;
+  int count = 0;
+  if (m.type != host::kPart &&
+      ProMdlDependenciesDataList(*model, &needed, &count) == PRO_TK_NO_ERROR) {
+    for (int i = 0; i < count; ++i) {
+      ProMdl dependency = nullptr;
+      ProMdlRetrieve(needed[i].name, static_cast<ProMdlType>(needed[i].fileType), &dependency);
+    }
+    ProArrayFree(reinterpret_cast<void**>(&needed));
+  }
   host::queueModelEvent(host::ModelEvent::kAfterRetrieveAll, &m);
   return PRO_TK_NO_ERROR;
 }
