@@ -515,13 +515,14 @@ void clearModelTable() {
     if (ProUITableRowsDelete(mainDialog(), kTable, count, names) != PRO_TK_NO_ERROR)
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRowsDelete", 0);
     for (const std::string& row : order) {
-      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_lock").c_str()) !=
-              PRO_TK_NO_ERROR ||
-          ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_cb").c_str()) !=
-              PRO_TK_NO_ERROR)
-        showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCheckbuttonRemove", 0);
+      // The reverse of the order addModelTableRow makes them in.
       ProUITableLabelRemove(mainDialog(), kTable, (row + "_wc").c_str());
+      const bool lockRemoved =
+          ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_lock").c_str()) == PRO_TK_NO_ERROR;
       ProUITableLabelRemove(mainDialog(), kTable, (row + "_type").c_str());
+      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_cb").c_str()) != PRO_TK_NO_ERROR ||
+          !lockRemoved)
+        showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCheckbuttonRemove", 0);
     }
   }
   if (ProStringarrayFree(names, count) != PRO_TK_NO_ERROR)
