@@ -16,8 +16,23 @@ constexpr ComponentKind kTable = ComponentKind::Table;
 
 TableRow* rowOf(Component& table, const char* row) {
   if (!row) return nullptr;
-  for (auto& r : table.rows)
-    if (r.name == row) return &r;
+  const auto place = table.rowPlaces.find(row);
+  if (place == table.rowPlaces.end()) return nullptr;
+  auto& rows = table.rows;
+  // Insertions and deletions move a row only by as many places as rows came or went
+  // before it: look outward from where it was.
+  const size_t n = rows.size();
+  const size_t from = std::min(place->second, n == 0 ? 0 : n - 1);
+  for (size_t d = 0; d < n; ++d) {
+    if (from + d < n && rows[from + d].name == row) {
+      place->second = from + d;
+      return &rows[from + d];
+    }
+    if (d > 0 && d <= from && rows[from - d].name == row) {
+      place->second = from - d;
+      return &rows[from - d];
+    }
+  }
   return nullptr;
 }
 
@@ -51,6 +66,8 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!name) return PRO_TK_BAD_INPUTS;
+  // A name the dialog does not have is answered without a search through its copies.
+  if (!host::componentOf(*host::dialogNamed(d), name)) return PRO_TK_E_NOT_FOUND;
   forgetComponent(*table, name);
   auto& list = host::dialogNamed(d)->components;
   // Copies sit behind the resource's components, the latest last.
@@ -109,6 +126,7 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
   std::vector<TableRow> rows;
   for (int i = 0; i < count; ++i) rows.push_back(TableRow{names[i], {}});
   table->rows.insert(table->rows.begin() + static_cast<long>(at), rows.begin(), rows.end());
+  for (int i = 0; i < count; ++i) table->rowPlaces[names[i]] = at + static_cast<size_t>(i);
   return PRO_TK_NO_ERROR;
 }
 
@@ -129,6 +147,7 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
   rows.erase(std::remove_if(rows.begin(), rows.end(),
                             [&](const TableRow& r) { return gone.count(r.name) != 0; }),
              rows.end());
+  for (const auto& name : gone) table->rowPlaces.erase(name);
   auto& sel = table->selectedRows;
   sel.erase(std::remove_if(sel.begin(), sel.end(),
                            [&](const std::string& r) { return gone.count(r) != 0; }),

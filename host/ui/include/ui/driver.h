@@ -72,6 +72,9 @@ struct Component {
   std::vector<int> widths;
   std::vector<std::u16string> titles;
   std::vector<TableRow> rows;
+  // The rows' names, and where each was last seen: rows are inserted and deleted by the
+  // table calls only, which keep the names; a place may be out of date and is checked.
+  std::unordered_map<std::string, size_t> rowPlaces;
   std::vector<std::string> selectedRows;
   std::vector<TreeNode> nodes;           // trees, in order of addition
   std::map<std::string, std::string> nodeTypes;  // type -> bitmap
