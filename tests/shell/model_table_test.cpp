@@ -178,7 +178,7 @@ TEST_F(ModelTableTest, PopUpActionsTickAndUntickRows) {
 
 // More models than any fixed list would hold: every one gets its row.
 TEST_F(ModelTableTest, ALargeStructureFillsTheWholeTable) {
-  constexpr int kParts = 5100;
+  constexpr int kParts = 6000;
   host::ModelBuilder big(u"BIG", PRO_MDL_ASSEMBLY);
   for (int i = 0; i < kParts; ++i) {
     const std::u16string name = u"P" + std::u16string(sys::utf8ToUtf16(std::to_string(i)));
