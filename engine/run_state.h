@@ -29,6 +29,9 @@ struct RunState {
   int progressCount = 0;     // models processed so far: the progress bar's value
   int progressMaximum = 0;   // ticked models: the progress bar's maximum
   bool rowsFromDialog = false;  // the rows came from the main dialog's model table
+  // A run is under way: from its start until its end (finishRun), also while the window
+  // chain waits for the host between two models.
+  bool runActive = false;
   int64_t lastRunEndTime = 0;
   std::u16string creoDialogName;  // a dialog the drawing update opened (notification 94)
 

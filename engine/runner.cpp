@@ -151,7 +151,12 @@ int startActionListRun() {
     freeLoadedList();
     return 1;
   }
-  if (s.breakpoint != 1) runActionList();
+  if (s.breakpoint != 1) {
+    runState().runActive = true;
+    runActionList();
+    // A run that waits for the host's window goes on in the chain, which ends it.
+    runState().runActive = runState().chainWaiting;
+  }
   return 0;
 }
 
@@ -293,6 +298,7 @@ void finishRun() {
   writeLogMessage(57, LOG_SECTION);
   for (int i = 0; i < 3; ++i) writeLogLine(u"", LOG_SECTION);
   run.chainWaiting = false;
+  run.runActive = false;
   if (s.autoclose == 1) {
     runHook(runHooks().closeMainDialog);
     s.triggerKind = 0;

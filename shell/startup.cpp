@@ -9,6 +9,8 @@
 #include "foundation/text.h"
 #include "shell/main_dialog.h"
 #include "shell/menus.h"
+#include "shell/model_table.h"
+#include "shell/triggers.h"
 #include "system/environment.h"
 #include "system/files.h"
 #include "toolkit/toolkit.h"
@@ -115,6 +117,7 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
     return -1;
   }
 
+  installModelTableParts();
   if (checkMessageTables() != 0) {
     showCreoMessage("<ZAM> KEYTABLE PROBLEM", 0);
     return -1;
@@ -162,6 +165,7 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
     return 0;
   }
 
+  hangInTriggers();
   publishToolkitId(settings);
   if (loadHostConfigFile(settings)) addInstallUiCommand();
   return 0;
@@ -173,5 +177,6 @@ void terminatePlugin(void) {
   ProBoolean state = PRO_B_FALSE;
   if (ProUICheckbuttonGetState(kFilterDialog, "velmorFilterGlobal", &state) == PRO_TK_NO_ERROR)
     UsrCancelAction(nullptr, nullptr, nullptr);
+  hangOutTriggers();
   deleteLogFiles();
 }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct Options {
   std::string runList;
   std::vector<std::string> ticked;
   std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
+  std::vector<std::string> listFolders;  // folders whose new files are listed at the end
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
@@ -55,7 +58,8 @@ void usage() {
                "                 main dialog's Start button does\n"
                "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
                "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
-               "                 as the user would\n");
+               "                 as the user would\n"
+               "  --list-files DIR  at the end, list the files written under DIR during the session\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -141,9 +145,25 @@ bool runActionList(void* library, const Options& options) {
   return status == 0;
 }
 
+// Prints every file under `folder` written since `since`, sorted by path.
+void listNewFiles(const std::string& folder, std::filesystem::file_time_type since) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code ignored;
+    if (it->is_regular_file(ignored) && it->last_write_time(ignored) >= since)
+      found.push_back(it->path().string());
+  }
+  std::sort(found.begin(), found.end());
+  std::printf("zamhost: files written under %s: %zu\n", folder.c_str(), found.size());
+  for (const auto& path : found) std::printf("  %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started_at = std::filesystem::file_time_type::clock::now();
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -167,6 +187,7 @@ int main(int argc, char** argv) {
     }
     else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
     else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
+    else if (arg == "--list-files" && i + 1 < argc) options.listFolders.push_back(argv[++i]);
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -236,7 +257,13 @@ int main(int argc, char** argv) {
     }
   }
   bool failed = !options.runPackage.empty() && !runActionList(library, options);
-  for (const auto& file : options.saves) failed |= !saveModel(file);
+  for (const auto& file : options.saves) {
+    const size_t before = session.messageArea.size();
+    failed |= !saveModel(file);
+    // A save may start the plug-in's work (a before-save trigger): what it owes runs now.
+    for (int steps = 0; steps < 1000000 && !session.pendingEvents.empty(); ++steps) host::pump();
+    printMessageArea(before);
+  }
   if (failed && exitCode == 0) exitCode = 1;
 
   const size_t shown = session.messageArea.size();
@@ -244,5 +271,6 @@ int main(int argc, char** argv) {
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
+  for (const auto& folder : options.listFolders) listNewFiles(folder, started_at);
   return exitCode;
 }

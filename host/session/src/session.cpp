@@ -85,6 +85,36 @@ void pump() {
   for (auto& event : events) event();
 }
 
+void queueModelEvent(ModelEvent event, Model* model) {
+  Session& s = session();
+  for (const auto& [key, listener] : s.modelListeners) {
+    const void* id = key;
+    s.pendingEvents.push_back([id, event, model] {
+      Session& now = session();
+      if (!now.isLive(model)) return;
+      // A listener removed meanwhile hears nothing more.
+      for (const auto& [k, l] : now.modelListeners)
+        if (k == id) {
+          auto call = l;
+          call(event, model);
+          return;
+        }
+    });
+  }
+}
+
+int fireNotification(int type) {
+  auto it = session().notifications.find(type);
+  if (it == session().notifications.end() || !it->second) return 0;
+  return reinterpret_cast<int (*)()>(it->second)();
+}
+
+int fireModelNotification(int type, Model* model) {
+  auto it = session().notifications.find(type);
+  if (it == session().notifications.end() || !it->second) return 0;
+  return reinterpret_cast<int (*)(void*)>(it->second)(model);
+}
+
 void injectFailure(const std::string& function, int status, int times) {
   injected()[function] = InjectedFailure{status, times};
 }

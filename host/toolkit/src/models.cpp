@@ -3,7 +3,9 @@
 
 #include "internal.h"
 #include "session/model_files.h"
+#include "toolkit/core.h"
 #include "toolkit/session.h"
+#include "toolkit/structure.h"
 
 using host::modelOf;
 using host::session;
@@ -55,6 +57,20 @@ ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
   }
   host::Model& m = session().addModel(std::make_unique<host::Model>(std::move(*loaded)));
   *model = host::handleOf(&m);
+  host::queueModelEvent(host::ModelEvent::kAfterRetrieve, &m);
+  // An assembly comes with its components and a drawing with its models, as far as
+  // their files are found; one that is missing leaves the rest in place.
+  ProMdlDependency* needed = nullptr;
+  int count = 0;
+  if (m.type != host::kPart &&
+      ProMdlDependenciesDataList(*model, &needed, &count) == PRO_TK_NO_ERROR) {
+    for (int i = 0; i < count; ++i) {
+      ProMdl dependency = nullptr;
+      ProMdlRetrieve(needed[i].name, static_cast<ProMdlType>(needed[i].fileType), &dependency);
+    }
+    ProArrayFree(reinterpret_cast<void**>(&needed));
+  }
+  host::queueModelEvent(host::ModelEvent::kAfterRetrieveAll, &m);
   return PRO_TK_NO_ERROR;
 }
 
@@ -83,6 +99,10 @@ ProError ProMdlSave(ProMdl model) {
   HOST_INJECTED("ProMdlSave");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
+  // Notification 103 (before save) hears of it first; a handler may change the model,
+  // or erase it, before it is written.
+  host::fireNotification(103);
+  if (!modelOf(model)) return PRO_TK_BAD_INPUTS;
   const std::string folder = m->originFolder.empty() ? workingFolder() : m->originFolder;
   host::ModelFileError error;
   if (!host::saveModelFile(*m, folder, &error)) {
@@ -96,6 +116,9 @@ ProError ProMdlErase(ProMdl model) {
   HOST_INJECTED("ProMdlErase");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
+  // Notification 9 (before erase) hears of it while the model is still there.
+  host::fireModelNotification(9, m);
+  if (!modelOf(model)) return PRO_TK_NO_ERROR;
   session().removeModel(m);
   return PRO_TK_NO_ERROR;
 }

@@ -28,6 +28,8 @@ ProError ProObjectwindowMdlnameCreate(const ProCharW* name, ProMdlType type, int
       return PRO_TK_NO_ERROR;
     }
   }
+  // The model is about to be displayed in a window of its own.
+  host::queueModelEvent(host::ModelEvent::kBeforeDisplay, m);
   host::Window window;
   window.id = session().nextWindowId++;
   window.model = m;

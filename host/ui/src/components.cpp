@@ -285,6 +285,7 @@ ProError ProUIDrawingareaLabelRemove(const char* d, const char* area, const char
   });
   if (it == list.end()) return PRO_TK_E_NOT_FOUND;
   list.erase(it);
+  dialog->forgetPositions();
   return PRO_TK_NO_ERROR;
 }
 

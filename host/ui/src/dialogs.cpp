@@ -24,7 +24,17 @@ Dialog* dialogNamed(const char* name) {
 
 Component* componentOf(Dialog& dialog, const char* name) {
   if (!name) return nullptr;
-  for (auto& c : dialog.components)
+  auto& list = dialog.components;
+  if (dialog.indexed > list.size()) dialog.forgetPositions();
+  // Components are only appended between removals: index the new ones.
+  for (; dialog.indexed < list.size(); ++dialog.indexed)
+    dialog.positions.emplace(list[dialog.indexed].name, dialog.indexed);
+  const auto known = dialog.positions.find(name);
+  if (known == dialog.positions.end()) return nullptr;
+  if (known->second < list.size() && list[known->second].name == name) return &list[known->second];
+  // Out of step after all: look it up the slow way and index afresh next time.
+  dialog.forgetPositions();
+  for (auto& c : list)
     if (c.name == name) return &c;
   return nullptr;
 }

@@ -16,8 +16,23 @@ constexpr ComponentKind kTable = ComponentKind::Table;
 
 TableRow* rowOf(Component& table, const char* row) {
   if (!row) return nullptr;
-  for (auto& r : table.rows)
-    if (r.name == row) return &r;
+  const auto place = table.rowPlaces.find(row);
+  if (place == table.rowPlaces.end()) return nullptr;
+  auto& rows = table.rows;
+  // Insertions and deletions move a row only by as many places as rows came or went
+  // before it: look outward from where it was.
+  const size_t n = rows.size();
+  const size_t from = std::min(place->second, n == 0 ? 0 : n - 1);
+  for (size_t d = 0; d < n; ++d) {
+    if (from + d < n && rows[from + d].name == row) {
+      place->second = from + d;
+      return &rows[from + d];
+    }
+    if (d > 0 && d <= from && rows[from - d].name == row) {
+      place->second = from - d;
+      return &rows[from - d];
+    }
+  }
   return nullptr;
 }
 
@@ -51,13 +66,27 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!name) return PRO_TK_BAD_INPUTS;
+  // A name the dialog does not have is answered without a search through its copies.
+  if (!host::componentOf(*host::dialogNamed(d), name)) return PRO_TK_E_NOT_FOUND;
   forgetComponent(*table, name);
   auto& list = host::dialogNamed(d)->components;
-  auto it = std::find_if(list.begin(), list.end(), [&](const Component& c) {
+  // Copies sit behind the resource's components, the latest last.
+  auto it = std::find_if(list.rbegin(), list.rend(), [&](const Component& c) {
     return c.name == name && c.kind == kind && c.table == t;
   });
-  if (it == list.end()) return PRO_TK_E_NOT_FOUND;
-  list.erase(it);
+  if (it == list.rend()) return PRO_TK_E_NOT_FOUND;
+  host::Dialog* dialog = host::dialogNamed(d);
+  const size_t at = static_cast<size_t>(std::distance(list.begin(), std::next(it).base()));
+  if (at + 1 == list.size() && dialog->indexed == list.size()) {
+    // The last component goes: the others keep their places.
+    const auto known = dialog->positions.find(list[at].name);
+    if (known != dialog->positions.end() && known->second == at) dialog->positions.erase(known);
+    --dialog->indexed;
+    list.pop_back();
+  } else {
+    list.erase(std::next(it).base());
+    dialog->forgetPositions();
+  }
   return PRO_TK_NO_ERROR;
 }
 
@@ -97,6 +126,7 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
   std::vector<TableRow> rows;
   for (int i = 0; i < count; ++i) rows.push_back(TableRow{names[i], {}});
   table->rows.insert(table->rows.begin() + static_cast<long>(at), rows.begin(), rows.end());
+  for (int i = 0; i < count; ++i) table->rowPlaces[names[i]] = at + static_cast<size_t>(i);
   return PRO_TK_NO_ERROR;
 }
 
@@ -105,16 +135,23 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
-  for (int i = 0; i < count; ++i)
-    if (!rowOf(*table, names[i])) return PRO_TK_E_NOT_FOUND;
+  std::set<std::string> gone;
   for (int i = 0; i < count; ++i) {
-    const std::string name = names[i];
-    auto& rows = table->rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TableRow& r) { return r.name == name; }),
-               rows.end());
-    auto& sel = table->selectedRows;
-    sel.erase(std::remove(sel.begin(), sel.end(), name), sel.end());
+    if (!names[i]) return PRO_TK_BAD_INPUTS;
+    gone.insert(names[i]);
   }
+  auto& rows = table->rows;
+  size_t known = 0;
+  for (const auto& r : rows) known += gone.count(r.name);
+  if (known != gone.size()) return PRO_TK_E_NOT_FOUND;
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const TableRow& r) { return gone.count(r.name) != 0; }),
+             rows.end());
+  for (const auto& name : gone) table->rowPlaces.erase(name);
+  auto& sel = table->selectedRows;
+  sel.erase(std::remove_if(sel.begin(), sel.end(),
+                           [&](const std::string& r) { return gone.count(r) != 0; }),
+            sel.end());
   return PRO_TK_NO_ERROR;
 }
 
@@ -196,6 +233,7 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const Component& c) { return c.name == name && c.table == t; }),
              list.end());
+  host::dialogNamed(d)->forgetPositions();
   return PRO_TK_NO_ERROR;
 }
 

@@ -14,12 +14,20 @@ class pfcModel {
   // Throws xthrowable when the name is taken or not accepted, or the model is gone.
   void Rename(const std::u16string& newName, bool renameFilesToo);
   ProMdl handle() const { return handle_; }
+  // "BOLT" and "bolt.prt". Throw xthrowable when the model is gone.
+  std::u16string GetFullName() const;
+  std::u16string GetFileName() const;
 
  private:
   ProMdl handle_;
 };
 
 using pfcModel_ptr = std::shared_ptr<pfcModel>;
+
+// The toolkit handle of a model object.
+inline ProMdl wfcGetHandleFromObject(const pfcModel_ptr& model) {
+  return model ? model->handle() : nullptr;
+}
 
 // The object of a toolkit handle; null for a handle that names no model of the session.
 pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle);

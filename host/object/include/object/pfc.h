@@ -59,9 +59,28 @@ typedef enum {
   pfcFILE_LIST_LATEST_INST = 3,
 } pfcFileListOpt;
 
-class pfcBaseSession {
+class pfcActionListener;
+class pfcModel;
+class pfcModelDescriptor;
+using pfcActionListener_ptr = std::shared_ptr<pfcActionListener>;
+
+// What listeners register with. A model action listener (object/listener.h) hears the
+// session's model events, delivered by the host's pump once the plug-in's call returned.
+class pfcActionSource {
+ public:
+  virtual ~pfcActionSource() = default;
+  // Registering a listener again changes nothing. Throws for a null listener.
+  void AddActionListener(const pfcActionListener_ptr& listener);
+  // A listener that is not registered is no error.
+  void RemoveActionListener(const pfcActionListener_ptr& listener);
+};
+
+class pfcBaseSession : public pfcActionSource {
  public:
   virtual ~pfcBaseSession() = default;
+  // The model of the descriptor, brought into session. Throws when it cannot be found
+  // or read.
+  std::shared_ptr<pfcModel> RetrieveModel(const std::shared_ptr<pfcModelDescriptor>& descriptor);
   // The active server; null when there is none.
   pfcServer_ptr GetActiveServer() const;
   // Full paths of the folders in `path`, sorted. Throws when `path` is no readable folder.
@@ -77,3 +96,4 @@ using pfcSession_ptr = std::shared_ptr<pfcSession>;
 
 // The session, as an application of that compatibility level sees it.
 pfcSession_ptr pfcGetCurrentSessionWithCompatibility(int compatibility);
+pfcSession_ptr pfcGetCurrentSession();

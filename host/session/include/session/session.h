@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ struct Server {
   std::u16string activeWorkspace;          // empty: none
   std::map<std::u16string, std::string> objects;  // file name in lower case -> object id
 };
+
+// Events an object-toolkit model action listener receives, by the listener's slot.
+enum class ModelEvent { kAfterRetrieve = 9, kAfterRetrieveAll = 10, kBeforeDisplay = 11 };
 
 // One entry of the selection buffer: an item of `itemOwner`, selected in `top` through
 // the component path (feature ids from `top` down to the component).
@@ -120,6 +124,10 @@ class Session {
   // PDM servers; `activeServer` is the alias of the active one, empty when none is.
   std::vector<Server> servers;
   std::u16string activeServer;
+  // Objects of the servers' workspaces that are checked out, and those changed there:
+  // (server alias, file name in lower case).
+  std::set<std::pair<std::u16string, std::u16string>> checkedOutObjects;
+  std::set<std::pair<std::u16string, std::u16string>> modifiedObjects;
   Server* findServer(std::u16string_view alias);
 
   std::vector<Selection> selectionBuffer;
@@ -133,6 +141,9 @@ class Session {
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()
+  // Model action listeners of the object toolkit, by the listener's address; their
+  // events are queued for the next pump.
+  std::vector<std::pair<const void*, std::function<void(ModelEvent, Model*)>>> modelListeners;
   std::vector<int> activations;  // every window activated, in order
 
   std::shared_ptr<UiState> ui;  // dialogs, menus, commands (host/ui)
@@ -160,6 +171,13 @@ void resetSession();
 // delayed notifications and listener events. The host program runs it after every
 // call into the plug-in; tests call it explicitly.
 void pump();
+// Queues `event` on `model` for every model action listener registered now; a model
+// erased before the pump is not reported.
+void queueModelEvent(ModelEvent event, Model* model);
+// Calls the callback set for notification `type` with no arguments, or with the model;
+// the callback's answer, 0 when none is set.
+int fireNotification(int type);
+int fireModelNotification(int type, Model* model);
 
 // Failure injection: the next call of `function` answers `status` without its effect.
 void injectFailure(const std::string& function, int status, int times = 1);

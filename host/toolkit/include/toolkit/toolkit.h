@@ -30,6 +30,7 @@
 #include "toolkit/server_activation.h"
 #include "toolkit/session.h"
 #include "toolkit/sheets.h"
+#include "toolkit/structure.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/element_trees.h"
 #include "toolkit/feature_info.h"

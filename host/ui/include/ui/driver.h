@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/types.h"
@@ -71,6 +72,9 @@ struct Component {
   std::vector<int> widths;
   std::vector<std::u16string> titles;
   std::vector<TableRow> rows;
+  // The rows' names, and where each was last seen: rows are inserted and deleted by the
+  // table calls only, which keep the names; a place may be out of date and is checked.
+  std::unordered_map<std::string, size_t> rowPlaces;
   std::vector<std::string> selectedRows;
   std::vector<TreeNode> nodes;           // trees, in order of addition
   std::map<std::string, std::string> nodeTypes;  // type -> bitmap
@@ -97,6 +101,14 @@ struct Dialog {
   UiAction closeAction;
   std::deque<Component> components;  // in resource order, copies after
   long serial = 0;
+  // Positions of the first `indexed` components by name, for quick look-ups; a removal
+  // empties it (forgetPositions) and it is built again on the next look-up.
+  mutable std::unordered_map<std::string, size_t> positions;
+  mutable size_t indexed = 0;
+  void forgetPositions() const {
+    positions.clear();
+    indexed = 0;
+  }
 
   const Component* find(const std::string& component) const;
 };

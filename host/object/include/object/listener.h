@@ -1,0 +1,53 @@
+// Object-toolkit listeners: the model action listener and its bases. The host calls a
+// registered listener's operations from its pump, one per model event.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "object/model.h"
+#include "object/pfc.h"
+
+// A model as a retrieval describes it: name and type, before it is in session.
+class pfcModelDescriptor {
+ public:
+  pfcModelDescriptor(std::u16string name, int type) : name_(std::move(name)), type_(type) {}
+  std::u16string GetFullName() const { return name_; }
+  int GetType() const { return type_; }
+
+ private:
+  std::u16string name_;
+  int type_;
+};
+using pfcModelDescriptor_ptr = std::shared_ptr<pfcModelDescriptor>;
+
+class xobject {
+ public:
+  virtual ~xobject() = default;
+};
+class pfcApplicationCallback : public virtual xobject {};
+class pfcActionListener : public virtual pfcApplicationCallback {};
+
+// Every operation does nothing unless a listener overrides it.
+class pfcModelActionListener : public virtual pfcActionListener {
+ public:
+  virtual void OnAfterModelSave(const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelSaveAll(const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelCopy(const pfcModelDescriptor_ptr&, const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelCopyAll(const pfcModelDescriptor_ptr&, const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelRename(const pfcModelDescriptor_ptr&, const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelErase(const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelEraseAll(const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelDelete(const pfcModelDescriptor_ptr&) {}
+  virtual void OnAfterModelDeleteAll(const pfcModelDescriptor_ptr&) {}
+  // The host fires these three: a model was read into session (once as itself, once
+  // as the end of the retrieval), and a model is about to be shown in a window.
+  virtual void OnAfterModelRetrieve(const pfcModel_ptr&) {}
+  virtual void OnAfterModelRetrieveAll(const pfcModelDescriptor_ptr&) {}
+  virtual void OnBeforeModelDisplay(const pfcModel_ptr&) {}
+  virtual void OnAfterModelCreate(const pfcModel_ptr&) {}
+  virtual void OnBeforeModelDelete(const pfcModel_ptr&) {}
+  virtual void OnBeforeModelErase(const pfcModel_ptr&) {}
+  virtual void OnAfterModelDisplay(const pfcModel_ptr&) {}
+};
+using pfcModelActionListener_ptr = std::shared_ptr<pfcModelActionListener>;

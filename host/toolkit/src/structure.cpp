@@ -1,0 +1,157 @@
+// The models an assembly or drawing needs, a drawing's models in session and the state
+// of workspace objects, over the models' content ("components", "models") and the
+// session's servers.
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "content.h"
+#include "internal.h"
+#include "session/identity.h"
+#include "toolkit/core.h"
+#include "toolkit/structure.h"
+
+using host::modelOf;
+using host::session;
+
+namespace {
+
+std::u16string typeText(int type) {
+  switch (type) {
+    case host::kAssembly: return u"ASM";
+    case host::kDrawing: return u"DRW";
+    case host::kPart: return u"PRT";
+    default: return sys::asciiUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
+  }
+}
+
+// (name, type) of the models a drawing shows, as its content names them.
+std::vector<std::pair<std::u16string, int>> drawingModels(const host::Model& drawing) {
+  std::vector<std::pair<std::u16string, int>> out;
+  const nlohmann::json* models = host::contentList(drawing, "models");
+  if (!models) return out;
+  for (const auto& entry : *models) {
+    if (!entry.is_object()) continue;
+    const std::string word = entry.value("type", std::string("part"));
+    const int type = word == "assembly" ? host::kAssembly
+                     : word == "part"   ? host::kPart
+                                        : host::typeOfExtension(word);
+    const std::u16string name = sys::asciiUpper(host::entryName(entry));
+    if (!name.empty() && type != 0) out.emplace_back(name, type);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::u16string, int>> dependenciesOf(const host::Model& m) {
+  if (m.type == host::kDrawing) return drawingModels(m);
+  std::vector<std::pair<std::u16string, int>> out;
+  std::set<std::pair<std::u16string, int>> seen;
+  // The content's entries by feature id, read once: an assembly of many components
+  // is listed in one pass.
+  std::map<int, const nlohmann::json*> entries;
+  if (const nlohmann::json* list = host::contentList(m, "components"))
+    for (const auto& entry : *list)
+      if (entry.is_object() && entry.contains("feature") && entry["feature"].is_number_integer())
+        entries.emplace(entry["feature"].get<int>(), &entry);
+  for (const auto& f : m.features) {
+    if (f.type != host::kComponentFeatureType) continue;
+    std::pair<std::u16string, int> key;
+    if (auto it = entries.find(f.id); it != entries.end()) {
+      key = {sys::asciiUpper(sys::utf8ToUtf16(it->second->value("model", std::string()))),
+             host::typeOfWord(it->second->value("type", std::string()))};
+    } else if (const auto ref = host::componentOf(m, f.id)) {
+      key = {sys::asciiUpper(ref->model), ref->type};
+    }
+    if (key.first.empty() || key.second == 0) continue;
+    if (seen.insert(key).second) out.push_back(std::move(key));
+  }
+  return out;
+}
+
+template <typename T>
+ProError newArray(size_t count, T** out) {
+  void* array = nullptr;
+  if (const ProError e = ProArrayAlloc(static_cast<int>(count), sizeof(T), 16, &array)) return e;
+  *out = static_cast<T*>(array);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProMdlDependenciesDataList(ProMdl model, ProMdlDependency** dependencies, int* count) {
+  HOST_INJECTED("ProMdlDependenciesDataList");
+  host::Model* m = modelOf(model);
+  if (!m || !dependencies || !count) return PRO_TK_BAD_INPUTS;
+  const auto found = dependenciesOf(*m);
+  if (found.empty()) return PRO_TK_E_NOT_FOUND;
+  ProMdlDependency* array = nullptr;
+  if (const ProError e = newArray(found.size(), &array)) return e;
+  for (size_t i = 0; i < found.size(); ++i) {
+    ProMdlDependency& d = array[i];
+    host::copyWide(d.name, found[i].first, 32);
+    host::copyWide(d.type, typeText(found[i].second), 10);
+    d.fileType = found[i].second;
+  }
+  *dependencies = array;
+  *count = static_cast<int>(found.size());
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** solids) {
+  HOST_INJECTED("ProDrawingSolidsCollect");
+  host::Model* m = modelOf(drawing);
+  if (!m || m->type != host::kDrawing || !solids) return PRO_TK_BAD_INPUTS;
+  std::vector<ProSolid> inSession;
+  for (const auto& [name, type] : drawingModels(*m))
+    if (host::Model* shown = session().findModel(name, type)) inSession.push_back(host::handleOf(shown));
+  if (inSession.empty()) return PRO_TK_E_NOT_FOUND;
+  ProSolid* array = nullptr;
+  if (const ProError e = newArray(inSession.size(), &array)) return e;
+  for (size_t i = 0; i < inSession.size(); ++i) array[i] = inSession[i];
+  *solids = array;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspace,
+                                  const ProCharW* fileName, int* status, int* modified) {
+  HOST_INJECTED("ProServerObjectStatusGet");
+  if (!alias || !workspace || !fileName || !status || !modified) return PRO_TK_BAD_INPUTS;
+  host::Server* s = session().findServer(host::wideView(alias));
+  if (!s || s->activeWorkspace != host::wideView(workspace)) return PRO_TK_E_NOT_FOUND;
+  const std::u16string file = sys::asciiLower(host::wideView(fileName));
+  if (!s->objects.count(file)) return PRO_TK_E_NOT_FOUND;
+  *status = session().checkedOutObjects.count({s->alias, file}) ? 1 : 0;
+  *modified = session().modifiedObjects.count({s->alias, file}) ? 1 : 0;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProWindowMdlGet(int windowId, ProMdl* model) {
+  HOST_INJECTED("ProWindowMdlGet");
+  if (!model) return PRO_TK_BAD_INPUTS;
+  for (const auto& w : session().windows)
+    if (w.id == windowId && w.model && session().isLive(w.model)) {
+      *model = host::handleOf(w.model);
+      return PRO_TK_NO_ERROR;
+    }
+  return PRO_TK_E_NOT_FOUND;
+}
+
+ProError ProSessionMdlList(ProMdlType type, ProMdl** models, int* count) {
+  HOST_INJECTED("ProSessionMdlList");
+  if (!models || !count) return PRO_TK_BAD_INPUTS;
+  std::vector<ProMdl> found;
+  for (const auto& m : session().models)
+    if (m && m->type == static_cast<int>(type)) found.push_back(host::handleOf(m.get()));
+  if (found.empty()) return PRO_TK_E_NOT_FOUND;
+  ProMdl* array = nullptr;
+  if (const ProError e = newArray(found.size(), &array)) return e;
+  for (size_t i = 0; i < found.size(); ++i) array[i] = found[i];
+  *models = array;
+  *count = static_cast<int>(found.size());
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,195 @@
+// The model table built from a model's structure: its order, the type, instance and
+// current-model filters, the generic of an instance, drawings, ticks and large
+// structures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/packages.h"
+#include "engine/run_state.h"
+#include "foundation/configuration.h"
+#include "foundation/settings.h"
+#include "session/builder.h"
+#include "session/session.h"
+#include "shell/dialog_parts.h"
+#include "shell/main_dialog.h"
+#include "shell/model_table.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+#include "system/codepage.h"
+#include "system/files.h"
+#include "toolkit/toolkit.h"
+#include "ui/driver.h"
+#include "ui/ui.h"
+
+namespace {
+
+constexpr const char* kDialog = "velmorrunner";
+
+class ModelTableTest : public zamtest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zam::Settings& s = zam::getSettings();
+    s.packageFolder = temp_.path() + "/zpk/";
+    s.tempFolder = temp_.path() + "/tmp/";
+    sys::createDirectory(s.packageFolder);
+    sys::createDirectory(s.tempFolder);
+    sys::createDirectory(temp_.path() + "/work");
+    host::session().workingDirectory = temp_.path() + "/work";
+    zam::resetPackageFolder();
+    zam::mainDialogParts() = zam::MainDialogParts{};
+    zam::installModelTableParts();
+    zamtest::writeZip(s.packageFolder + "Alpha.zpk",
+                      zamtest::packageEntries({{"Check.xml", "<list><head/><body/></list>"}}));
+    // TOP.ASM: SUB.ASM, BOLT_M8.PRT (an instance of BOLT.PRT), SKEL.PRT (a skeleton);
+    // SUB.ASM: NUT.PRT, WASHER.PRT and BOLT_M8.PRT once more. TOP.DRW shows TOP.ASM.
+    host::ModelBuilder(u"BOLT", PRO_MDL_PART)
+        .content("familyTable",
+                 {{"columns", nlohmann::json::array()},
+                  {"instances", {{{"name", "BOLT_M8"}, {"values", nlohmann::json::object()}}}}})
+        .add();
+    host::ModelBuilder(u"BOLT_M8", PRO_MDL_PART).content("genericName", "BOLT").add();
+    host::ModelBuilder(u"SKEL", PRO_MDL_PART).content("skeleton", true).add();
+    host::ModelBuilder(u"NUT", PRO_MDL_PART).add();
+    host::ModelBuilder(u"WASHER", PRO_MDL_PART).add();
+    host::ModelBuilder(u"SUB", PRO_MDL_ASSEMBLY)
+        .component(1, u"NUT", PRO_MDL_PART)
+        .component(2, u"WASHER", PRO_MDL_PART)
+        .component(3, u"BOLT_M8", PRO_MDL_PART)
+        .add();
+    top_ = &host::ModelBuilder(u"TOP", PRO_MDL_ASSEMBLY)
+                .component(1, u"SUB", PRO_MDL_ASSEMBLY)
+                .component(2, u"BOLT_M8", PRO_MDL_PART)
+                .component(3, u"SKEL", PRO_MDL_PART)
+                .component(4, u"BOLT_M8", PRO_MDL_PART)
+                .add();
+    drawing_ = &host::ModelBuilder(u"TOP", PRO_MDL_DRAWING)
+                    .content("models", {{{"name", "TOP"}, {"type", "assembly"}}})
+                    .add();
+    host::session().currentModel = top_;
+    ASSERT_EQ(zam::openMainDialog(), 0);
+  }
+
+  void TearDown() override {
+    if (zam::isMainDialogOpen()) zam::UsrCancelAction(nullptr, nullptr, nullptr);
+    HostTest::TearDown();
+  }
+
+  std::vector<std::string> rebuild(std::array<int, 5> filters, host::Model* model = nullptr) {
+    zam::setFilterButtons(filters[0], filters[1], filters[2], filters[3], filters[4]);
+    zam::clearModelTable();
+    zam::fillModelTable(reinterpret_cast<ProMdl>(model));
+    return rows();
+  }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> names;
+    for (const auto& r : host::findComponent(kDialog, "LargeTable")->rows) names.push_back(r.name);
+    return names;
+  }
+  const host::Component* component(const std::string& name) const {
+    return host::findComponent(kDialog, name);
+  }
+  // Whether the row's type label was copied from `source`.
+  bool typeLabelFrom(const std::string& row, const std::string& source) const {
+    const host::Component* label = component(row + "_type");
+    return label && label->bitmap == component(source)->bitmap && label->text == component(source)->text;
+  }
+
+  host::Model* top_ = nullptr;
+  host::Model* drawing_ = nullptr;
+};
+
+using Rows = std::vector<std::string>;
+
+TEST_F(ModelTableTest, AThreeLevelAssemblyFillsSortedRowsWithTheGenericOfAnInstance) {
+  // Instances filtered out: the instance leads to its generic, which is listed instead.
+  EXPECT_EQ(rebuild({1, 1, 1, 0, 0}),
+            (Rows{"BOLT.PRT", "NUT.PRT", "SKEL.PRT", "SUB.ASM", "TOP.ASM", "WASHER.PRT"}));
+  EXPECT_TRUE(typeLabelFrom("BOLT.PRT", "velmorPrtInLblGen"));
+  EXPECT_TRUE(typeLabelFrom("NUT.PRT", "velmorPrtLbl"));
+  // A skeleton is a part like any other.
+  EXPECT_TRUE(typeLabelFrom("SKEL.PRT", "velmorPrtLbl"));
+  EXPECT_TRUE(typeLabelFrom("SUB.ASM", "velmorAsmLbl"));
+  for (const auto& row : rows()) {
+    EXPECT_TRUE(component(row + "_cb")->checked) << row;
+    EXPECT_FALSE(component(row + "_lock")->checked) << row;
+    EXPECT_EQ(host::findComponent(kDialog, "LargeTable")->row(row)->cell("3")->text,
+              std::u16string(row.begin(), row.end()));
+  }
+  EXPECT_EQ(zam::getSettings().rememberedModelName, u"TOP");
+
+  // Instances shown: the instance gets its row (once, though used three times).
+  EXPECT_EQ(rebuild({1, 1, 1, 1, 0}), (Rows{"BOLT.PRT", "BOLT_M8.PRT", "NUT.PRT", "SKEL.PRT",
+                                            "SUB.ASM", "TOP.ASM", "WASHER.PRT"}));
+  EXPECT_TRUE(typeLabelFrom("BOLT_M8.PRT", "velmorPrtLblInst"));
+}
+
+TEST_F(ModelTableTest, FiltersHideRows) {
+  struct Case {
+    std::array<int, 5> filters;
+    host::Model* model;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {{0, 1, 1, 0, 0}, nullptr, {"SUB.ASM", "TOP.ASM"}},
+      {{1, 0, 1, 0, 0}, nullptr, {"BOLT.PRT", "NUT.PRT", "SKEL.PRT", "WASHER.PRT"}},
+      {{1, 1, 1, 0, 1}, nullptr, {"TOP.ASM"}},
+      {{1, 1, 1, 1, 1}, nullptr, {"TOP.ASM"}},
+      // A drawing's models appear only with the current-model filter off.
+      {{1, 1, 1, 0, 1}, drawing_, {"TOP.DRW"}},
+      {{1, 1, 0, 0, 0}, drawing_,
+       {"BOLT.PRT", "NUT.PRT", "SKEL.PRT", "SUB.ASM", "TOP.ASM", "WASHER.PRT"}},
+      {{0, 0, 1, 0, 0}, drawing_, {"TOP.DRW"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rebuild(c.filters, c.model), c.expected);
+}
+
+TEST_F(ModelTableTest, AnInstanceAloneWithBothFiltersOnShowsOnlyItself) {
+  host::Model* instance = host::session().findModel(u"BOLT_M8", PRO_MDL_PART);
+  EXPECT_EQ(rebuild({1, 1, 1, 1, 1}, instance), (Rows{"BOLT_M8.PRT"}));
+  // With the instance filter off the generic stands in for it.
+  EXPECT_EQ(rebuild({1, 1, 1, 0, 1}, instance), (Rows{"BOLT.PRT"}));
+}
+
+TEST_F(ModelTableTest, ClearingRemovesRowsAndTheirComponents) {
+  rebuild({1, 1, 1, 0, 0});
+  zam::clearModelTable();
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(component("NUT.PRT_cb"), nullptr);
+  EXPECT_EQ(component("NUT.PRT_type"), nullptr);
+  // A second fill makes the same rows again.
+  EXPECT_EQ(rebuild({1, 1, 1, 0, 0}).size(), 6u);
+}
+
+TEST_F(ModelTableTest, PopUpActionsTickAndUntickRows) {
+  rebuild({1, 1, 1, 0, 0});
+  zam::uncheckAllRows(nullptr, nullptr, nullptr);
+  for (const auto& row : rows()) EXPECT_FALSE(component(row + "_cb")->checked) << row;
+  zam::checkCurrentModelRow(nullptr, nullptr, nullptr);
+  EXPECT_TRUE(component("TOP.ASM_cb")->checked);
+  EXPECT_FALSE(component("SUB.ASM_cb")->checked);
+  zam::checkAllRows(nullptr, nullptr, nullptr);
+  for (const auto& row : rows()) EXPECT_TRUE(component(row + "_cb")->checked) << row;
+}
+
+// More models than any fixed list would hold: every one gets its row.
+TEST_F(ModelTableTest, ALargeStructureFillsTheWholeTable) {
+  constexpr int kParts = 6000;
+  host::ModelBuilder big(u"BIG", PRO_MDL_ASSEMBLY);
+  for (int i = 0; i < kParts; ++i) {
+    const std::u16string name = u"P" + std::u16string(sys::utf8ToUtf16(std::to_string(i)));
+    host::ModelBuilder(name, PRO_MDL_PART).add();
+    big.component(i + 1, name, PRO_MDL_PART);
+  }
+  host::Model* assembly = &big.add();
+  zam::getSettings().showNoPdmServerInformations = 1;
+  const Rows filled = rebuild({1, 1, 1, 0, 0}, assembly);
+  ASSERT_EQ(filled.size(), static_cast<size_t>(kParts + 1));
+  EXPECT_TRUE(std::is_sorted(filled.begin(), filled.end()));
+}
+
+}  // namespace
