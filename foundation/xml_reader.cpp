@@ -257,25 +257,32 @@ size_t decodeEntities(std::u16string_view in, char16_t* out) {
     while (p < end && *p != u'&') ++p;
     o += p - in.data();
   }
-  auto is = [&](std::u16string_view s) {
-    return static_cast<size_t>(end - p) >= s.size() && std::u16string_view(p, s.size()) == s;
+  // The entities are told apart by their second character; "&amp;" may go on
+  // with "lt;".
+  auto is = [&](size_t from, std::u16string_view rest) {
+    if (static_cast<size_t>(end - p) < from + rest.size()) return false;
+    for (size_t k = 0; k < rest.size(); ++k)
+      if (p[from + k] != rest[k]) return false;
+    return true;
   };
   while (p < end) {
     if (*p != u'&') {
       *o++ = *p++;
-    } else if (is(u"&gt;")) {
-      *o++ = u'>';
+      continue;
+    }
+    const char16_t second = p + 1 < end ? p[1] : u'\0';
+    if ((second == u'g' || second == u'l') && is(2, u"t;")) {
+      *o++ = second == u'g' ? u'>' : u'<';
       p += 4;
-    } else if (is(u"&lt;")) {
-      *o++ = u'<';
-      p += 4;
-    } else if (is(u"&amp;lt;")) {
-      *o++ = u'<';
-      p += 8;
-    } else if (is(u"&amp;")) {
-      *o++ = u'&';
-      p += 5;
-    } else if (is(u"&quot;")) {
+    } else if (second == u'a' && is(2, u"mp;")) {
+      if (is(5, u"lt;")) {
+        *o++ = u'<';
+        p += 8;
+      } else {
+        *o++ = u'&';
+        p += 5;
+      }
+    } else if (second == u'q' && is(2, u"uot;")) {
       *o++ = u'"';
       p += 6;
     } else {
@@ -432,6 +439,8 @@ class Parser {
       ++p_;
       if (p_ < end_ && *p_ == Char('?')) {
         skipDeclaration();
+      } else if (p_ == end_ || *p_ != Char('!')) {
+        readTag();
       } else if (lookingAt("!--")) {
         // A comment is skipped whole; read as a tag it would hold every later
         // element as its child.
@@ -439,10 +448,8 @@ class Parser {
         skipPast("-->");
       } else if (lookingAt("![CDATA[")) {
         skipPast("]]>");
-      } else if (p_ < end_ && *p_ == Char('!')) {
-        skipDeclaration();
       } else {
-        readTag();
+        skipDeclaration();
       }
       if (p_ < end_) ++p_;
     }
