@@ -600,11 +600,9 @@ class Parser {
         // An attribute name runs to "=" or ">"; blanks in it are dropped.
         attributeName_.clear();
         haveAttributeName = true;
-        while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>')) {
-          if (*p_ == Char(' ')) {
-            ++p_;
-            continue;
-          }
+        for (;;) {
+          while (p_ < end_ && *p_ == Char(' ')) ++p_;
+          if (p_ == end_ || *p_ == Char('=') || *p_ == Char('>')) break;
           const Char* run = p_;
           p_ = findAny(p_, end_, Char('='), Char('>'), Char(' '));
           attributeName_.append(run, static_cast<size_t>(p_ - run));
