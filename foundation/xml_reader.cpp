@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -150,6 +151,30 @@ const char* findChar(const char* p, const char* end, char c) {
 }
 
 
+// The first of the three characters from `p`, or `end`.
+template <typename Char>
+const Char* findAny(const Char* p, const Char* end, Char a, Char b, Char c) {
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return p;
+}
+
+// Bytes: sixteen at a time while there are as many.
+const char* findAny(const char* p, const char* end, char a, char b, char c) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                     _mm_cmpeq_epi8(v, vc));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return p;
+}
+
 // UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
 // widened directly; every other run goes through the system's converter, which starts
 // afresh at each ASCII byte anyway, so the result is the converter's own for the
@@ -227,25 +252,37 @@ size_t decodeEntities(std::u16string_view in, char16_t* out) {
   const char16_t* p = in.data();
   const char16_t* end = p + in.size();
   char16_t* o = out;
-  auto is = [&](std::u16string_view s) {
-    return static_cast<size_t>(end - p) >= s.size() && std::u16string_view(p, s.size()) == s;
+  if (out == p) {
+    // Over the text itself: what stands before the first "&" stays where it is.
+    while (p < end && *p != u'&') ++p;
+    o += p - in.data();
+  }
+  // The entities are told apart by their second character; "&amp;" may go on
+  // with "lt;".
+  auto is = [&](size_t from, std::u16string_view rest) {
+    if (static_cast<size_t>(end - p) < from + rest.size()) return false;
+    for (size_t k = 0; k < rest.size(); ++k)
+      if (p[from + k] != rest[k]) return false;
+    return true;
   };
   while (p < end) {
     if (*p != u'&') {
       *o++ = *p++;
-    } else if (is(u"&gt;")) {
-      *o++ = u'>';
+      continue;
+    }
+    const char16_t second = p + 1 < end ? p[1] : u'\0';
+    if ((second == u'g' || second == u'l') && is(2, u"t;")) {
+      *o++ = second == u'g' ? u'>' : u'<';
       p += 4;
-    } else if (is(u"&lt;")) {
-      *o++ = u'<';
-      p += 4;
-    } else if (is(u"&amp;lt;")) {
-      *o++ = u'<';
-      p += 8;
-    } else if (is(u"&amp;")) {
-      *o++ = u'&';
-      p += 5;
-    } else if (is(u"&quot;")) {
+    } else if (second == u'a' && is(2, u"mp;")) {
+      if (is(5, u"lt;")) {
+        *o++ = u'<';
+        p += 8;
+      } else {
+        *o++ = u'&';
+        p += 5;
+      }
+    } else if (second == u'q' && is(2, u"uot;")) {
       *o++ = u'"';
       p += 6;
     } else {
@@ -298,17 +335,28 @@ class NameCache {
  private:
   static constexpr size_t kMaxCached = 32;
   // Names are short: eight characters at a time, without a call.
+  // The last word may overlap the one before it.
   static bool sameKey(const Char* a, const Char* b, size_t n) {
-    size_t i = 0;
-    for (; i + 8 / sizeof(Char) <= n; i += 8 / sizeof(Char)) {
-      uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) return false;
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const size_t bytes = n * sizeof(Char);
+    if (bytes >= 8) {
+      for (size_t i = 0; i + 8 < bytes; i += 8)
+        if (load<uint64_t>(x + i) != load<uint64_t>(y + i)) return false;
+      return load<uint64_t>(x + bytes - 8) == load<uint64_t>(y + bytes - 8);
     }
-    for (; i < n; ++i)
-      if (a[i] != b[i]) return false;
+    if (bytes >= 4)
+      return load<uint32_t>(x) == load<uint32_t>(y) &&
+             load<uint32_t>(x + bytes - 4) == load<uint32_t>(y + bytes - 4);
+    for (size_t i = 0; i < bytes; ++i)
+      if (x[i] != y[i]) return false;
     return true;
+  }
+  template <typename Word>
+  static Word load(const unsigned char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
   }
   static constexpr size_t kEntries = 256;
   struct Entry {
@@ -391,6 +439,8 @@ class Parser {
       ++p_;
       if (p_ < end_ && *p_ == Char('?')) {
         skipDeclaration();
+      } else if (p_ == end_ || *p_ != Char('!')) {
+        readTag();
       } else if (lookingAt("!--")) {
         // A comment is skipped whole; read as a tag it would hold every later
         // element as its child.
@@ -398,10 +448,8 @@ class Parser {
         skipPast("-->");
       } else if (lookingAt("![CDATA[")) {
         skipPast("]]>");
-      } else if (p_ < end_ && *p_ == Char('!')) {
-        skipDeclaration();
       } else {
-        readTag();
+        skipDeclaration();
       }
       if (p_ < end_) ++p_;
     }
@@ -438,10 +486,80 @@ class Parser {
     bool ampersand = false;
     const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars, &ampersand);
     if (!ampersand) return text;
-    char16_t* out = doc_->beginText(text.size());
-    const size_t units = decodeEntities(text, out);
-    doc_->endText(out, text.size(), units);
-    return {out, units};
+    if constexpr (std::is_same_v<Char, char>) {
+      // The converted text is the last thing in the arena: the entities are decoded
+      // over it, as the result is never longer.
+      char16_t* out = const_cast<char16_t*>(text.data());
+      const size_t units = decodeEntities(text, out);
+      doc_->endText(out, text.size(), units);
+      return {out, units};
+    } else {
+      char16_t* out = doc_->beginText(text.size());
+      const size_t units = decodeEntities(text, out);
+      doc_->endText(out, text.size(), units);
+      return {out, units};
+    }
+  }
+
+  // A value of the bytes of a file that is short and all ASCII (nearly every value) in
+  // one pass: sixteen bytes at a time it looks for the closing quote, a non-ASCII byte
+  // and "&" and widens them into the arena at once. Answers false, with nothing left
+  // in the arena, for every other value; the general path then reads it.
+  bool quickValue(const Char* start, std::u16string_view& text) {
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Char, char>) {
+      constexpr size_t kBytes = 256;
+      char16_t* out = doc_->beginText(kBytes);
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i quote = _mm_set1_epi8('"');
+      const __m128i amp = _mm_set1_epi8('&');
+      unsigned ampersands = 0;
+      // Whole loads only: a load may run past the value but never past the bytes.
+      for (size_t i = 0; i < kBytes && static_cast<size_t>(end_ - start) >= i + 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+        const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const unsigned amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
+        const unsigned before = quotes ? (quotes & (0u - quotes)) - 1 : 0xFFFFu;
+        if (high & before) {
+          // Other characters: the rest, from this block on, by the general conversion,
+          // which gives the same as over the whole value as all before it is ASCII.
+          const Char* close = nullptr;
+          for (size_t j = i; j < kBytes && static_cast<size_t>(end_ - start) >= j + 16; j += 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + j));
+            const int q = _mm_movemask_epi8(_mm_cmpeq_epi8(w, quote));
+            if (q) {
+              close = start + j + __builtin_ctz(static_cast<unsigned>(q));
+              break;
+            }
+          }
+          if (!close || static_cast<size_t>(close - start) > kBytes) break;
+          bool more = false;
+          size_t units = i + widenUtf8({start + i, static_cast<size_t>(close - start) - i}, out + i, &more);
+          p_ = close;
+          if (ampersands || more) units = decodeEntities({out, units}, out);
+          doc_->endText(out, kBytes, units);
+          text = units ? std::u16string_view(out, units) : std::u16string_view();
+          return true;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        ampersands |= amps & before;
+        if (quotes) {
+          size_t units = i + static_cast<size_t>(__builtin_ctz(quotes));
+          p_ = start + units;
+          if (ampersands) units = decodeEntities({out, units}, out);
+          doc_->endText(out, kBytes, units);
+          text = units ? std::u16string_view(out, units) : std::u16string_view();
+          return true;
+        }
+      }
+      doc_->endText(out, kBytes, 0);
+    }
+#endif
+    (void)start;
+    (void)text;
+    return false;
   }
 
   void readTag() {
@@ -463,27 +581,30 @@ class Parser {
         } else {
           // The rest of the run of name characters in one step.
           const Char* run = p_;
-          while (p_ + 1 < end_ && p_[1] != Char(' ') && p_[1] != Char('/') && p_[1] != Char('>')) ++p_;
+          p_ = findAny(p_ + 1, end_, Char(' '), Char('/'), Char('>')) - 1;
           name_.append(run, static_cast<size_t>(p_ - run) + 1);
         }
       } else if (c == Char('"') && previous() == Char('=')) {
         // Everything up to the closing quote is the value, "<", ">" and "/" included.
         const Char* start = ++p_;
-        p_ = findChar(p_, end_, Char('"'));
+        // The name goes into the arena first: a value is written at its end.
         const std::u16string_view name =
             haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
-        attributes_.push_back(XmlAttribute{name, value(start, static_cast<size_t>(p_ - start))});
+        std::u16string_view text;
+        if (!quickValue(start, text)) {
+          p_ = findChar(p_, end_, Char('"'));
+          text = value(start, static_cast<size_t>(p_ - start));
+        }
+        attributes_.push_back(XmlAttribute{name, text});
       } else {
         // An attribute name runs to "=" or ">"; blanks in it are dropped.
         attributeName_.clear();
         haveAttributeName = true;
-        while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>')) {
-          if (*p_ == Char(' ')) {
-            ++p_;
-            continue;
-          }
+        for (;;) {
+          while (p_ < end_ && *p_ == Char(' ')) ++p_;
+          if (p_ == end_ || *p_ == Char('=') || *p_ == Char('>')) break;
           const Char* run = p_;
-          while (p_ < end_ && *p_ != Char('=') && *p_ != Char('>') && *p_ != Char(' ')) ++p_;
+          p_ = findAny(p_, end_, Char('='), Char('>'), Char(' '));
           attributeName_.append(run, static_cast<size_t>(p_ - run));
         }
       }
