@@ -6,24 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/command_runner.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct HostRun {
-  int exitCode;
-  std::string output;
-};
-
-HostRun runZamhost(const std::string& arguments) {
-  const std::string command = zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  return {WEXITSTATUS(status), output};
-}
+using zamtest::HostRun;
+using zamtest::runZamhost;
 
 class ZamhostScript : public ::testing::Test {
  protected:

@@ -6,19 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/command_runner.h"
 #include "support/test_support.h"
 #include "system/files.h"
 
 namespace {
 
-std::string runCommand(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  ::pclose(pipe);
-  return output;
-}
+std::string runCommand(const std::string& command) { return zamtest::runCommand(command).output; }
 
 TEST(Demo, TheDialogRunCoversEveryTickedModelAndTheSaveFiresTheTrigger) {
   zamtest::TempDir dir;

@@ -9,19 +9,16 @@
 #include <string>
 
 #include "session/builder.h"
+#include "support/command_runner.h"
 #include "support/test_support.h"
 #include "system/files.h"
 
 namespace {
 
 std::string runZamhost(const std::string& arguments, int* exitCode) {
-  const std::string command = zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  *exitCode = WEXITSTATUS(::pclose(pipe));
-  return output;
+  const zamtest::HostRun run = zamtest::runZamhost(arguments);
+  *exitCode = run.exitCode;
+  return run.output;
 }
 
 // " --call runFunction ..." running the action in `xml` (written to a file) on a model.

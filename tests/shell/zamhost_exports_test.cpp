@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/command_runner.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct HostRun {
-  int exitCode;
-  std::string output;
-};
-
-HostRun runCommand(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  return {WEXITSTATUS(status), output};
-}
+using zamtest::HostRun;
+using zamtest::runCommand;
 
 // An ASCII STL file read by its grammar: "solid", then facets of a normal and a loop of
 // three vertices, then "endsolid". Answers the number of facets, -1 when it does not parse.

@@ -7,6 +7,7 @@
 
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/command_runner.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
@@ -14,14 +15,9 @@
 namespace {
 
 std::string runZamhost(const std::string& environment, const std::string& arguments, int* exit) {
-  const std::string command =
-      environment + " " + zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  *exit = WEXITSTATUS(::pclose(pipe));
-  return output;
+  const zamtest::HostRun run = zamtest::runZamhost(arguments, environment);
+  *exit = run.exitCode;
+  return run.output;
 }
 
 nlohmann::json parameter(const host::Model& model, const std::string& name) {

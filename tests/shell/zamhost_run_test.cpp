@@ -10,26 +10,17 @@
 #include "foundation/text.h"
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/command_runner.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
 
-struct HostRun {
-  int exitCode;
-  std::string output;
-};
+using zamtest::HostRun;
 
 HostRun runZamhost(const std::string& environment, const std::string& arguments) {
-  const std::string command =
-      environment + " " + zamtest::binaryDir() + "/bin/zamhost " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  return {WEXITSTATUS(status), output};
+  return zamtest::runZamhost(arguments, environment);
 }
 
 std::vector<std::string> lines(const std::string& text) {

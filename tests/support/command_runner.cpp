@@ -1,0 +1,26 @@
+#include "support/command_runner.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "support/test_support.h"
+
+namespace zamtest {
+
+HostRun runCommand(const std::string& command) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, "cannot start: " + command};
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+HostRun runZamhost(const std::string& arguments, const std::string& environment) {
+  return runCommand(environment + " " + binaryDir() + "/bin/zamhost " + arguments);
+}
+
+}  // namespace zamtest
