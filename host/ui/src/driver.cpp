@@ -29,10 +29,41 @@ const TableCell* TableRow::cell(const std::string& column) const {
   return nullptr;
 }
 
-const TableRow* Component::row(const std::string& rowName) const {
-  for (const auto& r : rows)
-    if (r.name == rowName) return &r;
-  return nullptr;
+const TableRow* Component::row(const std::string& rowName) const { return rows.find(rowName); }
+
+TableRow* TableRows::find(const std::string& name) {
+  const auto place = index_.find(name);
+  return place == index_.end() ? nullptr : &*place->second;
+}
+
+const TableRow* TableRows::find(const std::string& name) const {
+  const auto place = index_.find(name);
+  return place == index_.end() ? nullptr : &*place->second;
+}
+
+bool TableRows::insertAfter(const std::string& after, const std::string& name) {
+  if (index_.count(name)) return false;
+  auto at = rows_.begin();
+  if (!after.empty()) {
+    const auto place = index_.find(after);
+    if (place == index_.end()) return false;
+    at = std::next(place->second);
+  }
+  index_[name] = rows_.insert(at, TableRow{name, {}});
+  return true;
+}
+
+bool TableRows::erase(const std::string& name) {
+  const auto place = index_.find(name);
+  if (place == index_.end()) return false;
+  rows_.erase(place->second);
+  index_.erase(place);
+  return true;
+}
+
+void TableRows::reindex() {
+  index_.clear();
+  for (auto it = rows_.begin(); it != rows_.end(); ++it) index_[it->name] = it;
 }
 
 const TreeNode* Component::node(const std::string& nodeName) const {

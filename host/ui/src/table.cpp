@@ -15,25 +15,7 @@ namespace {
 constexpr ComponentKind kTable = ComponentKind::Table;
 
 TableRow* rowOf(Component& table, const char* row) {
-  if (!row) return nullptr;
-  const auto place = table.rowPlaces.find(row);
-  if (place == table.rowPlaces.end()) return nullptr;
-  auto& rows = table.rows;
-  // Insertions and deletions move a row only by as many places as rows came or went
-  // before it: look outward from where it was.
-  const size_t n = rows.size();
-  const size_t from = std::min(place->second, n == 0 ? 0 : n - 1);
-  for (size_t d = 0; d < n; ++d) {
-    if (from + d < n && rows[from + d].name == row) {
-      place->second = from + d;
-      return &rows[from + d];
-    }
-    if (d > 0 && d <= from && rows[from - d].name == row) {
-      place->second = from - d;
-      return &rows[from - d];
-    }
-  }
-  return nullptr;
+  return row ? table.rows.find(row) : nullptr;
 }
 
 bool hasColumn(const Component& table, const char* column) {
@@ -112,21 +94,19 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
-  size_t at = 0;
-  if (after && *after) {
-    TableRow* r = rowOf(*table, after);
-    if (!r) return PRO_TK_E_NOT_FOUND;
-    at = static_cast<size_t>(r - table->rows.data()) + 1;
-  }
+  const std::string first = after ? after : "";
+  if (!first.empty() && !table->rows.find(first)) return PRO_TK_E_NOT_FOUND;
   std::set<std::string> fresh;
   for (int i = 0; i < count; ++i) {
     if (!names[i] || !*names[i] || rowOf(*table, names[i]) || !fresh.insert(names[i]).second)
       return PRO_TK_BAD_INPUTS;
   }
-  std::vector<TableRow> rows;
-  for (int i = 0; i < count; ++i) rows.push_back(TableRow{names[i], {}});
-  table->rows.insert(table->rows.begin() + static_cast<long>(at), rows.begin(), rows.end());
-  for (int i = 0; i < count; ++i) table->rowPlaces[names[i]] = at + static_cast<size_t>(i);
+  // Each new row goes after the one inserted before it, so the names keep their order.
+  std::string previous = first;
+  for (int i = 0; i < count; ++i) {
+    table->rows.insertAfter(previous, names[i]);
+    previous = names[i];
+  }
   return PRO_TK_NO_ERROR;
 }
 
@@ -140,14 +120,9 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
     if (!names[i]) return PRO_TK_BAD_INPUTS;
     gone.insert(names[i]);
   }
-  auto& rows = table->rows;
-  size_t known = 0;
-  for (const auto& r : rows) known += gone.count(r.name);
-  if (known != gone.size()) return PRO_TK_E_NOT_FOUND;
-  rows.erase(std::remove_if(rows.begin(), rows.end(),
-                            [&](const TableRow& r) { return gone.count(r.name) != 0; }),
-             rows.end());
-  for (const auto& name : gone) table->rowPlaces.erase(name);
+  for (const auto& name : gone)
+    if (!table->rows.find(name)) return PRO_TK_E_NOT_FOUND;
+  for (const auto& name : gone) table->rows.erase(name);
   auto& sel = table->selectedRows;
   sel.erase(std::remove_if(sel.begin(), sel.end(),
                            [&](const std::string& r) { return gone.count(r) != 0; }),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,46 @@ struct TableRow {
   std::string name;
   std::vector<TableCell> cells;
   const TableCell* cell(const std::string& column) const;
+};
+
+// A table's rows in order, found by name at once. A list, so that a row inserted in the
+// middle costs the same in a table of ten rows as in one of ten thousand. A copy builds its
+// own index, so no copy ever points into the rows of another table.
+class TableRows {
+ public:
+  using Rows = std::list<TableRow>;
+  TableRows() = default;
+  TableRows(const TableRows& other) : rows_(other.rows_) { reindex(); }
+  TableRows& operator=(const TableRows& other) {
+    if (this != &other) {
+      rows_ = other.rows_;
+      reindex();
+    }
+    return *this;
+  }
+  // Moving a list keeps its elements where they are, so the index stays right.
+  TableRows(TableRows&&) noexcept = default;
+  TableRows& operator=(TableRows&&) noexcept = default;
+
+  Rows::iterator begin() { return rows_.begin(); }
+  Rows::iterator end() { return rows_.end(); }
+  Rows::const_iterator begin() const { return rows_.begin(); }
+  Rows::const_iterator end() const { return rows_.end(); }
+  size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+
+  TableRow* find(const std::string& name);
+  const TableRow* find(const std::string& name) const;
+  // Inserts a new row named `name` after the row `after` (at the top when empty).
+  // False when `after` is not a row or `name` is one already.
+  bool insertAfter(const std::string& after, const std::string& name);
+  // False when there is no such row.
+  bool erase(const std::string& name);
+
+ private:
+  void reindex();
+  Rows rows_;
+  std::unordered_map<std::string, Rows::iterator> index_;
 };
 
 struct TreeNode {
@@ -71,10 +112,7 @@ struct Component {
   std::vector<std::string> columns;      // tables
   std::vector<int> widths;
   std::vector<std::u16string> titles;
-  std::vector<TableRow> rows;
-  // The rows' names, and where each was last seen: rows are inserted and deleted by the
-  // table calls only, which keep the names; a place may be out of date and is checked.
-  std::unordered_map<std::string, size_t> rowPlaces;
+  TableRows rows;
   std::vector<std::string> selectedRows;
   std::vector<TreeNode> nodes;           // trees, in order of addition
   std::map<std::string, std::string> nodeTypes;  // type -> bitmap
