@@ -17,6 +17,7 @@
 #include "shell/dialog_parts.h"
 #include "shell/main_dialog.h"
 #include "shell/model_table.h"
+#include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/codepage.h"
@@ -33,14 +34,8 @@ class ModelTableTest : public zamtest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    zam::Settings& s = zam::getSettings();
-    s.packageFolder = temp_.path() + "/zpk/";
-    s.tempFolder = temp_.path() + "/tmp/";
-    sys::createDirectory(s.packageFolder);
-    sys::createDirectory(s.tempFolder);
-    sys::createDirectory(temp_.path() + "/work");
-    host::session().workingDirectory = temp_.path() + "/work";
-    zam::resetPackageFolder();
+    zamtest::usePackageFolders(temp_);
+    const zam::Settings& s = zam::getSettings();
     zam::mainDialogParts() = zam::MainDialogParts{};
     zam::installModelTableParts();
     zamtest::writeZip(s.packageFolder + "Alpha.zpk",

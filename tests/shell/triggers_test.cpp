@@ -20,6 +20,7 @@
 #include "shell/main_dialog.h"
 #include "shell/model_table.h"
 #include "shell/triggers.h"
+#include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/codepage.h"
@@ -38,14 +39,8 @@ class TriggerTest : public zamtest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    zamtest::usePackageFolders(temp_);
     zam::Settings& s = zam::getSettings();
-    s.packageFolder = temp_.path() + "/zpk/";
-    s.tempFolder = temp_.path() + "/tmp/";
-    sys::createDirectory(s.packageFolder);
-    sys::createDirectory(s.tempFolder);
-    sys::createDirectory(temp_.path() + "/work");
-    host::session().workingDirectory = temp_.path() + "/work";
-    zam::resetPackageFolder();
     zam::resetRunLog();
     zam::runState() = zam::RunState{};
     zam::mainDialogParts() = zam::MainDialogParts{};

@@ -8,6 +8,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
@@ -29,10 +30,7 @@ nlohmann::json parameter(const host::Model& model, const std::string& name) {
 TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
-  dir.write("conf/zam_main.cfg",
-            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
-  sys::createDirectory(root + "zpk");
-  sys::createDirectory(root + "work");
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
       "  <a type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"MATERIAL\" "
@@ -60,7 +58,7 @@ TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
 
   int exit = 0;
   const std::string output = runZamhost(
-      "ZAM_CONF_DIR=" + root + " APPDATA=" + root,
+      environment,
       "--workdir " + root + "work --run std.zpk params.xml --tick frame.asm --tick bolt.prt "
       "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt",
       &exit);

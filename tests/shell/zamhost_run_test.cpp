@@ -11,6 +11,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
@@ -45,10 +46,7 @@ std::string slotText(const host::Model& model, const std::string& slot) {
 TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
-  dir.write("conf/zam_main.cfg",
-            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
-  sys::createDirectory(root + "zpk");
-  sys::createDirectory(root + "work");
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
   // Actions of types that the dispatcher answers by itself: a retired type writes an
   // error line that names the phase and the action's index, "isInstance" is a filter
   // condition run as an action.
@@ -64,7 +62,6 @@ TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
   host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
   host::ModelBuilder(u"nut", host::kPart).writeFile(root + "work");
 
-  const std::string environment = "ZAM_CONF_DIR=" + root + " APPDATA=" + root;
   const HostRun run = runZamhost(
       environment, "--workdir " + root + "work --run std.zpk run.xml --tick frame.asm --tick "
                    "bolt.prt --tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
@@ -108,12 +105,9 @@ TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
 TEST(ZamhostRun, AnUnknownPackageOrListIsReportedAndRunsNothing) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
-  dir.write("conf/zam_main.cfg",
-            "zam_zpk_path=" + root + "zpk/\nzam_temp_path=" + root + "tmp/\nzam_delete_log_files=0\n");
-  sys::createDirectory(root + "zpk");
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
   zamtest::writeZip(root + "zpk/std.zpk",
                     zamtest::packageEntries({{"run.xml", "<l><h/><b/></l>"}}));
-  const std::string environment = "ZAM_CONF_DIR=" + root + " APPDATA=" + root;
   const HostRun noPackage = runZamhost(environment, "--run other.zpk run.xml");
   EXPECT_NE(noPackage.exitCode, 0);
   EXPECT_NE(noPackage.output.find("zamhost: run other.zpk run.xml: 2\n"), std::string::npos)
