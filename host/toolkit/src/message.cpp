@@ -1,6 +1,7 @@
 // The message area over the plug-in's message file.
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -12,16 +13,16 @@
 namespace {
 
 // A message file holds records of a key line, a text line and an optional
-// translation line, each record closed by a line "#".
-std::optional<std::u16string> lookUpMessage(const ProCharW* messageFile, const char* key) {
-  if (!messageFile || !key) return std::nullopt;
-  const std::string path =
-      host::joinPath(host::session().textFolder, sys::utf16ToUtf8(messageFile));
-  const auto content = sys::readWholeFile(path);
-  if (!content) return std::nullopt;
-  std::string text = *content;
+// translation line, each record closed by a line "#". Returns the texts by key.
+std::map<std::string, std::u16string> parseMessageFile(std::string text) {
+  std::map<std::string, std::u16string> texts;
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   std::vector<std::string> record;
+  auto close = [&] {
+    // The first record of a key wins, as a look-up from the top would find it.
+    if (record.size() >= 2) texts.emplace(record[0], sys::utf8ToUtf16(record[1]));
+    record.clear();
+  };
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -29,16 +30,43 @@ std::optional<std::u16string> lookUpMessage(const ProCharW* messageFile, const c
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
-    if (line == "#") {
-      if (record.size() >= 2 && record[0] == key) return sys::utf8ToUtf16(record[1]);
-      record.clear();
-    } else if (!line.empty() || !record.empty()) {
-      record.push_back(line);
-    }
+    if (line == "#") close();
+    else if (!line.empty() || !record.empty()) record.push_back(line);
     if (end == text.size()) break;
   }
-  if (record.size() >= 2 && record[0] == key) return sys::utf8ToUtf16(record[1]);
-  return std::nullopt;
+  close();
+  return texts;
+}
+
+// Every message shown goes through here, so each file is read once and read again only
+// when it changed on disk.
+std::optional<std::u16string> lookUpMessage(const ProCharW* messageFile, const char* key) {
+  if (!messageFile || !key) return std::nullopt;
+  const std::string path =
+      host::joinPath(host::session().textFolder, sys::utf16ToUtf8(messageFile));
+  struct Parsed {
+    int64_t time = 0;
+    uintmax_t size = 0;
+    std::map<std::string, std::u16string> texts;
+  };
+  static std::map<std::string, Parsed> cache;
+  const auto time = sys::fileTimeMilliseconds(path);
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  // A file the test made unreadable answers as missing, even when its texts are cached.
+  if (!time || error || !sys::fileExists(path)) {
+    cache.erase(path);
+    return std::nullopt;
+  }
+  auto cached = cache.find(path);
+  if (cached == cache.end() || cached->second.time != *time || cached->second.size != size) {
+    const auto content = sys::readWholeFile(path);
+    if (!content) return std::nullopt;
+    cached = cache.insert_or_assign(path, Parsed{*time, size, parseMessageFile(*content)}).first;
+  }
+  const auto text = cached->second.texts.find(key);
+  if (text == cached->second.texts.end()) return std::nullopt;
+  return text->second;
 }
 
 // Highest argument number a message text uses, -1 when none.
@@ -100,6 +128,8 @@ ProError ProMessageDisplay(const ProCharW* messageFile, const char* key, ...) {
   return PRO_TK_NO_ERROR;
 }
 
+// The message area keeps every line shown, in order, as the host's message log does;
+// clearing the message line does not take a line back.
 ProError ProMessageClear(void) { return PRO_TK_NO_ERROR; }
 
 ProError ProMessageToBuffer(ProLine buffer, const ProCharW* messageFile, const char* key, ...) {
