@@ -1,5 +1,7 @@
 #include "foundation/configuration.h"
 
+#include "foundation/paths.h"
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -27,8 +29,6 @@ constexpr size_t kExpansionLimit = 65536;
 // Bytes kept of an over-long key or value before it is cut to the path capacity,
 // enough to finish the UTF-8 sequence the cut must not split.
 constexpr size_t kEntryBytes = kPathChars + 4;
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string slashes(std::string text) {
   for (char& c : text)
@@ -92,13 +92,13 @@ std::string getInstallRoot() {
   std::string root = hostFolder(ProToolkitApplTextPathGet);
   if (root.size() < 6) return root;
   const size_t n = root.size();
-  if (sys::equalsIgnoreCase(std::string_view(root).substr(n - 4), "text") && isSeparator(root[n - 5])) {
+  if (sys::equalsIgnoreCase(std::string_view(root).substr(n - 4), "text") && isPathSeparator(root[n - 5])) {
     root.erase(n - 4);
   } else if (sys::equalsIgnoreCase(std::string_view(root).substr(n - 5, 4), "text") &&
-             isSeparator(root[n - 6])) {
+             isPathSeparator(root[n - 6])) {
     root.erase(n - 5);
   }
-  if (!isSeparator(root.back())) root += '/';
+  root = withTrailingSeparator(root);
   return root;
 }
 

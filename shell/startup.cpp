@@ -4,6 +4,7 @@
 
 #include "foundation/configuration.h"
 #include "foundation/creo_message.h"
+#include "foundation/paths.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -30,8 +31,6 @@ void copyToErrorBuffer(ProCharW* buffer, std::u16string_view text) {
   std::copy(cut.begin(), cut.end(), buffer);
   buffer[cut.size()] = 0;
 }
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The toolkit id of this application, empty when the toolkit does not report it.
 std::u16string toolkitId() {
@@ -61,13 +60,11 @@ void publishToolkitId(const Settings& settings) {
 // True when the host accepted the package folder's configuration file.
 bool loadHostConfigFile(const Settings& settings) {
   std::string path = settings.packageFolder;
-  while (!path.empty() && isSeparator(path.back())) path.pop_back();
+  while (!path.empty() && isPathSeparator(path.back())) path.pop_back();
   path += "/zamser_config.pro";
   const std::u16string wide = fromUtf8(path);
-  if (ProInputFileRead(nullptr, wide.c_str(), PRO_INPUT_FILE_CONFIG, nullptr, nullptr, nullptr,
-                       nullptr) != PRO_TK_NO_ERROR)
-    return false;
-  return true;
+  return ProInputFileRead(nullptr, wide.c_str(), PRO_INPUT_FILE_CONFIG, nullptr, nullptr, nullptr,
+                          nullptr) == PRO_TK_NO_ERROR;
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ bool isBatchMode() { return batchMode; }
 bool createDirectoryChain(const std::string& path) {
   showDebugTrace("F - Try Create Directory");
   for (size_t i = 0; i < path.size(); ++i)
-    if (isSeparator(path[i]) && i > 0) sys::createDirectory(path.substr(0, i));
+    if (isPathSeparator(path[i]) && i > 0) sys::createDirectory(path.substr(0, i));
   sys::createDirectory(path);
   showDebugTrace("F - ~Try Create Directory");
   return true;
@@ -88,8 +85,7 @@ void deleteLogFiles() {
   if (!settings.deleteLogFiles) return;
   static constexpr std::string_view kPrefix = "zam_log - ";
   static constexpr std::string_view kSuffix = ".txt";
-  std::string folder = settings.tempFolder;
-  if (!folder.empty() && !isSeparator(folder.back())) folder += '/';
+  const std::string folder = withTrailingSeparator(settings.tempFolder);
   for (const auto& name : sys::listDirectory(folder)) {
     if (name.size() < kPrefix.size() + kSuffix.size()) continue;
     if (name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
@@ -141,9 +137,7 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
   createDirectoryChain(settings.tempFolder);
 
   showDebugTrace("<ZAM> Check writetest");
-  std::string writeTest = settings.tempFolder;
-  if (!writeTest.empty() && writeTest.back() != '/' && writeTest.back() != '\\') writeTest += '/';
-  writeTest += "writetest.txt";
+  const std::string writeTest = withTrailingSeparator(settings.tempFolder) + "writetest.txt";
   FILE* probe = sys::openFile(writeTest, "w");
   if (!probe) {
     showCreoMessage("<ZAM> No rights to write files inside the temp directory.", 0);
