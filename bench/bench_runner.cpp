@@ -17,6 +17,7 @@
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "registry/registry.h"
 #include "session/builder.h"
 #include "session/session.h"
 
@@ -50,6 +51,7 @@ void writeList(const std::string& folder) {
 // A fresh session with `count` models in it (parts, every third an assembly), all
 // ticked in the model table, and the run's settings pointing into `folder`.
 void prepareSession(const std::string& folder, int count) {
+  zam::installRegistry();
   host::resetSession();
   host::session().textFolder = ZAM_SOURCE_DIR "/resources/text";
   host::session().workingDirectory = folder;

@@ -1,8 +1,7 @@
-// The common frame of every action handler: heading, version test, applicability
-// check, executed-action counter, then the handler's own work.
+// What every action handler sees: the context of one action, the status values it
+// answers, and the row of the action table that owns its frame.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,28 +16,72 @@ constexpr int kActionVersionMismatch = 1;
 constexpr int kActionNotApplicable = 2;
 constexpr int kActionSwitchedOff = -25;  // also: no handler, retired type
 
-// Every handler: (action element, the caller's model handle, model name, model type
-// text) -> status. The handle is passed by address because one handler may replace it.
-using ActionHandler = int (*)(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                              const std::u16string& modelType);
+// One action on one model. `model` is the caller's own handle: a handler that switches
+// to another model (a representation, say) assigns it here and the caller sees it.
+struct ActionContext {
+  XmlElement* action;
+  ProMdl& model;
+  const std::u16string& modelName;
+  const std::u16string& modelType;
 
-// The heading line of an action: a literal title or a catalogue message number.
-struct ActionHeading {
-  std::u16string_view title;
-  int messageNumber = -1;
+  // The value of an attribute, empty when it is missing; a view into the list's tree.
+  XmlText attribute(std::u16string_view name) const { return getAttributeValue(action, name); }
+  // The attribute itself, for handlers that tell a missing attribute from an empty one.
+  const XmlAttribute* find(std::u16string_view name) const { return getAttribute(action, name); }
 };
 
-// Runs the frame's steps up to the work: writes the heading, compares `version`
-// exactly, asks checkActionFilter (logging message 4 when it refuses) and counts the
-// action. nullopt means "do the work"; otherwise the status to return.
-std::optional<int> enterActionFrame(XmlElement* action, ProMdl model, ActionHeading heading,
-                                    std::u16string_view version);
+// A handler does the work of its action type and nothing else: the dispatcher has
+// written the heading, checked the version and the filter and counted the action.
+using ActionHandler = int (*)(ActionContext& context);
 
-template <typename Work>
-int runActionFrame(XmlElement* action, ProMdl model, ActionHeading heading,
-                   std::u16string_view version, Work&& work) {
-  if (auto refused = enterActionFrame(action, model, heading, version)) return *refused;
-  return work();
-}
+// Which of the dispatcher's chains compares a type: the types that need no model, those
+// that are skipped without one, and those that check the model themselves.
+enum class Chain : unsigned char { kNoModel = 1, kModel = 2, kModelItems = 3 };
+
+// The heading line of an action: a literal title or a catalogue message.
+struct Heading {
+  std::u16string_view title;
+  int message = -1;
+  constexpr Heading() = default;
+  constexpr Heading(const char16_t* text) : title(text) {}
+  constexpr Heading(int messageNumber) : message(messageNumber) {}
+};
+
+// Where a type's frame differs from heading, version, filter, counter, work.
+enum FrameFlags : unsigned {
+  kFrameStandard = 0,
+  // The applicability check is never asked (the action is no work on a model).
+  kFrameNoFilter = 1u << 0,
+  // The applicability check is asked only when there is a model: the head and foot
+  // sections have none and the action must still run there.
+  kFrameFilterWithModel = 1u << 1,
+  // The action is not counted by the frame: the handler counts it itself once its own
+  // checks pass, or it never counts.
+  kFrameNotCounted = 1u << 2,
+  // Counted before the applicability check, so a refused action still counts.
+  kFrameCountFirst = 1u << 3,
+};
+
+enum class ActionRowKind : unsigned char {
+  kHandler,         // the handler runs
+  kPending,         // its handler is not built yet: the dispatcher treats it as unknown
+  kNotImplemented,  // accepted without a handler: shows `message` in the message area
+  kRetired,         // no longer supported: writes `message` as an error line
+};
+
+// One action type: what the dispatcher compares, and everything the frame needs.
+struct ActionRow {
+  std::u16string_view type;
+  Chain chain;
+  std::u16string_view version;  // the exact `version` text the handler accepts
+  Heading heading;
+  unsigned frame = kFrameStandard;
+  ActionHandler handler = nullptr;
+  ActionRowKind kind = ActionRowKind::kHandler;
+  const char* message = nullptr;
+};
+
+// Runs the row's frame and, when it lets the action through, its handler.
+int runActionRow(const ActionRow& row, ActionContext& context);
 
 }  // namespace zam

@@ -1,5 +1,6 @@
 #include "engine/dispatcher.h"
 
+#include "engine/engine_tables.h"
 #include "engine/extended_filters.h"
 #include "foundation/creo_message.h"
 #include "foundation/runlog.h"
@@ -29,16 +30,17 @@ void takeCurrentModel(ProMdl* model, std::u16string& name, std::u16string& typeT
   else if (type == PRO_MDL_ASSEMBLY) typeText = u"ASM";
 }
 
-const ActionTableRow* findRow(std::span<const ActionTableRow> table, int chain,
-                              std::u16string_view type) {
+const ActionRow* findRow(std::span<const ActionRow> table, Chain chain, std::u16string_view type) {
   for (const auto& row : table)
     if (row.chain == chain && type == row.type) return &row;
   return nullptr;
 }
 
-// Runs a row of chain 1 or 2; -25 when it has no handler.
-int runRow(const ActionTableRow& row, XmlElement* action, ProMdl* model,
-           const std::u16string& name, const std::u16string& typeText) {
+bool runsHandler(const ActionRow& row) { return row.kind == ActionRowKind::kHandler && row.handler; }
+
+// Runs a row; -25 when it has no handler.
+int runRow(const ActionRow& row, XmlElement* action, ProMdl* model, const std::u16string& name,
+           const std::u16string& typeText) {
   if (row.kind == ActionRowKind::kNotImplemented) {
     showCreoMessage(std::string_view(row.message), 2);
     return kActionSwitchedOff;
@@ -47,13 +49,14 @@ int runRow(const ActionTableRow& row, XmlElement* action, ProMdl* model,
     writeLogLine(fromUtf8(row.message), LOG_ERROR);
     return kActionSwitchedOff;
   }
-  if (!row.handler) return kActionSwitchedOff;
-  return row.handler(action, model, name, typeText);
+  if (!runsHandler(row)) return kActionSwitchedOff;
+  ActionContext context{action, *model, name, typeText};
+  return runActionRow(row, context);
 }
 
 }  // namespace
 
-int dispatchActionWith(std::span<const ActionTableRow> table, XmlElement* action, ProMdl* model,
+int dispatchActionWith(std::span<const ActionRow> table, XmlElement* action, ProMdl* model,
                        std::u16string& modelName, std::u16string& modelType,
                        StatusSource* source) {
   if (source) *source = StatusSource::kNone;
@@ -67,19 +70,21 @@ int dispatchActionWith(std::span<const ActionTableRow> table, XmlElement* action
   if (!*model) takeCurrentModel(model, modelName, modelType);
 
   const bool typeFits = type.size() <= kTypeTextChars;
-  if (const ActionTableRow* row = typeFits ? findRow(table, 1, type) : nullptr) {
+  if (const ActionRow* row = typeFits ? findRow(table, Chain::kNoModel, type) : nullptr) {
     result = runRow(*row, action, model, modelName, modelType);
-    if (source && row->handler) *source = StatusSource::kHandler;
+    if (source && runsHandler(*row)) *source = StatusSource::kHandler;
   } else if (!*model) {
     writeLogLine(u"This function need a model to get worked on it", LOG_ERROR);
-  } else if (const ActionTableRow* row2 = typeFits ? findRow(table, 2, type) : nullptr) {
+  } else if (const ActionRow* row2 = typeFits ? findRow(table, Chain::kModel, type) : nullptr) {
     result = runRow(*row2, action, model, modelName, modelType);
-    if (source && row2->handler) *source = StatusSource::kHandler;
+    if (source && runsHandler(*row2)) *source = StatusSource::kHandler;
   }
 
-  if (const ActionTableRow* row3 = typeFits ? findRow(table, 3, type) : nullptr) {
-    if (row3->kind == ActionRowKind::kRetired || row3->handler) {
-      if (source && row3->handler) *source = StatusSource::kHandler;
+  // A chain-3 type without a built handler falls through to the conditions, as an
+  // unknown type does.
+  if (const ActionRow* row3 = typeFits ? findRow(table, Chain::kModelItems, type) : nullptr) {
+    if (row3->kind == ActionRowKind::kRetired || runsHandler(*row3)) {
+      if (source && runsHandler(*row3)) *source = StatusSource::kHandler;
       return runRow(*row3, action, model, modelName, modelType);
     }
   }
@@ -97,7 +102,7 @@ int dispatchActionWith(std::span<const ActionTableRow> table, XmlElement* action
 
 int dispatchAction(XmlElement* action, ProMdl* model, std::u16string& modelName,
                    std::u16string& modelType, StatusSource* source) {
-  return dispatchActionWith(actionTable(), action, model, modelName, modelType, source);
+  return dispatchActionWith(engineTables().actions, action, model, modelName, modelType, source);
 }
 
 }  // namespace zam

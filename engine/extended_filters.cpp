@@ -1,5 +1,6 @@
 #include "engine/extended_filters.h"
 
+#include "engine/engine_tables.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
 
@@ -33,7 +34,7 @@ int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlEle
 }
 
 int evaluateFilterCondition(XmlElement* condition, std::u16string_view type, ProMdl model) {
-  return evaluateFilterConditionWith(conditionTable(), condition, type, model);
+  return evaluateFilterConditionWith(engineTables().conditions, condition, type, model);
 }
 
 int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlElement* element,
@@ -61,7 +62,7 @@ int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlEle
 }
 
 int evaluateExtendedFilters(XmlElement* element, ProMdl model) {
-  return evaluateExtendedFiltersWith(conditionTable(), element, model);
+  return evaluateExtendedFiltersWith(engineTables().conditions, element, model);
 }
 
 }  // namespace zam

@@ -21,9 +21,8 @@ struct ConditionTableRow {
   ElementCondition onElement;    // set for every other condition
 };
 
-// The conditions in the order they are compared; a row with neither function has no
-// condition built yet and counts as unknown.
-std::span<const ConditionTableRow> conditionTable();
+// The installed conditions (engine_tables.h) are compared in table order; a row with
+// neither function has no condition built yet and counts as unknown.
 
 // State that a condition shares with the callbacks of its host visits. Each condition
 // sets the fields it uses right before its visit; the values stay until overwritten.

@@ -13,8 +13,6 @@ namespace zam {
 
 namespace {
 
-constexpr std::u16string_view kVersion = u"3";
-
 // What removeFeatureVisit collects for its handler: the ids of the features to delete.
 struct RemoveFeatureState {
   std::vector<int> ids;
@@ -71,56 +69,47 @@ bool matchesFeatureChoice(XmlElement* action, ProFeature* feature, std::u16strin
   return false;
 }
 
-int setInsertFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string&,
-                             const std::u16string&) {
-  return runActionFrame(action, *model, {u"Set insert feature position"}, kVersion, [&] {
-    if (ProSolidFeatVisit(*model, featurePositionVisit, nullptr, action) != PRO_TK_ABORT)
-      writeLogLine(u"Declared feature can't be found", LOG_ERROR);
-    markChanged(1);
-    return kActionDone;
-  });
+int setInsertFeaturePosition(ActionContext& c) {
+  if (ProSolidFeatVisit(c.model, featurePositionVisit, nullptr, c.action) != PRO_TK_ABORT)
+    writeLogLine(u"Declared feature can't be found", LOG_ERROR);
+  markChanged(1);
+  return kActionDone;
 }
 
-int removeFeature(XmlElement* action, ProMdl* model, const std::u16string&,
-                  const std::u16string&) {
-  return runActionFrame(action, *model, {u"Remove feature"}, kVersion, [&] {
-    RemoveFeatureState& state = removeFeatureState();
-    state.ids.clear();
-    ProSolidFeatVisit(*model, removeFeatureVisit, nullptr, action);
-    if (state.ids.empty()) {
-      writeLogLine(u"Declared feature can't be found", LOG_WARNING);
-    } else {
-      ProFeatureDeleteOptions option = PRO_FEAT_DELETE_CLIP;
-      if (ProFeatureDelete(*model, state.ids.data(), static_cast<int>(state.ids.size()), &option,
-                           1) != PRO_TK_NO_ERROR)
-        writeLogLine(u"Declared feature can't be deleted", LOG_ERROR);
-      else
-        writeLogIndented(u"Deleted", LOG_INFO, 1);
-    }
-    ProTreetoolRefresh(*model);
-    state.ids.clear();
-    markChanged(1);
-    return kActionDone;
-  });
+int removeFeature(ActionContext& c) {
+  RemoveFeatureState& state = removeFeatureState();
+  state.ids.clear();
+  ProSolidFeatVisit(c.model, removeFeatureVisit, nullptr, c.action);
+  if (state.ids.empty()) {
+    writeLogLine(u"Declared feature can't be found", LOG_WARNING);
+  } else {
+    ProFeatureDeleteOptions option = PRO_FEAT_DELETE_CLIP;
+    if (ProFeatureDelete(c.model, state.ids.data(), static_cast<int>(state.ids.size()), &option,
+                         1) != PRO_TK_NO_ERROR)
+      writeLogLine(u"Declared feature can't be deleted", LOG_ERROR);
+    else
+      writeLogIndented(u"Deleted", LOG_INFO, 1);
+  }
+  ProTreetoolRefresh(c.model);
+  state.ids.clear();
+  markChanged(1);
+  return kActionDone;
 }
 
-int cancelFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string&,
-                          const std::u16string&) {
-  return runActionFrame(action, *model, {u"Cancel feature position"}, kVersion, [&] {
-    ProBoolean active = PRO_B_FALSE;
-    if (ProInsertModeIsActive(*model, &active) == PRO_TK_NO_ERROR && active) {
-      writeLogIndented(u"Insert mode is active and get canceled", LOG_INFO, 1);
-      if (ProInsertModeCancel(*model, PRO_B_TRUE) != PRO_TK_NO_ERROR) {
-        writeLogLine(u"Failure while cancel insert mode", LOG_ERROR);
-      } else {
-        writeLogIndented(u"Insert mode is canceled", LOG_INFO, 1);
-        ProTreetoolRefresh(*model);
-      }
+int cancelFeaturePosition(ActionContext& c) {
+  ProBoolean active = PRO_B_FALSE;
+  if (ProInsertModeIsActive(c.model, &active) == PRO_TK_NO_ERROR && active) {
+    writeLogIndented(u"Insert mode is active and get canceled", LOG_INFO, 1);
+    if (ProInsertModeCancel(c.model, PRO_B_TRUE) != PRO_TK_NO_ERROR) {
+      writeLogLine(u"Failure while cancel insert mode", LOG_ERROR);
     } else {
-      writeLogIndented(u"Insert mode is not active", LOG_INFO, 1);
+      writeLogIndented(u"Insert mode is canceled", LOG_INFO, 1);
+      ProTreetoolRefresh(c.model);
     }
-    return kActionDone;
-  });
+  } else {
+    writeLogIndented(u"Insert mode is not active", LOG_INFO, 1);
+  }
+  return kActionDone;
 }
 
 }  // namespace zam

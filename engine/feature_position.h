@@ -5,13 +5,6 @@
 
 namespace zam {
 
-int setInsertFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                             const std::u16string& modelType);
-int cancelFeaturePosition(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                          const std::u16string& modelType);
-int removeFeature(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                  const std::u16string& modelType);
-
 // Whether the feature is the one the action's feature choice (`feat` with `feattype`,
 // `featid`, `featnum` or `featname`) names; `name` is the feature's name.
 bool matchesFeatureChoice(XmlElement* action, ProFeature* feature, std::u16string_view name);

@@ -2,6 +2,7 @@
 
 #include "engine/applicability.h"
 #include "engine/dispatcher.h"
+#include "engine/engine_tables.h"
 #include "engine/packages.h"
 #include "engine/rework_history.h"
 #include "engine/run_dialog.h"
@@ -13,7 +14,6 @@
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
-#include "reports/csv_report_list.h"
 #include "system/clock.h"
 #include "toolkit/toolkit.h"
 
@@ -290,7 +290,7 @@ void finishRun() {
   s.phaseLetter = u'F';
   if (XmlElement* foot = sectionOfLoadedList(footSectionIndex(getChildCount(documentElement()))))
     runActionListOnModel(foot, {}, {});
-  writeAllReports();
+  runHook(engineTables().writeAllReports);
   freeAllTables();
   s.phaseLetter = u' ';
   runHook(runHooks().freeSavedConfigOptions);

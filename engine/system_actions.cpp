@@ -1,5 +1,3 @@
-#include "engine/system_actions.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/applicability.h"
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/creo_message.h"
 #include "foundation/message_catalogue.h"
@@ -23,8 +21,6 @@
 namespace zam {
 
 namespace {
-
-constexpr std::u16string_view kVersion = u"3";
 
 void info(std::u16string_view text, int level = 1) { writeLogIndented(text, LOG_INFO, level); }
 
@@ -64,230 +60,200 @@ std::vector<std::string> argumentWords(std::string_view text) {
 
 }  // namespace
 
-int writeToFile(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runActionFrame(action, *model, {u"Write to file"}, kVersion, [&] {
-    const std::u16string& raw = getAttributeValue(action, u"text");
-    std::u16string lines;
-    replaceEntity(lines, raw.size() + 1, raw, u"&#10;", u"\n");
-    const std::u16string text = substituteText(lines, *model, 2 * raw.size() + 1000000);
-    std::u16string fileName = substituteText(getAttributeValue(action, u"file"), *model, kPathCapacity);
-    // File names from the action list may use either separator.
-    for (auto& c : fileName)
-      if (c == u'\\') c = u'/';
-    const std::string path = toUtf8(fileName);
+int writeToFile(ActionContext& c) {
+  const std::u16string& raw = c.attribute(u"text");
+  std::u16string lines;
+  replaceEntity(lines, raw.size() + 1, raw, u"&#10;", u"\n");
+  const std::u16string text = substituteText(lines, c.model, 2 * raw.size() + 1000000);
+  std::u16string fileName = substituteText(c.attribute(u"file"), c.model, kPathCapacity);
+  // File names from the action list may use either separator.
+  for (auto& c : fileName)
+    if (c == u'\\') c = u'/';
+  const std::string path = toUtf8(fileName);
 
-    if (!sys::removeFile(path) && errno == EACCES)
-      writeLogLine(u"Access denied, can't override file, try append", LOG_ERROR);
-    FILE* created = path.empty() ? nullptr : sys::openFile(path, "wb");
-    if (!created) {
-      writeLogLine(u"Can't open file", LOG_ERROR);
-      return kActionDone;
-    }
-    std::fclose(created);
-    FILE* file = sys::openFile(path, "ab");
-    if (!file) {
-      writeLogLine(u"Can't open file", LOG_ERROR);
-      return kActionDone;
-    }
-    // UTF-8 without a byte-order mark, carriage return and line feed at each line end.
-    const std::string bytes = withCrLf(toUtf8(text));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed) {
-      writeLogLine(u"Can't write file", LOG_ERROR);
-      return kActionDone;
-    }
-    info(u"Text written to file");
+  if (!sys::removeFile(path) && errno == EACCES)
+    writeLogLine(u"Access denied, can't override file, try append", LOG_ERROR);
+  FILE* created = path.empty() ? nullptr : sys::openFile(path, "wb");
+  if (!created) {
+    writeLogLine(u"Can't open file", LOG_ERROR);
     return kActionDone;
-  });
+  }
+  std::fclose(created);
+  FILE* file = sys::openFile(path, "ab");
+  if (!file) {
+    writeLogLine(u"Can't open file", LOG_ERROR);
+    return kActionDone;
+  }
+  // UTF-8 without a byte-order mark, carriage return and line feed at each line end.
+  const std::string bytes = withCrLf(toUtf8(text));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !flushed || !closed) {
+    writeLogLine(u"Can't write file", LOG_ERROR);
+    return kActionDone;
+  }
+  info(u"Text written to file");
+  return kActionDone;
 }
 
-int runMSDOScommand(XmlElement* action, ProMdl* model, const std::u16string&,
-                    const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 414}, kVersion, [&] {
-    const XmlAttribute* args = getAttribute(action, u"args");
-    const XmlAttribute* uncup = getAttribute(action, u"uncup");
-    const bool throughInterpreter = !uncup || uncup->value == u"false";
-    if (throughInterpreter) {
-      // Values that placeholders put into the line stay single arguments.
-      const std::u16string command =
-          substituteCommandLine(getAttributeValue(action, u"cmd"), *model, kCommandCapacity);
-      const std::u16string arguments =
-          args ? substituteCommandLine(args->value, *model, kCommandCapacity) : std::u16string();
-      info(command);
-      info(arguments);
-      const std::u16string line = cutText(command + u" " + arguments, kCommandCapacity - 1);
-      info(line);
-      if (line.size() > 255) writeLogLine(u"Path length maximum of 255 exceeded", LOG_ERROR);
-      const sys::ProcessResult result = sys::runCommandLine(toUtf8(line), true);
-      if (!result.started)
-        writeLogLine(u"The command could not be started", LOG_ERROR);
-      else if (result.exitCode != 0)
-        writeLogLine(format("The command ended with exit code %d", result.exitCode), LOG_ERROR);
-    } else {
-      // Started as a program of its own with an argument vector: nothing in the
-      // values is read by a command interpreter.
-      const std::u16string command =
-          substitutePathText(getAttributeValue(action, u"cmd"), *model, kCommandCapacity);
-      const std::u16string arguments =
-          args ? substituteText(args->value, *model, kCommandCapacity) : std::u16string();
-      info(command);
-      info(arguments);
-      info(command);
-      info(arguments);
-      const std::string program = toUtf8(command);
-      // A program (found in PATH or executable) starts; anything else is a document
-      // that the host opens with its program.
-      const bool isProgram = program.find('/') == std::string::npos
-                                 ? !program.empty()
-                                 : ::access(program.c_str(), X_OK) == 0 && !sys::isDirectory(program);
-      if (!isProgram) {
-        sys::openWithProgram(program);
-      } else if (!sys::startProcess(program, argumentWords(toUtf8(arguments)), false).started) {
-        writeLogLine(u"The command could not be started", LOG_ERROR);
-      }
+int runMSDOScommand(ActionContext& c) {
+  const XmlAttribute* args = c.find(u"args");
+  const XmlAttribute* uncup = c.find(u"uncup");
+  const bool throughInterpreter = !uncup || uncup->value == u"false";
+  if (throughInterpreter) {
+    // Values that placeholders put into the line stay single arguments.
+    const std::u16string command =
+        substituteCommandLine(c.attribute(u"cmd"), c.model, kCommandCapacity);
+    const std::u16string arguments =
+        args ? substituteCommandLine(args->value, c.model, kCommandCapacity) : std::u16string();
+    info(command);
+    info(arguments);
+    const std::u16string line = cutText(command + u" " + arguments, kCommandCapacity - 1);
+    info(line);
+    if (line.size() > 255) writeLogLine(u"Path length maximum of 255 exceeded", LOG_ERROR);
+    const sys::ProcessResult result = sys::runCommandLine(toUtf8(line), true);
+    if (!result.started)
+      writeLogLine(u"The command could not be started", LOG_ERROR);
+    else if (result.exitCode != 0)
+      writeLogLine(format("The command ended with exit code %d", result.exitCode), LOG_ERROR);
+  } else {
+    // Started as a program of its own with an argument vector: nothing in the
+    // values is read by a command interpreter.
+    const std::u16string command =
+        substitutePathText(c.attribute(u"cmd"), c.model, kCommandCapacity);
+    const std::u16string arguments =
+        args ? substituteText(args->value, c.model, kCommandCapacity) : std::u16string();
+    info(command);
+    info(arguments);
+    info(command);
+    info(arguments);
+    const std::string program = toUtf8(command);
+    // A program (found in PATH or executable) starts; anything else is a document
+    // that the host opens with its program.
+    const bool isProgram = program.find('/') == std::string::npos
+                               ? !program.empty()
+                               : ::access(program.c_str(), X_OK) == 0 && !sys::isDirectory(program);
+    if (!isProgram) {
+      sys::openWithProgram(program);
+    } else if (!sys::startProcess(program, argumentWords(toUtf8(arguments)), false).started) {
+      writeLogLine(u"The command could not be started", LOG_ERROR);
     }
-    markChanged(1);
-    for (int seconds = attributeNumber(getAttributeValue(action, u"waitafter")); seconds > 0;
-         --seconds)
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    writeLogIndentedMessage(374, LOG_INFO, 1);
-    return kActionDone;
-  });
+  }
+  markChanged(1);
+  for (int seconds = attributeNumber(c.attribute(u"waitafter")); seconds > 0;
+       --seconds)
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  writeLogIndentedMessage(374, LOG_INFO, 1);
+  return kActionDone;
 }
 
-int setEnvironmentVariable(XmlElement* action, ProMdl* model, const std::u16string&,
-                           const std::u16string&) {
-  return runActionFrame(action, *model, {u"Set environment variable"}, kVersion, [&] {
-    const std::u16string name = substituteText(getAttributeValue(action, u"name"), *model, kPathCapacity);
-    const std::u16string value =
-        substituteValueText(getAttributeValue(action, u"value"), *model, kPathCapacity);
-    info(format("set %s", name + u"=" + value));
-    if (name.empty() || name.find(u'=') != std::u16string::npos) {
-      writeLogLine(u"Setting of the environment variable failed", LOG_ERROR);
-      return kActionDone;
-    }
-    sys::setEnvironment(toUtf8(name), toUtf8(value));
+int setEnvironmentVariable(ActionContext& c) {
+  const std::u16string name = substituteText(c.attribute(u"name"), c.model, kPathCapacity);
+  const std::u16string value =
+      substituteValueText(c.attribute(u"value"), c.model, kPathCapacity);
+  info(format("set %s", name + u"=" + value));
+  if (name.empty() || name.find(u'=') != std::u16string::npos) {
+    writeLogLine(u"Setting of the environment variable failed", LOG_ERROR);
     return kActionDone;
-  });
+  }
+  sys::setEnvironment(toUtf8(name), toUtf8(value));
+  return kActionDone;
 }
 
-int setWorkingDirectory(XmlElement* action, ProMdl* model, const std::u16string&,
-                        const std::u16string&) {
-  writeLogIndented(u"Set working directory", LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != kVersion) return kActionVersionMismatch;
-  // Counted before the filter: the head and foot sections have no model to filter.
-  countExecutedAction();
+int setWorkingDirectory(ActionContext& c) {
   std::u16string path;
-  if (*model) {
-    if (const int answer = checkActionFilter(action, *model); answer != 0) {
-      writeLogMessage(4, LOG_WARNING);
-      return answer;
-    }
-    path = substitutePathText(getAttributeValue(action, u"path"), *model, kPathCapacity);
+  if (c.model) {
+    path = substitutePathText(c.attribute(u"path"), c.model, kPathCapacity);
   } else {
     writeLogLine(u"Set working directory without model. !!No variable replacements!!", LOG_WARNING);
-    path = cutText(getAttributeValue(action, u"path"), kPathCapacity - 1);
+    path = cutText(c.attribute(u"path"), kPathCapacity - 1);
   }
   ProDirectoryChange(path.c_str());
   return kActionDone;
 }
 
-int writeToCreoLog(XmlElement* action, ProMdl* model, const std::u16string&,
-                   const std::u16string&) {
-  return runActionFrame(action, *model, {u"Write To Creo Log"}, kVersion, [&] {
-    // A message is no path: its slashes and backslashes stay as written.
-    const std::u16string message =
-        cutText(substituteText(getAttributeValue(action, u"message"), *model, 520), 255);
-    info(message);
-    ProMessageDisplay(kMessageFile, "ZAM USER %0s", message.c_str());
-    ProMessageClear();
-    return kActionDone;
-  });
+int writeToCreoLog(ActionContext& c) {
+  // A message is no path: its slashes and backslashes stay as written.
+  const std::u16string message =
+      cutText(substituteText(c.attribute(u"message"), c.model, 520), 255);
+  info(message);
+  ProMessageDisplay(kMessageFile, "ZAM USER %0s", message.c_str());
+  ProMessageClear();
+  return kActionDone;
 }
 
-int setServerActive(XmlElement* action, ProMdl* model, const std::u16string&,
-                    const std::u16string&) {
-  return runActionFrame(action, *model, {u"Set server active"}, kVersion, [&] {
-    const std::u16string& name = getAttributeValue(action, u"name");
-    ProError status = ProServerActivate(name.c_str());
-    // One retry; a retry that succeeds is a success.
-    if (status != PRO_TK_NO_ERROR) status = ProServerActivate(name.c_str());
-    if (status == PRO_TK_NO_ERROR)
-      info(u"Server activated");
-    else if (status == PRO_TK_E_NOT_FOUND)
-      writeLogLine(u"Server no found", LOG_ERROR);
-    else
-      writeLogLine(u"Error while searching for the server", LOG_ERROR);
-    return kActionDone;
-  });
+int setServerActive(ActionContext& c) {
+  const std::u16string& name = c.attribute(u"name");
+  ProError status = ProServerActivate(name.c_str());
+  // One retry; a retry that succeeds is a success.
+  if (status != PRO_TK_NO_ERROR) status = ProServerActivate(name.c_str());
+  if (status == PRO_TK_NO_ERROR)
+    info(u"Server activated");
+  else if (status == PRO_TK_E_NOT_FOUND)
+    writeLogLine(u"Server no found", LOG_ERROR);
+  else
+    writeLogLine(u"Error while searching for the server", LOG_ERROR);
+  return kActionDone;
 }
 
-int eraseUndisplayedModels(XmlElement* action, ProMdl*, const std::u16string&,
-                           const std::u16string&) {
-  writeLogIndentedMessage(413, LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != kVersion) return kActionVersionMismatch;
-  countExecutedAction();
+int eraseUndisplayedModels(ActionContext&) {
   if (ProMdlEraseNotDisplayed() != PRO_TK_NO_ERROR &&
       ProMdlEraseNotDisplayed() != PRO_TK_NO_ERROR)
     writeLogLine(u"Can't erase undisplayed models", LOG_ERROR);
   return kActionDone;
 }
 
-int runSyncAppFunction(XmlElement* action, ProMdl* model, const std::u16string&,
-                       const std::u16string&) {
-  return runActionFrame(action, *model, {u"Run sync application function"}, kVersion, [&] {
-    const std::u16string id = substituteText(getAttributeValue(action, u"dllid"), *model, kPathCapacity);
-    ProToolkitDllHandle handle = nullptr;
-    if (ProToolkitDllHandleGet(id.c_str(), &handle) != PRO_TK_NO_ERROR) {
-      writeLogLine(u"DLL can't be found", LOG_ERROR);
-      return kActionDone;
-    }
-    const std::string function =
-        toUtf8(substituteText(getAttributeValue(action, u"function"), *model, kPathCapacity));
-    ProArgument* inputs = nullptr;
-    if (ProArrayAlloc(0, sizeof(ProArgument), 1, reinterpret_cast<void**>(&inputs)) !=
-        PRO_TK_NO_ERROR) {
-      writeLogLine(u"Can't create the argument list", LOG_ERROR);
-      return kActionDone;
-    }
-    const int lineCount = attributeNumber(getAttributeValue(action, u"linecount"));
-    for (int i = 0; i < lineCount; ++i) {
-      const std::u16string& line = getAttributeValue(action, format("line_%d", i));
-      const size_t equals = line.find(u'=');
-      if (equals == std::u16string::npos) continue;
-      ProArgument argument{};
-      const std::u16string label = cutText(std::u16string_view(line).substr(0, equals), kNameChars);
-      std::copy(label.begin(), label.end(), argument.label);
-      const std::u16string value =
-          substituteText(std::u16string_view(line).substr(equals + 1), *model, 2 * line.size() + 260);
-      if (ProValuedataWstringSet(&argument.value, value.c_str()) != PRO_TK_NO_ERROR) continue;
-      // Each argument goes in front, so the array holds the lines in reverse order.
-      if (ProArrayObjectAdd(reinterpret_cast<void**>(&inputs), 0, 1, &argument) != PRO_TK_NO_ERROR)
-        ProWstringFree(argument.value.v.w);
-    }
-    ProArgument* outputs = nullptr;
-    ProError functionReturn = PRO_TK_NO_ERROR;
-    const ProError status =
-        ProToolkitTaskExecute(handle, function.c_str(), inputs, &outputs, &functionReturn);
-    if (status != PRO_TK_NO_ERROR)
-      writeLogLine(format("ProToolkitTaskExecute Return : %d", static_cast<int>(status)), LOG_ERROR);
-    else
-      info(format("Function return : %d", static_cast<int>(functionReturn)));
-    if (status == PRO_TK_NO_ERROR && outputs) {
-      int count = 0;
-      if (getAttributeValue(action, u"writereturn") == u"true" &&
-          ProArraySizeGet(outputs, &count) == PRO_TK_NO_ERROR) {
-        for (int i = 0; i < count; ++i)
-          if (outputs[i].value.type == PRO_VALUE_TYPE_WSTRING && outputs[i].value.v.w)
-            storeUserVariable(outputs[i].label, outputs[i].value.v.w);
-      }
-      ProArgumentProarrayFree(&outputs);
-    }
-    ProArgumentProarrayFree(&inputs);
+int runSyncAppFunction(ActionContext& c) {
+  const std::u16string id = substituteText(c.attribute(u"dllid"), c.model, kPathCapacity);
+  ProToolkitDllHandle handle = nullptr;
+  if (ProToolkitDllHandleGet(id.c_str(), &handle) != PRO_TK_NO_ERROR) {
+    writeLogLine(u"DLL can't be found", LOG_ERROR);
     return kActionDone;
-  });
+  }
+  const std::string function =
+      toUtf8(substituteText(c.attribute(u"function"), c.model, kPathCapacity));
+  ProArgument* inputs = nullptr;
+  if (ProArrayAlloc(0, sizeof(ProArgument), 1, reinterpret_cast<void**>(&inputs)) !=
+      PRO_TK_NO_ERROR) {
+    writeLogLine(u"Can't create the argument list", LOG_ERROR);
+    return kActionDone;
+  }
+  const int lineCount = attributeNumber(c.attribute(u"linecount"));
+  for (int i = 0; i < lineCount; ++i) {
+    const std::u16string& line = c.attribute(format("line_%d", i));
+    const size_t equals = line.find(u'=');
+    if (equals == std::u16string::npos) continue;
+    ProArgument argument{};
+    const std::u16string label = cutText(std::u16string_view(line).substr(0, equals), kNameChars);
+    std::copy(label.begin(), label.end(), argument.label);
+    const std::u16string value =
+        substituteText(std::u16string_view(line).substr(equals + 1), c.model, 2 * line.size() + 260);
+    if (ProValuedataWstringSet(&argument.value, value.c_str()) != PRO_TK_NO_ERROR) continue;
+    // Each argument goes in front, so the array holds the lines in reverse order.
+    if (ProArrayObjectAdd(reinterpret_cast<void**>(&inputs), 0, 1, &argument) != PRO_TK_NO_ERROR)
+      ProWstringFree(argument.value.v.w);
+  }
+  ProArgument* outputs = nullptr;
+  ProError functionReturn = PRO_TK_NO_ERROR;
+  const ProError status =
+      ProToolkitTaskExecute(handle, function.c_str(), inputs, &outputs, &functionReturn);
+  if (status != PRO_TK_NO_ERROR)
+    writeLogLine(format("ProToolkitTaskExecute Return : %d", static_cast<int>(status)), LOG_ERROR);
+  else
+    info(format("Function return : %d", static_cast<int>(functionReturn)));
+  if (status == PRO_TK_NO_ERROR && outputs) {
+    int count = 0;
+    if (c.attribute(u"writereturn") == u"true" &&
+        ProArraySizeGet(outputs, &count) == PRO_TK_NO_ERROR) {
+      for (int i = 0; i < count; ++i)
+        if (outputs[i].value.type == PRO_VALUE_TYPE_WSTRING && outputs[i].value.v.w)
+          storeUserVariable(outputs[i].label, outputs[i].value.v.w);
+    }
+    ProArgumentProarrayFree(&outputs);
+  }
+  ProArgumentProarrayFree(&inputs);
+  return kActionDone;
 }
 
 }  // namespace zam

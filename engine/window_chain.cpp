@@ -1,12 +1,12 @@
 #include "engine/window_chain.h"
 
+#include "engine/engine_tables.h"
 #include "engine/run_dialog.h"
 #include "engine/runner.h"
 #include "foundation/creo_message.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
-#include "reports/csv_report_list.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {
@@ -134,7 +134,7 @@ int continueRunInWindow() {
   // A run that has ended leaves nothing to continue; the list refresh owns the
   // notification again by then.
   if (!run.chainWaiting) return 0;
-  newRowInAllReports();
+  if (const auto newRow = engineTables().newRowInAllReports) newRow();
   int current = -1;
   if (ProWindowCurrentGet(&current) != PRO_TK_NO_ERROR || current != run.chainWindowId) {
     showCreoMessage("ZAM: Current ID is not Window ID", 0);

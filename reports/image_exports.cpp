@@ -94,105 +94,99 @@ std::u16string firstPageOf(std::u16string_view path) {
   return std::u16string(path) + u"_1.tiff";
 }
 
-int exportjpg(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl m = *model;
-  return runActionFrame(action, m, {{}, 227}, u"3", [&] {
-    const auto path = buildExportPath(action, m, u"exportname", u".jpg", {u".jpg"});
-    if (!path) return kActionDone;
-    writeLogIndented(*path, LOG_INFO, 1);
+int exportjpg(ActionContext& c) {
+  const auto path = buildExportPath(c.action, c.model, u"exportname", u".jpg", {u".jpg"});
+  if (!path) return kActionDone;
+  writeLogIndented(*path, LOG_INFO, 1);
 
-    ProBoolean savedScheme = -1;
-    if (isTrue(action, u"colorscheme")) {
-      ProBoolean on = PRO_B_FALSE;
-      if (ProColormapAlternateschemeGet(&on) == PRO_TK_NO_ERROR) {
-        savedScheme = on;
-        ProColormapAlternateschemeSet(PRO_B_TRUE);
-        const ProColormap white{1.0, 1.0, 1.0};
-        ProColormapSet(6, &white);
-      }
+  ProBoolean savedScheme = -1;
+  if (isTrue(c.action, u"colorscheme")) {
+    ProBoolean on = PRO_B_FALSE;
+    if (ProColormapAlternateschemeGet(&on) == PRO_TK_NO_ERROR) {
+      savedScheme = on;
+      ProColormapAlternateschemeSet(PRO_B_TRUE);
+      const ProColormap white{1.0, 1.0, 1.0};
+      ProColormapSet(6, &white);
     }
-    auto restoreScheme = [&] {
-      if (savedScheme != -1) ProColormapAlternateschemeSet(savedScheme);
-    };
-    if (keepsExistingFile(action, *path, OverwriteRule::kOnlyWhenTrue)) {
-      restoreScheme();
-      return kActionDone;
-    }
-
-    const int window = windowOfModel(m);
-    const double height = inchesOf(action, u"height");
-    const double width = inchesOf(action, u"width");
-    const SkippedSurfaces surfaces = showSmallSurfaces(false);
-    int current = -1;
-    if (isTrue(action, u"refit") && ProWindowCurrentGet(&current) == PRO_TK_NO_ERROR)
-      ProWindowRefit(current);
-    writeLogIndented(*path, LOG_INFO, 1);
-    const ProError status = ProRasterFileWrite(window, PRO_RASTER_JPEG, width, height,
-                                               PRO_DPI_100, PRO_RASTERDEPTH_24, path->c_str());
-    finishExport(status == PRO_TK_NO_ERROR, {{}, 229});
+  }
+  auto restoreScheme = [&] {
+    if (savedScheme != -1) ProColormapAlternateschemeSet(savedScheme);
+  };
+  if (keepsExistingFile(c.action, *path, OverwriteRule::kOnlyWhenTrue)) {
     restoreScheme();
-    restoreSmallSurfaces(surfaces);
     return kActionDone;
-  });
+  }
+
+  const int window = windowOfModel(c.model);
+  const double height = inchesOf(c.action, u"height");
+  const double width = inchesOf(c.action, u"width");
+  const SkippedSurfaces surfaces = showSmallSurfaces(false);
+  int current = -1;
+  if (isTrue(c.action, u"refit") && ProWindowCurrentGet(&current) == PRO_TK_NO_ERROR)
+    ProWindowRefit(current);
+  writeLogIndented(*path, LOG_INFO, 1);
+  const ProError status = ProRasterFileWrite(window, PRO_RASTER_JPEG, width, height,
+                                             PRO_DPI_100, PRO_RASTERDEPTH_24, path->c_str());
+  finishExport(status == PRO_TK_NO_ERROR, {{}, 229});
+  restoreScheme();
+  restoreSmallSurfaces(surfaces);
+  return kActionDone;
 }
 
-int exporttiff(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl m = *model;
-  return runActionFrame(action, m, {{}, 232}, u"3", [&] {
-    const auto path = buildExportPath(action, m, u"exportname", u".tiff", {u".tiff"});
-    if (!path) return kActionDone;
-    // The printer writes page 1 under its own name; the name asked for stays unwritten.
-    if (keepsExistingFile(action, firstPageOf(*path), OverwriteRule::kOnlyWhenTrue))
-      return kActionDone;
-
-    const int window = windowOfModel(m);
-    ProWindowRefit(window);
-    const SkippedSurfaces surfaces = showSmallSurfaces(true);
-    writeLogIndented(*path, LOG_INFO, 1);
-
-    ProPrintPrinterOpts printer{};
-    ProPrintMdlOpts modelOptions{};
-    ProPrintPlacementOpts placement{};
-    if (ProPrintPrinterOptionsGet(u"TIFF", &printer) != PRO_TK_NO_ERROR)
-      writeLogIndented(u"m3", LOG_INFO, 1);
-    if (ProPrintMdlOptionsGet(m, &modelOptions) != PRO_TK_NO_ERROR)
-      writeLogIndented(u"m4", LOG_INFO, 1);
-    if (ProPrintPlacementOptionsGet(&placement) != PRO_TK_NO_ERROR)
-      writeLogIndented(u"m5", LOG_INFO, 1);
-    int sheet = 0;
-    bool sheetKnown = false;
-    ProPlotPaperSize size = PRO_PAPER_A;
-    double sheetWidth = 0, sheetHeight = 0;
-    if (ProDrawingCurrentSheetGet(reinterpret_cast<ProDrawing>(m), &sheet) != PRO_TK_NO_ERROR)
-      writeLogIndented(u"m6", LOG_INFO, 1);
-    if (ProDrawingSheetSizeGet(reinterpret_cast<ProDrawing>(m), sheet, &size, &sheetWidth,
-                               &sheetHeight) != PRO_TK_NO_ERROR)
-      writeLogIndented(u"m7", LOG_INFO, 1);
-    else
-      sheetKnown = true;
-
-    const std::u16string file = cutText(*path, kExportPathChars);
-    std::copy(file.begin(), file.end(), printer.fileName);
-    printer.fileName[file.size()] = 0;
-    printer.rotate = 0;
-    printer.mirror = 0;
-    const PrintMode mode = printModeOf(getAttributeValue(action, u"printmode"));
-    printer.colorMode = mode.printer;
-    modelOptions.hiddenEdges = mode.model;
-    modelOptions.lineWeight = 3;
-    // Without a sheet (a part, an assembly) the printer's own paper stays.
-    // A sheet of variable size needs its width and height as much as `varsize` does.
-    if (sheetKnown)
-      printer.paper = ProPrintPaper{isTrue(action, u"varsize") ? PRO_PAPER_VARIABLE : size,
-                                    sheetWidth, sheetHeight};
-
-    const ProError status = ProPrintExecute(window, &printer, &modelOptions, &placement);
-    finishExport(status == PRO_TK_NO_ERROR, {{}, 233});
-    if (status != PRO_TK_NO_ERROR)
-      writeLogIndented(format("Error %d", static_cast<int>(status)), LOG_INFO, 1);
-    restoreSmallSurfaces(surfaces);
+int exporttiff(ActionContext& c) {
+  const auto path = buildExportPath(c.action, c.model, u"exportname", u".tiff", {u".tiff"});
+  if (!path) return kActionDone;
+  // The printer writes page 1 under its own name; the name asked for stays unwritten.
+  if (keepsExistingFile(c.action, firstPageOf(*path), OverwriteRule::kOnlyWhenTrue))
     return kActionDone;
-  });
+
+  const int window = windowOfModel(c.model);
+  ProWindowRefit(window);
+  const SkippedSurfaces surfaces = showSmallSurfaces(true);
+  writeLogIndented(*path, LOG_INFO, 1);
+
+  ProPrintPrinterOpts printer{};
+  ProPrintMdlOpts modelOptions{};
+  ProPrintPlacementOpts placement{};
+  if (ProPrintPrinterOptionsGet(u"TIFF", &printer) != PRO_TK_NO_ERROR)
+    writeLogIndented(u"m3", LOG_INFO, 1);
+  if (ProPrintMdlOptionsGet(c.model, &modelOptions) != PRO_TK_NO_ERROR)
+    writeLogIndented(u"m4", LOG_INFO, 1);
+  if (ProPrintPlacementOptionsGet(&placement) != PRO_TK_NO_ERROR)
+    writeLogIndented(u"m5", LOG_INFO, 1);
+  int sheet = 0;
+  bool sheetKnown = false;
+  ProPlotPaperSize size = PRO_PAPER_A;
+  double sheetWidth = 0, sheetHeight = 0;
+  if (ProDrawingCurrentSheetGet(reinterpret_cast<ProDrawing>(c.model), &sheet) != PRO_TK_NO_ERROR)
+    writeLogIndented(u"m6", LOG_INFO, 1);
+  if (ProDrawingSheetSizeGet(reinterpret_cast<ProDrawing>(c.model), sheet, &size, &sheetWidth,
+                             &sheetHeight) != PRO_TK_NO_ERROR)
+    writeLogIndented(u"m7", LOG_INFO, 1);
+  else
+    sheetKnown = true;
+
+  const std::u16string file = cutText(*path, kExportPathChars);
+  std::copy(file.begin(), file.end(), printer.fileName);
+  printer.fileName[file.size()] = 0;
+  printer.rotate = 0;
+  printer.mirror = 0;
+  const PrintMode mode = printModeOf(c.attribute(u"printmode"));
+  printer.colorMode = mode.printer;
+  modelOptions.hiddenEdges = mode.model;
+  modelOptions.lineWeight = 3;
+  // Without a sheet (a part, an assembly) the printer's own paper stays.
+  // A sheet of variable size needs its width and height as much as `varsize` does.
+  if (sheetKnown)
+    printer.paper = ProPrintPaper{isTrue(c.action, u"varsize") ? PRO_PAPER_VARIABLE : size,
+                                  sheetWidth, sheetHeight};
+
+  const ProError status = ProPrintExecute(window, &printer, &modelOptions, &placement);
+  finishExport(status == PRO_TK_NO_ERROR, {{}, 233});
+  if (status != PRO_TK_NO_ERROR)
+    writeLogIndented(format("Error %d", static_cast<int>(status)), LOG_INFO, 1);
+  restoreSmallSurfaces(surfaces);
+  return kActionDone;
 }
 
 }  // namespace zam

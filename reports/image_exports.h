@@ -6,11 +6,6 @@
 
 namespace zam {
 
-int exportjpg(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-              const std::u16string& modelType);
-int exporttiff(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-               const std::u16string& modelType);
-
 // The window that shows the model: its own, else a new object window on it, else the
 // current window; -1 when there is none.
 int windowOfModel(ProMdl model);

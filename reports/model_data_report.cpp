@@ -6,7 +6,7 @@
 #include "foundation/text.h"
 #include "reports/model_data_lists.h"
 #include "reports/model_info_columns.h"
-#include "reports/report_actions.h"
+#include "engine/action_frame.h"
 #include "reports/report_frame.h"
 #include "toolkit/toolkit.h"
 
@@ -136,22 +136,18 @@ void reportSolidColumns(const XmlElement* action, ProMdl model, int type, CsvRep
 
 }  // namespace
 
-int reportModeldata(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                    const std::u16string& modelType) {
-  const ProMdl mdl = model ? *model : nullptr;
-  return runActionFrame(action, mdl, {u"Report model data"}, u"3", [&] {
-    CsvReport* report = findActionReport(action, mdl);
-    if (!report) {
-      writeLogLine(u"Can't find the specified reporter", LOG_ERROR);
-      return kActionDone;
-    }
-    reportModelInfoColumns(action, mdl, modelName, modelType, *report);
-    ProMdlType type{};
-    if (ProMdlTypeGet(mdl, &type) == PRO_TK_NO_ERROR &&
-        (type == PRO_MDL_PART || type == PRO_MDL_ASSEMBLY || type == PRO_MDL_MFG))
-      reportSolidColumns(action, mdl, type, *report);
+int reportModeldata(ActionContext& c) {
+  CsvReport* report = findActionReport(c.action, c.model);
+  if (!report) {
+    writeLogLine(u"Can't find the specified reporter", LOG_ERROR);
     return kActionDone;
-  });
+  }
+  reportModelInfoColumns(c.action, c.model, c.modelName, c.modelType, *report);
+  ProMdlType type{};
+  if (ProMdlTypeGet(c.model, &type) == PRO_TK_NO_ERROR &&
+      (type == PRO_MDL_PART || type == PRO_MDL_ASSEMBLY || type == PRO_MDL_MFG))
+    reportSolidColumns(c.action, c.model, type, *report);
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -1,5 +1,4 @@
-#include "reports/neutral_exports.h"
-
+#include "engine/action_frame.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
 #include "reports/export_frame.h"
@@ -12,8 +11,6 @@ namespace {
 // An export that writes with the current export profile; the host adds the format's
 // extension to the path it is given.
 struct ProfileExport {
-  ActionHeading heading;
-  std::u16string_view version;
   const char16_t* profileOption;
   ProIntf3DExportType format;
   std::u16string_view hostExtension;
@@ -23,25 +20,23 @@ struct ProfileExport {
 };
 
 int runProfileExport(const ProfileExport& e, XmlElement* action, ProMdl model) {
-  return runActionFrame(action, model, e.heading, e.version, [&] {
-    const auto path = buildExportPath(action, model, u"file");
-    if (!path) return kActionDone;
-    // The host writes base + its extension, so that is the file an overwrite would
-    // replace; an extension the name carries itself would otherwise be doubled.
-    const std::u16string base = withoutTrailingExtension(*path, e.strippedExtensions);
-    if (keepsExistingFile(action, base + std::u16string(e.hostExtension),
-                          OverwriteRule::kUnlessForbidden))
-      return kActionDone;
-    const ExportProfile profile = loadExportProfile(action, model, e.profileOption);
-    const ProError status = ProIntf3DFileWriteWithDefaultProfile(model, e.format, base.c_str());
-    restoreExportProfile(profile);
-    finishExport(status == PRO_TK_NO_ERROR, e.failure);
-    if (status != PRO_TK_NO_ERROR && e.logsCodeAndPath) {
-      writeLogIndented(format("%d", static_cast<int>(status)), LOG_INFO, 1);
-      writeLogIndented(base, LOG_INFO, 1);
-    }
+  const auto path = buildExportPath(action, model, u"file");
+  if (!path) return kActionDone;
+  // The host writes base + its extension, so that is the file an overwrite would
+  // replace; an extension the name carries itself would otherwise be doubled.
+  const std::u16string base = withoutTrailingExtension(*path, e.strippedExtensions);
+  if (keepsExistingFile(action, base + std::u16string(e.hostExtension),
+                        OverwriteRule::kUnlessForbidden))
     return kActionDone;
-  });
+  const ExportProfile profile = loadExportProfile(action, model, e.profileOption);
+  const ProError status = ProIntf3DFileWriteWithDefaultProfile(model, e.format, base.c_str());
+  restoreExportProfile(profile);
+  finishExport(status == PRO_TK_NO_ERROR, e.failure);
+  if (status != PRO_TK_NO_ERROR && e.logsCodeAndPath) {
+    writeLogIndented(format("%d", static_cast<int>(status)), LOG_INFO, 1);
+    writeLogIndented(base, LOG_INFO, 1);
+  }
+  return kActionDone;
 }
 
 ProOutputAssemblyConfiguration assemblyConfiguration(const std::u16string& text) {
@@ -57,7 +52,6 @@ ProBoolean flag(const XmlElement* action, std::u16string_view name) {
 
 // IGES and SAT: the path as written, with the geometry the action chooses.
 struct RepresentationExport {
-  ActionHeading heading;
   ProIntf3DExportType format;
   std::u16string_view extension;
   std::initializer_list<std::u16string_view> accepted;
@@ -66,143 +60,129 @@ struct RepresentationExport {
 };
 
 int runRepresentationExport(const RepresentationExport& e, XmlElement* action, ProMdl model) {
-  return runActionFrame(action, model, e.heading, u"3", [&] {
-    const auto path = buildExportPath(action, model, u"file", e.extension, e.accepted);
-    if (!path) return kActionDone;
-    if (keepsExistingFile(action, *path, OverwriteRule::kUnlessForbidden)) return kActionDone;
-    writeLogIndented(*path, LOG_INFO, 1);
+  const auto path = buildExportPath(action, model, u"file", e.extension, e.accepted);
+  if (!path) return kActionDone;
+  if (keepsExistingFile(action, *path, OverwriteRule::kUnlessForbidden)) return kActionDone;
+  writeLogIndented(*path, LOG_INFO, 1);
 
-    const ProOutputAssemblyConfiguration configuration =
-        assemblyConfiguration(getAttributeValue(action, u"assemblyConfig"));
-    ProBoolean supported = PRO_B_FALSE;
-    if (ProOutputAssemblyConfigurationIsSupported(e.format, configuration, &supported) !=
-            PRO_TK_NO_ERROR ||
-        supported != PRO_B_TRUE) {
-      writeLogMessage(235, LOG_ERROR);
-      return kActionDone;
-    }
+  const ProOutputAssemblyConfiguration configuration =
+      assemblyConfiguration(getAttributeValue(action, u"assemblyConfig"));
+  ProBoolean supported = PRO_B_FALSE;
+  if (ProOutputAssemblyConfigurationIsSupported(e.format, configuration, &supported) !=
+          PRO_TK_NO_ERROR ||
+      supported != PRO_B_TRUE) {
+    writeLogMessage(235, LOG_ERROR);
+    return kActionDone;
+  }
 
-    ProOutputBrepRepresentation representation = nullptr;
-    if (ProOutputBrepRepresentationAlloc(&representation) != PRO_TK_NO_ERROR) {
-      writeLogMessage(236, LOG_ERROR);
-      return kActionDone;
-    }
-    const ProBoolean wireframe = e.takesWireframeAndSurfaces ? flag(action, u"wireframe") : PRO_B_FALSE;
-    const ProBoolean surfaces = e.takesWireframeAndSurfaces ? flag(action, u"surfaces") : PRO_B_FALSE;
-    supported = PRO_B_FALSE;
-    if (ProOutputBrepRepresentationFlagsSet(representation, wireframe, surfaces,
-                                            flag(action, u"solids"), flag(action, u"quilts")) !=
-            PRO_TK_NO_ERROR ||
-        ProOutputBrepRepresentationIsSupported(e.format, representation, &supported) !=
-            PRO_TK_NO_ERROR ||
-        supported != PRO_B_TRUE) {
-      writeLogMessage(236, LOG_ERROR);
-      ProOutputBrepRepresentationFree(representation);
-      return kActionDone;
-    }
-
-    ProOutputLayerOptions layers = nullptr;
-    ProOutputLayerOptionsAlloc(&layers);
-    const ProError status = ProIntf3DFileWrite(model, e.format, path->c_str(), configuration,
-                                               nullptr, representation, nullptr, nullptr);
-    finishExport(status == PRO_TK_NO_ERROR, {{}, e.failureMessage});
-    if (layers) ProOutputLayerOptionsFree(layers);
+  ProOutputBrepRepresentation representation = nullptr;
+  if (ProOutputBrepRepresentationAlloc(&representation) != PRO_TK_NO_ERROR) {
+    writeLogMessage(236, LOG_ERROR);
+    return kActionDone;
+  }
+  const ProBoolean wireframe = e.takesWireframeAndSurfaces ? flag(action, u"wireframe") : PRO_B_FALSE;
+  const ProBoolean surfaces = e.takesWireframeAndSurfaces ? flag(action, u"surfaces") : PRO_B_FALSE;
+  supported = PRO_B_FALSE;
+  if (ProOutputBrepRepresentationFlagsSet(representation, wireframe, surfaces,
+                                          flag(action, u"solids"), flag(action, u"quilts")) !=
+          PRO_TK_NO_ERROR ||
+      ProOutputBrepRepresentationIsSupported(e.format, representation, &supported) !=
+          PRO_TK_NO_ERROR ||
+      supported != PRO_B_TRUE) {
+    writeLogMessage(236, LOG_ERROR);
     ProOutputBrepRepresentationFree(representation);
     return kActionDone;
-  });
+  }
+
+  ProOutputLayerOptions layers = nullptr;
+  ProOutputLayerOptionsAlloc(&layers);
+  const ProError status = ProIntf3DFileWrite(model, e.format, path->c_str(), configuration,
+                                             nullptr, representation, nullptr, nullptr);
+  finishExport(status == PRO_TK_NO_ERROR, {{}, e.failureMessage});
+  if (layers) ProOutputLayerOptionsFree(layers);
+  ProOutputBrepRepresentationFree(representation);
+  return kActionDone;
 }
 
 }  // namespace
 
-int exportStep(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runProfileExport({{{}, 234},
-                           u"4",
-                           u"export_profiles_step",
+int exportStep(ActionContext& c) {
+  return runProfileExport({u"export_profiles_step",
                            PRO_INTF_EXPORT_STEP,
                            u".stp",
                            {u".step", u".stp", u".STEP", u".STP"},
                            {{}, 237},
                            true},
-                          action, *model);
+                          c.action, c.model);
 }
 
-int exportparasolid(XmlElement* action, ProMdl* model, const std::u16string&,
-                    const std::u16string&) {
-  return runProfileExport({{u"Export Parasolid"},
-                           u"4",
-                           u"export_profiles_parasolid",
+int exportparasolid(ActionContext& c) {
+  return runProfileExport({u"export_profiles_parasolid",
                            PRO_INTF_EXPORT_PARASOLID,
                            u".x_t",
                            {u".x_t", u".X_T"},
                            {u"Failure occured while export."},
                            false},
-                          action, *model);
+                          c.action, c.model);
 }
 
-int exportNeutral(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runProfileExport({{u"Export neutral"},
-                           u"4",
-                           u"export_profiles_neutral",
+int exportNeutral(ActionContext& c) {
+  return runProfileExport({u"export_profiles_neutral",
                            PRO_INTF_EXPORT_NEUTRAL,
                            u".neu",
                            {u".neu", u".NEU"},
                            {u"Failure occured while export to neutral"},
                            false},
-                          action, *model);
+                          c.action, c.model);
 }
 
-int exportiges(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
+int exportiges(ActionContext& c) {
   return runRepresentationExport(
-      {{{}, 240}, PRO_INTF_EXPORT_IGES, u".igs", {u".igs", u".iges"}, true, 243}, action, *model);
+      {PRO_INTF_EXPORT_IGES, u".igs", {u".igs", u".iges"}, true, 243}, c.action, c.model);
 }
 
-int exportsat(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runRepresentationExport({{{}, 239}, PRO_INTF_EXPORT_SAT, u".sat", {u".sat"}, false, 242},
-                                 action, *model);
+int exportsat(ActionContext& c) {
+  return runRepresentationExport({PRO_INTF_EXPORT_SAT, u".sat", {u".sat"}, false, 242}, c.action,
+                                 c.model);
 }
 
-int exportStl(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl m = *model;
-  return runActionFrame(action, m, {u"Export STL"}, u"4", [&] {
-    // The folder and the name are substituted one by one, so that each keeps its own
-    // bound; together they must still make a path.
-    const auto folder =
-        substituteExportPath(joinFolderAndName(exportFolderText(action), u""), m);
-    if (!folder) return kActionDone;
-    const auto name = substituteExportPath(getAttributeValue(action, u"file"), m);
-    if (!name) return kActionDone;
-    const std::u16string path = *folder + *name;
-    if (path.size() > kExportPathChars) {
-      writeLogLine(format("The export path is longer than %d characters: %s",
-                          static_cast<int>(kExportPathChars), path),
-                   LOG_ERROR);
-      return kActionDone;
-    }
-    if (keepsExistingFile(action, path, OverwriteRule::kUnlessForbidden)) return kActionDone;
-
-    const ExportProfile profile = loadExportProfile(action, m, u"export_profiles_stl");
-    double* quality = nullptr;
-    ProError status = ProArrayAlloc(0, sizeof(double), 3, reinterpret_cast<void**>(&quality));
-    for (double value : {0.05, 0.5, 0.5})
-      if (status == PRO_TK_NO_ERROR)
-        status = ProArrayObjectAdd(reinterpret_cast<void**>(&quality), -1, 1, &value);
-    if (status == PRO_TK_NO_ERROR) {
-      const ProIntfSliceFileType type = getAttributeValue(action, u"ascii") == u"1"
-                                            ? PRO_INTF_EXPORT_STL_ASCII
-                                            : PRO_INTF_EXPORT_STL_BINARY;
-      status = ProIntfSliceFileWithOptionsMdlnameExport(m, path.c_str(), type, quality, 56,
-                                                        nullptr, nullptr);
-    }
-    if (quality) ProArrayFree(reinterpret_cast<void**>(&quality));
-    restoreExportProfile(profile);
-    finishExport(status == PRO_TK_NO_ERROR, {u"Failure occured while export."});
+int exportStl(ActionContext& c) {
+  // The folder and the name are substituted one by one, so that each keeps its own
+  // bound; together they must still make a path.
+  const auto folder =
+      substituteExportPath(joinFolderAndName(exportFolderText(c.action), u""), c.model);
+  if (!folder) return kActionDone;
+  const auto name = substituteExportPath(c.attribute(u"file"), c.model);
+  if (!name) return kActionDone;
+  const std::u16string path = *folder + *name;
+  if (path.size() > kExportPathChars) {
+    writeLogLine(format("The export path is longer than %d characters: %s",
+                        static_cast<int>(kExportPathChars), path),
+                 LOG_ERROR);
     return kActionDone;
-  });
+  }
+  if (keepsExistingFile(c.action, path, OverwriteRule::kUnlessForbidden)) return kActionDone;
+
+  const ExportProfile profile = loadExportProfile(c.action, c.model, u"export_profiles_stl");
+  double* quality = nullptr;
+  ProError status = ProArrayAlloc(0, sizeof(double), 3, reinterpret_cast<void**>(&quality));
+  for (double value : {0.05, 0.5, 0.5})
+    if (status == PRO_TK_NO_ERROR)
+      status = ProArrayObjectAdd(reinterpret_cast<void**>(&quality), -1, 1, &value);
+  if (status == PRO_TK_NO_ERROR) {
+    const ProIntfSliceFileType type = c.attribute(u"ascii") == u"1"
+                                          ? PRO_INTF_EXPORT_STL_ASCII
+                                          : PRO_INTF_EXPORT_STL_BINARY;
+    status = ProIntfSliceFileWithOptionsMdlnameExport(c.model, path.c_str(), type, quality, 56,
+                                                      nullptr, nullptr);
+  }
+  if (quality) ProArrayFree(reinterpret_cast<void**>(&quality));
+  restoreExportProfile(profile);
+  finishExport(status == PRO_TK_NO_ERROR, {u"Failure occured while export."});
+  return kActionDone;
 }
 
-int exportset(XmlElement* action, ProMdl*, const std::u16string&, const std::u16string&) {
-  writeLogIndentedMessage(238, LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != u"3") return kActionVersionMismatch;
+int exportset(ActionContext&) {
   writeLogLine(u"'Export Set' support ended with ZQ 4.1. Please remove this action or downgrade to 4.1.",
                LOG_ERROR);
   return kActionDone;

@@ -1,6 +1,6 @@
 // openCSVReport: creates a report under a name, settles its file, charset, separator
 // and mode, prepares the file and puts the report into the list of open reports.
-#include "reports/report_actions.h"
+#include "engine/action_frame.h"
 
 #include "foundation/placeholders.h"
 #include "foundation/runlog.h"
@@ -40,12 +40,9 @@ void startNewFile(CsvReport& report) {
 
 }  // namespace
 
-int openCSVReport(XmlElement* action, ProMdl* model, const std::u16string& /*modelName*/,
-                  const std::u16string& /*modelType*/) {
-  writeLogIndented(u"Open report", LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != u"3") return 1;
-  countExecutedAction();
-  const ProMdl mdl = model ? *model : nullptr;
+int openCSVReport(ActionContext& c) {
+  XmlElement* const action = c.action;
+  const ProMdl mdl = c.model;
 
   CsvReport& report = getOpenReports().createReport(getAttributeValue(action, u"name"));
   report.setReportFile(reportPathOf(action, mdl));

@@ -4,7 +4,7 @@
 #include "engine/applicability.h"
 #include "foundation/placeholders.h"
 #include "foundation/runlog.h"
-#include "reports/report_actions.h"
+#include "engine/action_frame.h"
 #include "reports/report_frame.h"
 
 namespace zam {
@@ -23,35 +23,27 @@ XmlElement* reportFilterOf(const XmlElement* action) {
 
 }  // namespace
 
-int reportWriteLines(XmlElement* action, ProMdl* model, const std::u16string& /*modelName*/,
-                     const std::u16string& /*modelType*/) {
-  const ProMdl mdl = model ? *model : nullptr;
-  return runActionFrame(action, mdl, {u"Report write lines"}, u"3", [&] {
-    if (CsvReport* report = findActionReport(action, mdl)) report->newRow();
-    return kActionDone;
-  });
+int reportWriteLines(ActionContext& c) {
+  if (CsvReport* report = findActionReport(c.action, c.model)) report->newRow();
+  return kActionDone;
 }
 
-int reportUniversal(XmlElement* action, ProMdl* model, const std::u16string& /*modelName*/,
-                    const std::u16string& /*modelType*/) {
-  const ProMdl mdl = model ? *model : nullptr;
-  return runActionFrame(action, mdl, {u"Report Universal"}, u"4", [&] {
-    CsvReport* report = findActionReport(action, mdl);
-    if (!report) return kActionDone;
-    const std::u16string key = columnKey(u"universal");
-    report->addColumn(key, getAttributeValue(action, u"title"));
-    XmlElement* filter = reportFilterOf(action);
-    if (!filter) {
-      writeLogLine(u"XML Structure for filter definition can't be found", LOG_ERROR);
-      return kActionDone;
-    }
-    const bool holds = checkActionFilter(filter, mdl) == 0;
-    std::u16string issue;
-    substitutePlaceholders(issue, kIssueCapacity,
-                           getAttributeValue(action, holds ? u"trueissue" : u"falseissue"), mdl);
-    report->setCell(key, issue);
+int reportUniversal(ActionContext& c) {
+  CsvReport* report = findActionReport(c.action, c.model);
+  if (!report) return kActionDone;
+  const std::u16string key = columnKey(u"universal");
+  report->addColumn(key, c.attribute(u"title"));
+  XmlElement* filter = reportFilterOf(c.action);
+  if (!filter) {
+    writeLogLine(u"XML Structure for filter definition can't be found", LOG_ERROR);
     return kActionDone;
-  });
+  }
+  const bool holds = checkActionFilter(filter, c.model) == 0;
+  std::u16string issue;
+  substitutePlaceholders(issue, kIssueCapacity,
+                         c.attribute(holds ? u"trueissue" : u"falseissue"), c.model);
+  report->setCell(key, issue);
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -8,6 +8,7 @@
 #include "foundation/message_catalogue.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "registry/registry.h"
 #include "shell/main_dialog.h"
 #include "shell/menus.h"
 #include "shell/model_table.h"
@@ -113,6 +114,9 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
     return -1;
   }
 
+  // The engine dispatches nothing until it has its tables; hand them over before any
+  // command, trigger or exported function can run an action.
+  installRegistry();
   installModelTableParts();
   if (checkMessageTables() != 0) {
     showCreoMessage("<ZAM> KEYTABLE PROBLEM", 0);

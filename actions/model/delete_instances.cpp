@@ -1,7 +1,6 @@
-#include "actions/model/delete_instances.h"
-
 #include <set>
 
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
@@ -80,27 +79,24 @@ ProError countVisit(ProFaminstance* instance, ProError, ProAppData data) {
 
 }  // namespace
 
-int deleteFamilyTableInstance(XmlElement* action, ProMdl* model, const std::u16string&,
-                              const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 415}, u"3", [&] {
-    DeleteInstanceState& state = deleteInstanceState();
-    state = DeleteInstanceState{*model, false, {}};
-    ProFamtable table{};
-    if (ProFamtableInit(*model, &table) != PRO_TK_NO_ERROR) return kActionDone;
-    int instances = 0;
-    state.enteredTables = {*model};
-    ProFamtableInstanceVisit(&table, countVisit, nullptr, &instances);
-    // Each pass that goes on removes one instance, so there are never more passes than
-    // instances; a table that keeps an instance it reported removed cannot hold the run.
-    for (int pass = 0; pass <= instances; ++pass) {
-      state.removed = false;
-      state.enteredTables = {*model};
-      ProFamtableInstanceVisit(&table, instanceVisit, nullptr, action);
-      if (!state.removed) break;
-    }
-    state = DeleteInstanceState{};
-    return kActionDone;
-  });
+int deleteFamilyTableInstance(ActionContext& c) {
+  DeleteInstanceState& state = deleteInstanceState();
+  state = DeleteInstanceState{c.model, false, {}};
+  ProFamtable table{};
+  if (ProFamtableInit(c.model, &table) != PRO_TK_NO_ERROR) return kActionDone;
+  int instances = 0;
+  state.enteredTables = {c.model};
+  ProFamtableInstanceVisit(&table, countVisit, nullptr, &instances);
+  // Each pass that goes on removes one instance, so there are never more passes than
+  // instances; a table that keeps an instance it reported removed cannot hold the run.
+  for (int pass = 0; pass <= instances; ++pass) {
+    state.removed = false;
+    state.enteredTables = {c.model};
+    ProFamtableInstanceVisit(&table, instanceVisit, nullptr, c.action);
+    if (!state.removed) break;
+  }
+  state = DeleteInstanceState{};
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -1,5 +1,4 @@
-#include "actions/model/dimension_bounds.h"
-
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -21,23 +20,20 @@ ProError boundAction(ProDimension* dimension, ProError, ProAppData data) {
 
 }  // namespace
 
-int setAllDimensionBounds(XmlElement* action, ProMdl* model, const std::u16string&,
-                          const std::u16string&) {
-  int bound = attributeNumber(getAttributeValue(action, u"bound"));
-  return runActionFrame(action, *model, {u"setAllDimensionBounds"}, u"3", [&] {
-    // Reference dimensions first, then the ordinary ones; a model without dimensions of
-    // a kind is no failure.
-    for (ProBoolean reference : {PRO_B_TRUE, PRO_B_FALSE}) {
-      const ProError status = ProSolidDimensionVisit(*model, reference, boundAction, nullptr, &bound);
-      if (status != PRO_TK_NO_ERROR && status != PRO_TK_E_NOT_FOUND) {
-        writeLogLine(u"Failure while rework dimensions", LOG_ERROR);
-        return kActionDone;
-      }
+int setAllDimensionBounds(ActionContext& c) {
+  int bound = attributeNumber(c.attribute(u"bound"));
+  // Reference dimensions first, then the ordinary ones; a model without dimensions of
+  // a kind is no failure.
+  for (ProBoolean reference : {PRO_B_TRUE, PRO_B_FALSE}) {
+    const ProError status = ProSolidDimensionVisit(c.model, reference, boundAction, nullptr, &bound);
+    if (status != PRO_TK_NO_ERROR && status != PRO_TK_E_NOT_FOUND) {
+      writeLogLine(u"Failure while rework dimensions", LOG_ERROR);
+      return kActionDone;
     }
-    markChanged(1);
-    writeLogIndented(u"finished without failures", LOG_INFO, 1);
-    return kActionDone;
-  });
+  }
+  markChanged(1);
+  writeLogIndented(u"finished without failures", LOG_INFO, 1);
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -1,5 +1,4 @@
-#include "actions/model/model_check.h"
-
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
@@ -9,49 +8,41 @@
 
 namespace zam {
 
-namespace {
-constexpr std::u16string_view kVersion = u"3";
-}  // namespace
-
-int runModelCheck(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 395}, kVersion, [&] {
-    ProBoolean showUI = PRO_B_FALSE;
-    ProBoolean noPrompt = PRO_B_TRUE;
-    if (getAttributeValue(action, u"showUI") == u"true") {
-      showUI = PRO_B_TRUE;
-      noPrompt = PRO_B_FALSE;
-      // The check asks which levels to check; the answer waits in the macro queue.
-      ProMacroLoad(getAttributeValue(action, u"submodels") == u"true" ? u"y;#ALL LEVELS;"
-                                                                      : u"n;#TOP LEVEL;");
-      getSettings().modelCheckRan = true;
-    }
-    const std::u16string config = cutText(getAttributeValue(action, u"confpath"), kPathCapacity - 1);
-    if (!config.empty())
-      writeLogIndented(formatMessage(397, config), LOG_INFO, 1);
-    else
-      writeLogIndentedMessage(396, LOG_INFO, 1);
-    int errors = 0, warnings = 0;
-    ProBoolean saved = PRO_B_FALSE;
-    const ProError status = ProModelcheckExecute(*model, showUI, noPrompt,
-                                                 config.empty() ? nullptr : config.c_str(), nullptr,
-                                                 &errors, &warnings, &saved);
-    if (status != PRO_TK_NO_ERROR) {
-      writeLogMessage(status == PRO_TK_E_NOT_FOUND ? 400 : status == PRO_TK_NO_LICENSE ? 401 : 402,
-                      LOG_ERROR);
-      return kActionDone;
-    }
-    markChanged(1);
-    const std::u16string line = formatMessage(saved ? 399 : 398, errors, warnings);
-    if (errors > 0) writeLogLine(line, LOG_ERROR);
-    else if (warnings > 0) writeLogLine(line, LOG_WARNING);
-    else writeLogIndented(line, LOG_INFO, 1);
+int runModelCheck(ActionContext& c) {
+  ProBoolean showUI = PRO_B_FALSE;
+  ProBoolean noPrompt = PRO_B_TRUE;
+  if (c.attribute(u"showUI") == u"true") {
+    showUI = PRO_B_TRUE;
+    noPrompt = PRO_B_FALSE;
+    // The check asks which levels to check; the answer waits in the macro queue.
+    ProMacroLoad(c.attribute(u"submodels") == u"true" ? u"y;#ALL LEVELS;"
+                                                                    : u"n;#TOP LEVEL;");
+    getSettings().modelCheckRan = true;
+  }
+  const std::u16string config = cutText(c.attribute(u"confpath"), kPathCapacity - 1);
+  if (!config.empty())
+    writeLogIndented(formatMessage(397, config), LOG_INFO, 1);
+  else
+    writeLogIndentedMessage(396, LOG_INFO, 1);
+  int errors = 0, warnings = 0;
+  ProBoolean saved = PRO_B_FALSE;
+  const ProError status = ProModelcheckExecute(c.model, showUI, noPrompt,
+                                               config.empty() ? nullptr : config.c_str(), nullptr,
+                                               &errors, &warnings, &saved);
+  if (status != PRO_TK_NO_ERROR) {
+    writeLogMessage(status == PRO_TK_E_NOT_FOUND ? 400 : status == PRO_TK_NO_LICENSE ? 401 : 402,
+                    LOG_ERROR);
     return kActionDone;
-  });
+  }
+  markChanged(1);
+  const std::u16string line = formatMessage(saved ? 399 : 398, errors, warnings);
+  if (errors > 0) writeLogLine(line, LOG_ERROR);
+  else if (warnings > 0) writeLogLine(line, LOG_WARNING);
+  else writeLogIndented(line, LOG_INFO, 1);
+  return kActionDone;
 }
 
-int embedModels(XmlElement* action, ProMdl*, const std::u16string&, const std::u16string&) {
-  writeLogIndented(u"Embed models", LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != kVersion) return kActionVersionMismatch;
+int embedModels(ActionContext&) {
   writeLogIndented(u"This task is only possible with Creo 8.0 or newer.", LOG_INFO, 1);
   return kActionDone;
 }

@@ -1,7 +1,6 @@
-#include "actions/model/rename_copy.h"
-
 #include <optional>
 
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
@@ -12,8 +11,6 @@
 namespace zam {
 
 namespace {
-
-constexpr std::u16string_view kVersion = u"3";
 
 // The new name of pair `index` when its `name_%d` selects the model (the handler's
 // model name and type text, whatever earlier pairs renamed); nullopt otherwise.
@@ -41,48 +38,42 @@ constexpr char16_t kRenameFailed[] =
 
 }  // namespace
 
-int renameModel(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                const std::u16string& modelType) {
-  return runActionFrame(action, *model, {u"Rename Model"}, kVersion, [&] {
-    const int count = attributeNumber(getAttributeValue(action, u"namec"));
-    const bool onlyInSession = getAttributeValue(action, u"onlyInSession") == u"true";
-    for (int i = 0; i < count; ++i) {
-      const auto newName = newNameOfPair(action, i, *model, modelName, modelType);
-      if (!newName) continue;
-      if (onlyInSession) {
-        try {
-          pfcModel_ptr object = wfcGetObjectFromHandle(*model);
-          if (!object) throw xthrowable("the model is no longer in session");
-          object->Rename(*newName, false);
-          writeLogIndented(u"Renamed the model", LOG_INFO, 1);
-        } catch (const xthrowable&) {
-          writeLogLine(kRenameFailed, LOG_ERROR);
-        }
-        continue;
-      }
-      if (ProMdlnameRename(*model, newName->c_str()) == PRO_TK_NO_ERROR)
+int renameModel(ActionContext& c) {
+  const int count = attributeNumber(c.attribute(u"namec"));
+  const bool onlyInSession = c.attribute(u"onlyInSession") == u"true";
+  for (int i = 0; i < count; ++i) {
+    const auto newName = newNameOfPair(c.action, i, c.model, c.modelName, c.modelType);
+    if (!newName) continue;
+    if (onlyInSession) {
+      try {
+        pfcModel_ptr object = wfcGetObjectFromHandle(c.model);
+        if (!object) throw xthrowable("the model is no longer in session");
+        object->Rename(*newName, false);
         writeLogIndented(u"Renamed the model", LOG_INFO, 1);
-      else
+      } catch (const xthrowable&) {
         writeLogLine(kRenameFailed, LOG_ERROR);
+      }
+      continue;
     }
-    return kActionDone;
-  });
+    if (ProMdlnameRename(c.model, newName->c_str()) == PRO_TK_NO_ERROR)
+      writeLogIndented(u"Renamed the model", LOG_INFO, 1);
+    else
+      writeLogLine(kRenameFailed, LOG_ERROR);
+  }
+  return kActionDone;
 }
 
-int copyModel(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-              const std::u16string& modelType) {
-  return runActionFrame(action, *model, {u"Copy model"}, kVersion, [&] {
-    for (int i = 0; i < 100; ++i) {
-      const auto newName = newNameOfPair(action, i, *model, modelName, modelType);
-      if (!newName) continue;
-      if (ProMdlnameCopy(*model, newName->c_str()) == PRO_TK_NO_ERROR)
-        writeLogIndented(u"Copyed the model", LOG_INFO, 0);
-      else
-        writeLogLine(u"Can't copy the model, possibly a model with the same name already exists",
-                     LOG_ERROR);
-    }
-    return kActionDone;
-  });
+int copyModel(ActionContext& c) {
+  for (int i = 0; i < 100; ++i) {
+    const auto newName = newNameOfPair(c.action, i, c.model, c.modelName, c.modelType);
+    if (!newName) continue;
+    if (ProMdlnameCopy(c.model, newName->c_str()) == PRO_TK_NO_ERROR)
+      writeLogIndented(u"Copyed the model", LOG_INFO, 0);
+    else
+      writeLogLine(u"Can't copy the model, possibly a model with the same name already exists",
+                   LOG_ERROR);
+  }
+  return kActionDone;
 }
 
 }  // namespace zam

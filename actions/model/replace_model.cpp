@@ -1,8 +1,7 @@
-#include "actions/model/replace_model.h"
-
 #include <algorithm>
 
 #include "actions/model/save_backup.h"
+#include "engine/action_frame.h"
 #include "engine/attribute_text.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -92,39 +91,36 @@ ProError retrieveVisit(ProFeature* feature, ProError, ProAppData) {
 
 }  // namespace
 
-int replaceModel(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  // No catalogue message names this action; its title is its own.
-  return runActionFrame(action, *model, {u"Replace model"}, u"3", [&] {
-    replaceModelState() = ReplaceModelState{action, *model};
-    ProPath remembered{};
-    const bool optionRead = ProConfigoptionGet(kRememberOption, remembered) == PRO_TK_NO_ERROR;
-    ProConfigoptSet(kRememberOption, u"no");
+int replaceModel(ActionContext& c) {
+  replaceModelState() = ReplaceModelState{c.action, c.model};
+  ProPath remembered{};
+  const bool optionRead = ProConfigoptionGet(kRememberOption, remembered) == PRO_TK_NO_ERROR;
+  ProConfigoptSet(kRememberOption, u"no");
 
-    ProPath previousDirectory{};
-    ProDirectoryCurrentGet(previousDirectory);
-    const std::u16string folder = originFolderOf(*model);
-    bool directoryChanged = false;
-    if (!folder.empty()) {
-      writeLogIndented(folder, LOG_INFO, 1);
-      ProPath target{};
-      std::copy_n(folder.begin(), std::min(folder.size(), kPathCapacity - 1), target);
-      if (ProDirectoryChange(target) != PRO_TK_NO_ERROR)
-        writeLogIndented(u"Can't set the new directory", LOG_INFO, 1);
-      else
-        directoryChanged = true;
-      writeLogIndented(previousDirectory, LOG_INFO, 1);
-    }
+  ProPath previousDirectory{};
+  ProDirectoryCurrentGet(previousDirectory);
+  const std::u16string folder = originFolderOf(c.model);
+  bool directoryChanged = false;
+  if (!folder.empty()) {
+    writeLogIndented(folder, LOG_INFO, 1);
+    ProPath target{};
+    std::copy_n(folder.begin(), std::min(folder.size(), kPathCapacity - 1), target);
+    if (ProDirectoryChange(target) != PRO_TK_NO_ERROR)
+      writeLogIndented(u"Can't set the new directory", LOG_INFO, 1);
+    else
+      directoryChanged = true;
+    writeLogIndented(previousDirectory, LOG_INFO, 1);
+  }
 
-    ProSolidFeatVisit(*model, replaceVisit, nullptr, nullptr);
-    if (getAttributeValue(action, u"rsnsmtfni") == u"true")
-      ProSolidFeatVisit(*model, retrieveVisit, nullptr, nullptr);
+  ProSolidFeatVisit(c.model, replaceVisit, nullptr, nullptr);
+  if (getAttributeValue(c.action, u"rsnsmtfni") == u"true")
+    ProSolidFeatVisit(c.model, retrieveVisit, nullptr, nullptr);
 
-    if (directoryChanged) ProDirectoryChange(previousDirectory);
-    // An option that had no value gets the empty value back, the nearest to none.
-    ProConfigoptSet(kRememberOption, optionRead ? remembered : u"");
-    replaceModelState() = ReplaceModelState{};
-    return kActionDone;
-  });
+  if (directoryChanged) ProDirectoryChange(previousDirectory);
+  // An option that had no value gets the empty value back, the nearest to none.
+  ProConfigoptSet(kRememberOption, optionRead ? remembered : u"");
+  replaceModelState() = ReplaceModelState{};
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -10,8 +10,6 @@ namespace zam {
 
 namespace {
 
-constexpr std::u16string_view kVersion = u"3";
-
 // Backs the model up into `folder`, with the messages of either outcome.
 bool backUpInto(ProMdl model, const std::u16string& folder) {
   const ProError status = ProMdlnameBackup(model, folder.c_str());
@@ -31,36 +29,32 @@ std::u16string originFolderOf(ProMdl model) {
   return folder;
 }
 
-int saveModel(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 357}, kVersion, [&] {
-    if (ProMdlSave(*model) != PRO_TK_NO_ERROR)
-      writeLogLine(u"failure while save", LOG_ERROR);
-    else
-      writeLogIndented(u"saved", LOG_INFO, 1);
-    return kActionDone;
-  });
+int saveModel(ActionContext& c) {
+  if (ProMdlSave(c.model) != PRO_TK_NO_ERROR)
+    writeLogLine(u"failure while save", LOG_ERROR);
+  else
+    writeLogIndented(u"saved", LOG_INFO, 1);
+  return kActionDone;
 }
 
-int backupAction(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 378}, kVersion, [&] {
-    const std::u16string origin = originFolderOf(*model);
-    const std::u16string folder =
-        substitutePathText(getAttributeValue(action, u"folder"), *model, kPathCapacity);
-    writeLogIndented(formatMessage(379, folder), LOG_INFO, 1);
-    if (backUpInto(*model, folder)) {
-      writeLogIndentedMessage(380, LOG_INFO, 1);
-      markChanged(1);
-    }
-    const XmlAttribute* relocate = getAttribute(action, u"relocate");
-    if (relocate && relocate->value != u"true") return kActionDone;
-    writeLogIndented(u"Model relocation", LOG_INFO, 1);
-    writeLogIndented(formatMessage(379, origin), LOG_INFO, 1);
-    if (backUpInto(*model, origin)) {
-      writeLogIndented(u"Model relocated", LOG_INFO, 1);
-      markChanged(1);
-    }
-    return kActionDone;
-  });
+int backupAction(ActionContext& c) {
+  const std::u16string origin = originFolderOf(c.model);
+  const std::u16string folder =
+      substitutePathText(c.attribute(u"folder"), c.model, kPathCapacity);
+  writeLogIndented(formatMessage(379, folder), LOG_INFO, 1);
+  if (backUpInto(c.model, folder)) {
+    writeLogIndentedMessage(380, LOG_INFO, 1);
+    markChanged(1);
+  }
+  const XmlAttribute* relocate = c.find(u"relocate");
+  if (relocate && relocate->value != u"true") return kActionDone;
+  writeLogIndented(u"Model relocation", LOG_INFO, 1);
+  writeLogIndented(formatMessage(379, origin), LOG_INFO, 1);
+  if (backUpInto(c.model, origin)) {
+    writeLogIndented(u"Model relocated", LOG_INFO, 1);
+    markChanged(1);
+  }
+  return kActionDone;
 }
 
 }  // namespace zam

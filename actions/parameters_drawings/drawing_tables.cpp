@@ -1,5 +1,3 @@
-#include "actions/parameters_drawings/drawing_tables.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -19,8 +17,6 @@
 namespace zam {
 
 namespace {
-
-constexpr std::u16string_view kTableVersion = u"3";
 
 bool isDrawing(ProMdl model) {
   ProMdlType type = PRO_MDL_UNUSED;
@@ -213,89 +209,83 @@ int sheetCountOf(ProDrawing drawing) {
 
 }  // namespace
 
-int addTable(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl drawing = model ? *model : nullptr;
-  return runActionFrame(action, drawing, {u"Add table"}, kTableVersion, [&] {
-    ProPath workingDirectory{};
-    ProDirectoryCurrentGet(workingDirectory);
+int addTable(ActionContext& c) {
+  const ProMdl drawing = c.model;
+  ProPath workingDirectory{};
+  ProDirectoryCurrentGet(workingDirectory);
 
-    std::u16string folder;
-    const XmlAttribute* pathAttribute = getAttribute(action, u"tablepath");
-    if (pathAttribute && !pathAttribute->value.empty() && pathAttribute->value != u"@pro_table_dir@") {
-      substitutePath(folder, 260, pathAttribute->value, drawing, u"models");
-      writeLogIndented(folder, LOG_INFO, 1);
-    } else {
-      writeLogIndented(u"Insert from PRO_TABLE_DIR", LOG_INFO, 1);
-      ProPath option{};
-      if (ProConfigoptionGet(u"PRO_TABLE_DIR", option) == PRO_TK_NO_ERROR) folder = option;
-    }
-    ProPath folderPath{};
-    copyPath(folderPath, folder);
-    // A folder that cannot be entered leaves the working directory as the table folder.
-    if (ProDirectoryChange(folderPath) != PRO_TK_NO_ERROR && !folder.empty())
-      writeLogLine(format("Can't change into the table folder %s", folder), LOG_WARNING);
-    ProPath tablePath{};
-    ProDirectoryCurrentGet(tablePath);
+  std::u16string folder;
+  const XmlAttribute* pathAttribute = c.find(u"tablepath");
+  if (pathAttribute && !pathAttribute->value.empty() && pathAttribute->value != u"@pro_table_dir@") {
+    substitutePath(folder, 260, pathAttribute->value, drawing, u"models");
+    writeLogIndented(folder, LOG_INFO, 1);
+  } else {
+    writeLogIndented(u"Insert from PRO_TABLE_DIR", LOG_INFO, 1);
+    ProPath option{};
+    if (ProConfigoptionGet(u"PRO_TABLE_DIR", option) == PRO_TK_NO_ERROR) folder = option;
+  }
+  ProPath folderPath{};
+  copyPath(folderPath, folder);
+  // A folder that cannot be entered leaves the working directory as the table folder.
+  if (ProDirectoryChange(folderPath) != PRO_TK_NO_ERROR && !folder.empty())
+    writeLogLine(format("Can't change into the table folder %s", folder), LOG_WARNING);
+  ProPath tablePath{};
+  ProDirectoryCurrentGet(tablePath);
 
-    if (isDrawing(drawing)) {
-      const std::u16string tableName = getAttributeValue(action, u"tablename");
-      const int sheets = sheetCountOf(drawing);
-      int currentSheet = 0;
-      if (ProDrawingCurrentSheetGet(drawing, &currentSheet) != PRO_TK_NO_ERROR) currentSheet = 0;
-      for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
-        if (!findSlotAttribute(action, u"posx", slot)) continue;
-        for (int sheet = 1; sheet <= sheets; ++sheet) {
-          if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kPlacing)) continue;
-          const std::optional<int> choice = readSlotSheet(action, slot, drawing, 0, true);
-          if (!choice) continue;
-          writeLogIndented(format("Check Sheet %d = %d", sheet, *choice), LOG_INFO, 1);
-          if (!sheetIsChosen(*choice, sheet, false)) continue;
-          placeTable(action, slot, drawing, sheet, tableName, tablePath);
-        }
+  if (isDrawing(drawing)) {
+    const std::u16string tableName = c.attribute(u"tablename");
+    const int sheets = sheetCountOf(drawing);
+    int currentSheet = 0;
+    if (ProDrawingCurrentSheetGet(drawing, &currentSheet) != PRO_TK_NO_ERROR) currentSheet = 0;
+    for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
+      if (!findSlotAttribute(c.action, u"posx", slot)) continue;
+      for (int sheet = 1; sheet <= sheets; ++sheet) {
+        if (!sheetFormatPasses(c.action, slot, drawing, sheet, DrawingActionKind::kPlacing)) continue;
+        const std::optional<int> choice = readSlotSheet(c.action, slot, drawing, 0, true);
+        if (!choice) continue;
+        writeLogIndented(format("Check Sheet %d = %d", sheet, *choice), LOG_INFO, 1);
+        if (!sheetIsChosen(*choice, sheet, false)) continue;
+        placeTable(c.action, slot, drawing, sheet, tableName, tablePath);
       }
-      if (currentSheet > 0) ProDrawingCurrentSheetSet(drawing, currentSheet);
     }
-    ProDirectoryChange(workingDirectory);
-    ProDrawingTablesUpdate(drawing);
-    return kActionDone;
-  });
+    if (currentSheet > 0) ProDrawingCurrentSheetSet(drawing, currentSheet);
+  }
+  ProDirectoryChange(workingDirectory);
+  ProDrawingTablesUpdate(drawing);
+  return kActionDone;
 }
 
-int moveTable(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl drawing = model ? *model : nullptr;
-  return runActionFrame(action, drawing, {u"Move table"}, kTableVersion, [&] {
-    if (!isDrawing(drawing)) return kActionDone;
-    const int sheets = sheetCountOf(drawing);
-    for (int sheet = 1; sheet <= sheets; ++sheet) {
-      for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
-        if (!findSlotAttribute(action, u"nposx", slot)) continue;
-        if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
-        if (!sheetIsChosen(*readSlotSheet(action, slot, drawing, -1, false), sheet, true)) continue;
-        for (const SelectedTable& found : selectTables(action, slot, drawing, sheet))
-          moveSelectedTable(action, slot, drawing, sheet, found);
-      }
+int moveTable(ActionContext& c) {
+  const ProMdl drawing = c.model;
+  if (!isDrawing(drawing)) return kActionDone;
+  const int sheets = sheetCountOf(drawing);
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
+      if (!findSlotAttribute(c.action, u"nposx", slot)) continue;
+      if (!sheetFormatPasses(c.action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
+      if (!sheetIsChosen(*readSlotSheet(c.action, slot, drawing, -1, false), sheet, true)) continue;
+      for (const SelectedTable& found : selectTables(c.action, slot, drawing, sheet))
+        moveSelectedTable(c.action, slot, drawing, sheet, found);
     }
-    return kActionDone;
-  });
+  }
+  return kActionDone;
 }
 
-int deleteTable(XmlElement* action, ProMdl* model, const std::u16string&, const std::u16string&) {
-  const ProMdl drawing = model ? *model : nullptr;
-  return runActionFrame(action, drawing, {u"Delete table"}, kTableVersion, [&] {
-    if (!isDrawing(drawing)) return kActionDone;
-    const int sheets = sheetCountOf(drawing);
-    for (int sheet = 1; sheet <= sheets; ++sheet) {
-      for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
-        if (!findSlotAttribute(action, u"posx", slot) && !findSlotAttribute(action, u"text", slot))
-          continue;
-        if (!sheetFormatPasses(action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
-        if (!sheetIsChosen(*readSlotSheet(action, slot, drawing, 0, false), sheet, false)) continue;
-        for (const SelectedTable& found : selectTables(action, slot, drawing, sheet))
-          deleteSelectedTable(found);
-      }
+int deleteTable(ActionContext& c) {
+  const ProMdl drawing = c.model;
+  if (!isDrawing(drawing)) return kActionDone;
+  const int sheets = sheetCountOf(drawing);
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
+      if (!findSlotAttribute(c.action, u"posx", slot) && !findSlotAttribute(c.action, u"text", slot))
+        continue;
+      if (!sheetFormatPasses(c.action, slot, drawing, sheet, DrawingActionKind::kSearching)) continue;
+      if (!sheetIsChosen(*readSlotSheet(c.action, slot, drawing, 0, false), sheet, false)) continue;
+      for (const SelectedTable& found : selectTables(c.action, slot, drawing, sheet))
+        deleteSelectedTable(found);
     }
-    return kActionDone;
-  });
+  }
+  return kActionDone;
 }
 
 }  // namespace zam

@@ -111,46 +111,37 @@ ProError editInstanceParametersVisitAction(ProFaminstance* instance, ProError, P
   return PRO_TK_NO_ERROR;
 }
 
-int editModelParameter(XmlElement* action, ProMdl* model, const std::u16string&,
-                       const std::u16string& modelType) {
-  return runActionFrame(action, *model, {{}, 107}, u"3", [&] {
-    ProMdl m = *model;
-    if (refusesInstance(action, m, modelType)) return kActionDone;
-    if (refusesType(action)) return kActionDone;
-    resetParameterEditState();
-    ParameterEditState& s = parameterEditState();
-    s.action = action;
-    s.model = m;
-    const std::u16string search = searchText(action, m);
-    logSearchKind(action);
-    ProModelitem item{};
-    if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
-    if (!runPasses(&item, &search)) return kModelItemFailed;
+int editModelParameter(ActionContext& c) {
+  ProMdl m = c.model;
+  if (refusesInstance(c.action, m, c.modelType)) return kActionDone;
+  if (refusesType(c.action)) return kActionDone;
+  resetParameterEditState();
+  ParameterEditState& s = parameterEditState();
+  s.action = c.action;
+  s.model = m;
+  const std::u16string search = searchText(c.action, m);
+  logSearchKind(c.action);
+  ProModelitem item{};
+  if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
+  if (!runPasses(&item, &search)) return kModelItemFailed;
 
-    if (getAttributeValue(action, u"searchin") == u"1" && s.nameMatchCount == 0) {
-      writeLogIndented(u"Could be alternative one, check that", LOG_INFO, 2);
-      ProParameter parameter{};
-      if (!search.empty() && ProParameterInit(&item, search.c_str(), &parameter) == PRO_TK_NO_ERROR &&
-          editParameterVisitAction(&parameter, PRO_TK_NO_ERROR, nullptr) != PRO_TK_NO_ERROR)
-        return kModelItemFailed;
-    }
+  if (c.attribute(u"searchin") == u"1" && s.nameMatchCount == 0) {
+    writeLogIndented(u"Could be alternative one, check that", LOG_INFO, 2);
+    ProParameter parameter{};
+    if (!search.empty() && ProParameterInit(&item, search.c_str(), &parameter) == PRO_TK_NO_ERROR &&
+        editParameterVisitAction(&parameter, PRO_TK_NO_ERROR, nullptr) != PRO_TK_NO_ERROR)
+      return kModelItemFailed;
+  }
 
-    ProFamtable table{};
-    if (isTrue(action, u"genAllInst") && ProFamtableInit(m, &table) == PRO_TK_NO_ERROR)
-      ProFamtableInstanceVisit(&table, editInstanceParametersVisitAction, nullptr, nullptr);
-    return kActionDone;
-  });
+  ProFamtable table{};
+  if (isTrue(c.action, u"genAllInst") && ProFamtableInit(m, &table) == PRO_TK_NO_ERROR)
+    ProFamtableInstanceVisit(&table, editInstanceParametersVisitAction, nullptr, nullptr);
+  return kActionDone;
 }
 
-int editMaterialParameter(XmlElement* action, ProMdl* model, const std::u16string&,
-                          const std::u16string&) {
-  ProMdl m = *model;
-  writeLogIndented(u"Edit material parameter", LOG_INFO, 0);
-  if (getAttributeValue(action, u"version") != u"3") return kActionVersionMismatch;
-  if (const int answer = checkActionFilter(action, m); answer != 0) {
-    writeLogMessage(4, LOG_WARNING);
-    return answer;
-  }
+int editMaterialParameter(ActionContext& c) {
+  XmlElement* const action = c.action;
+  const ProMdl m = c.model;
   // Instances take their material from the generic: refused before the action counts.
   if (isInstance(m) == 1) {
     writeLogMessage(5, LOG_WARNING);
@@ -269,34 +260,31 @@ ProError renameParameterVisitAction(ProParameter* parameter, ProError, ProAppDat
   return PRO_TK_NO_ERROR;
 }
 
-int editModelParameterName(XmlElement* action, ProMdl* model, const std::u16string&,
-                           const std::u16string&) {
-  return runActionFrame(action, *model, {{}, 319}, u"3", [&] {
-    ProMdl m = *model;
-    if (isInstance(m) == 1) {
-      writeLogMessage(5, LOG_WARNING);
-      return kActionDone;
-    }
-    resetParameterEditState();
-    ParameterEditState& s = parameterEditState();
-    s.action = action;
-    s.model = m;
-    logSearchKind(action);
-    ProModelitem item{};
-    if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
-    s.pass = 1;
-    s.recreationCount = 1;
-    // A new name that the search still finds would rename for ever: 12 passes at most.
-    for (int k = 0; k < s.recreationCount && k < 12; ++k) {
-      const ProError status = ProParameterVisit(&item, nullptr, renameParameterVisitAction, nullptr);
-      if (status != PRO_TK_NO_ERROR) {
-        s.lastStatus = status;
-        return kModelItemFailed;
-      }
-    }
-    s.recreationCount = 1;
+int editModelParameterName(ActionContext& c) {
+  ProMdl m = c.model;
+  if (isInstance(m) == 1) {
+    writeLogMessage(5, LOG_WARNING);
     return kActionDone;
-  });
+  }
+  resetParameterEditState();
+  ParameterEditState& s = parameterEditState();
+  s.action = c.action;
+  s.model = m;
+  logSearchKind(c.action);
+  ProModelitem item{};
+  if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
+  s.pass = 1;
+  s.recreationCount = 1;
+  // A new name that the search still finds would rename for ever: 12 passes at most.
+  for (int k = 0; k < s.recreationCount && k < 12; ++k) {
+    const ProError status = ProParameterVisit(&item, nullptr, renameParameterVisitAction, nullptr);
+    if (status != PRO_TK_NO_ERROR) {
+      s.lastStatus = status;
+      return kModelItemFailed;
+    }
+  }
+  s.recreationCount = 1;
+  return kActionDone;
 }
 
 ProError designationVisitAction(ProParameter* parameter, ProError, ProAppData target) {
@@ -318,24 +306,21 @@ ProError designationVisitAction(ProParameter* parameter, ProError, ProAppData ta
   return PRO_TK_NO_ERROR;
 }
 
-int changeAllDesignationFlags(XmlElement* action, ProMdl* model, const std::u16string&,
-                              const std::u16string& modelType) {
-  return runActionFrame(action, *model, {{}, 10}, u"3", [&] {
-    ProMdl m = *model;
-    if (refusesInstance(action, m, modelType)) return kActionDone;
-    int target = isTrue(action, u"to") ? 1 : 0;
-    resetParameterEditState();
-    ParameterEditState& s = parameterEditState();
-    s.action = action;
-    s.model = m;
-    ProModelitem item{};
-    if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
-    writeLogIndentedMessage(11, LOG_INFO, 1);
-    s.lastStatus = 0;
-    ProParameterVisit(&item, nullptr, designationVisitAction, &target);
-    if (s.lastStatus == 0) writeLogIndentedMessage(target == 1 ? 15 : 16, LOG_INFO, 1);
-    return kActionDone;
-  });
+int changeAllDesignationFlags(ActionContext& c) {
+  ProMdl m = c.model;
+  if (refusesInstance(c.action, m, c.modelType)) return kActionDone;
+  int target = isTrue(c.action, u"to") ? 1 : 0;
+  resetParameterEditState();
+  ParameterEditState& s = parameterEditState();
+  s.action = c.action;
+  s.model = m;
+  ProModelitem item{};
+  if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
+  writeLogIndentedMessage(11, LOG_INFO, 1);
+  s.lastStatus = 0;
+  ProParameterVisit(&item, nullptr, designationVisitAction, &target);
+  if (s.lastStatus == 0) writeLogIndentedMessage(target == 1 ? 15 : 16, LOG_INFO, 1);
+  return kActionDone;
 }
 
 }  // namespace zam

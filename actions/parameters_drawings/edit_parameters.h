@@ -9,15 +9,6 @@
 
 namespace zam {
 
-int editModelParameter(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                       const std::u16string& modelType);
-int editMaterialParameter(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                          const std::u16string& modelType);
-int editModelParameterName(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                           const std::u16string& modelType);
-int changeAllDesignationFlags(XmlElement* action, ProMdl* model, const std::u16string& modelName,
-                              const std::u16string& modelType);
-
 // Visit actions of these handlers.
 ProError editInstanceParametersVisitAction(ProFaminstance* instance, ProError status,
                                            ProAppData data);

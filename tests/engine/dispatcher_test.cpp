@@ -24,21 +24,26 @@ struct Call {
 std::vector<Call> calls;
 
 template <int Answer>
-int recordingHandler(XmlElement* action, ProMdl* model, const std::u16string& name,
-                     const std::u16string& type) {
-  calls.push_back({zam::toUtf8(zam::getAttributeValue(action, u"type")), *model, name, type});
+int recordingHandler(zam::ActionContext& c) {
+  calls.push_back({zam::toUtf8(c.attribute(u"type")), c.model, c.modelName, c.modelType});
   return Answer;
 }
 
+// Rows whose frame is the heading alone (no version attribute, no filter, no counter),
+// so that what the dispatcher itself writes stands out.
 using K = zam::ActionRowKind;
-const zam::ActionTableRow kTable[] = {
-    {u"echo", 1, u"3", recordingHandler<0>},
-    {u"refuse", 1, u"3", recordingHandler<-25>},
-    {u"noHandlerYet", 1, u"3", nullptr},
-    {u"zq_reportNewRows", 1, u"", nullptr, K::kNotImplemented, "zq_reportNewRows not implemented inside ZAP"},
-    {u"onModel", 2, u"3", recordingHandler<0>},
-    {u"onState", 3, u"3", recordingHandler<7>},
-    {u"openXLSReport", 3, u"", nullptr, K::kRetired, "retired, use another"},
+using zam::Chain;
+constexpr unsigned kBare = zam::kFrameNoFilter | zam::kFrameNotCounted;
+const zam::ActionRow kTable[] = {
+    {u"echo", Chain::kNoModel, u"", u"Echo", kBare, recordingHandler<0>},
+    {u"refuse", Chain::kNoModel, u"", u"Refuse", kBare, recordingHandler<-25>},
+    {u"noHandlerYet", Chain::kNoModel, u"3", {}, kBare, nullptr, K::kPending},
+    {u"zq_reportNewRows", Chain::kNoModel, u"", {}, kBare, nullptr, K::kNotImplemented,
+     "zq_reportNewRows not implemented inside ZAP"},
+    {u"onModel", Chain::kModel, u"", u"On model", kBare, recordingHandler<0>},
+    {u"onState", Chain::kModelItems, u"", u"On state", kBare, recordingHandler<7>},
+    {u"openXLSReport", Chain::kModelItems, u"", {}, kBare, nullptr, K::kRetired,
+     "retired, use another"},
 };
 
 struct Document {
@@ -56,11 +61,15 @@ class DispatcherTest : public zamtest::LoggedTest {
   }
   int dispatch(const std::u16string& actionXml, ProMdl model = nullptr,
                zam::StatusSource* source = nullptr) {
+    return dispatchWith(kTable, actionXml, model, source);
+  }
+  int dispatchWith(std::span<const zam::ActionRow> table, const std::u16string& actionXml,
+                   ProMdl model = nullptr, zam::StatusSource* source = nullptr) {
     Document doc(u"<list>" + actionXml + u"</list>");
     model_ = model;
     name_.clear();
     type_.clear();
-    return zam::dispatchActionWith(kTable, doc.action(), &model_, name_, type_, source);
+    return zam::dispatchActionWith(table, doc.action(), &model_, name_, type_, source);
   }
   ProMdl model_ = nullptr;
   std::u16string name_, type_;
@@ -68,9 +77,11 @@ class DispatcherTest : public zamtest::LoggedTest {
 
 const std::string kNeedModel = "2(ERR)  0  -  - This function need a model to get worked on it";
 const std::string kCantFind = "2(ERR)  0  -  - CAN'T FIND THIS FUNCTION, FAILURE IN DLL";
-std::string filterNotFound(const std::string& type) {
-  return "2(ERR)  0  -  - Filter not found: " + type;
+std::string filterNotFound(const std::string& type, const std::string& heading = "") {
+  return "2(ERR)  0 " + heading + " -  - Filter not found: " + type;
 }
+// The heading line of an action, idle phase, action index 0.
+std::string heading(const std::string& title) { return "0    0 " + title; }
 
 TEST_F(DispatcherTest, DeakSwitchesOffAnythingButAbsentOrExactlyFalse) {
   const struct {
@@ -89,7 +100,8 @@ TEST_F(DispatcherTest, DeakSwitchesOffAnythingButAbsentOrExactlyFalse) {
     EXPECT_EQ(dispatch(u"<a type=\"echo\"" + c.deak + u"/>"), c.status);
     EXPECT_EQ(calls.size(), c.calls);
   }
-  EXPECT_TRUE(runLogLines().empty()) << "a switched-off action leaves no line";
+  EXPECT_EQ(runLogLines(), std::vector<std::string>(2, heading("Echo")))
+      << "only the two actions that ran leave a line";
 }
 
 TEST_F(DispatcherTest, BreakpointEightBlocksEveryActionSilently) {
@@ -107,12 +119,15 @@ TEST_F(DispatcherTest, RoadsWithoutAModel) {
     std::vector<std::string> handlers;
     std::vector<std::string> lines;
   } cases[] = {
-      {u"echo", 0, {"echo"}, {}},
+      {u"echo", 0, {"echo"}, {heading("Echo")}},
       {u"onModel", -25, {}, {kNeedModel, filterNotFound("onModel"), kCantFind}},
-      {u"onState", 7, {"onState"}, {kNeedModel}},
+      {u"onState", 7, {"onState"}, {kNeedModel, heading("On state")}},
       {u"unknownType", -25, {}, {kNeedModel, filterNotFound("unknownType"), kCantFind}},
       {u"noHandlerYet", -25, {}, {filterNotFound("noHandlerYet"), kCantFind}},
-      {u"refuse", -25, {"refuse"}, {filterNotFound("refuse"), kCantFind}},
+      // The handler's heading stays the current one for the lines after it.
+      {u"refuse", -25, {"refuse"},
+       {heading("Refuse"), filterNotFound("refuse", "Refuse"),
+        "2(ERR)  0 Refuse -  - CAN'T FIND THIS FUNCTION, FAILURE IN DLL"}},
       {u"openXLSReport", -25, {}, {kNeedModel, "2(ERR)  0  -  - retired, use another"}},
       {u"EcHo", -25, {}, {kNeedModel, filterNotFound("EcHo"), kCantFind}},
   };
@@ -120,6 +135,7 @@ TEST_F(DispatcherTest, RoadsWithoutAModel) {
     SCOPED_TRACE(zam::toUtf8(c.type));
     calls.clear();
     zam::resetRunLog();
+    zam::getSettings().currentHeading.clear();
     zam::getSettings().logFileName = zam::fromUtf8(temp_.file(zam::toUtf8(c.type) + ".log"));
     EXPECT_EQ(dispatch(u"<a type=\"" + std::u16string(c.type) + u"\"/>"), c.status);
     std::vector<std::string> handlers;
@@ -174,32 +190,53 @@ TEST_F(DispatcherTest, BadElementsNameNoActionType) {
   EXPECT_EQ(lines[2], filterNotFound(""));
 }
 
-TEST_F(DispatcherTest, TheRealTableHoldsEveryActionTypeOnce) {
-  const auto table = zam::actionTable();
-  ASSERT_EQ(table.size(), 177u);
+// The frame is the row's: heading, exact version, filter and counter as its flags say,
+// and the handler only when all of them let the action through.
+TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
+  const ProMdl part = reinterpret_cast<ProMdl>(&host::ModelBuilder(u"p", host::kPart).add());
+  const std::string refused = "Action canceled, because filter returns false";
+  // A part passes the applicability check only when the action names parts.
+  const char16_t* kPassing = u"version=\"3\" forPRT=\"true\"";
+  const char16_t* kRefusing = u"version=\"3\"";
   const struct {
-    size_t index;
-    const char16_t* type;
-    int chain;
-    const char16_t* version;
-  } spot[] = {{0, u"clearAllWindows", 1, u"3"},   {23, u"asmFastOpen", 1, u""},
-              {25, u"reportDrawingdata", 2, u"4"}, {67, u"setAppearanceFromRGB", 2, u"5"},
-              {119, u"deleteDoubleDefinedParameters", 2, u"3"}, {146, u"exportStep", 3, u"4"},
-              {176, u"editModelParameterFromPrueftrail", 3, u""}};
-  for (const auto& s : spot) {
-    EXPECT_EQ(std::u16string(table[s.index].type), s.type);
-    EXPECT_EQ(table[s.index].chain, s.chain);
-    EXPECT_EQ(std::u16string(table[s.index].version), s.version);
+    unsigned frame;
+    const char16_t* attributes;
+    bool withModel;
+    int status;
+    size_t calls;
+    int counted;
+    bool refusedLine;
+  } cases[] = {
+      {zam::kFrameStandard, kPassing, true, 0, 1, 1, false},
+      {zam::kFrameStandard, u"version=\"03\" forPRT=\"true\"", true, 1, 0, 0, false},
+      {zam::kFrameStandard, u"version=\"3 \" forPRT=\"true\"", true, 1, 0, 0, false},
+      {zam::kFrameStandard, u"forPRT=\"true\"", true, 1, 0, 0, false},
+      {zam::kFrameStandard, kRefusing, true, 2, 0, 0, true},
+      {zam::kFrameNoFilter, kRefusing, true, 0, 1, 1, false},
+      {zam::kFrameNotCounted, kPassing, true, 0, 1, 0, false},
+      {zam::kFrameCountFirst, kRefusing, true, 2, 0, 1, true},
+      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, true, 2, 0, 1, true},
+      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, false, 0, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.attributes) + " frame " + std::to_string(c.frame));
+    calls.clear();
+    zam::resetRunLog();
+    zam::getSettings().logFileName =
+        zam::fromUtf8(temp_.file("frame" + std::to_string(&c - cases) + ".log"));
+    const zam::ActionRow row{u"framed", Chain::kNoModel, u"3", u"Framed", c.frame,
+                             recordingHandler<0>};
+    EXPECT_EQ(dispatchWith({&row, 1}, u"<a type=\"framed\" " + std::u16string(c.attributes) + u"/>",
+                           c.withModel ? part : nullptr),
+              c.status);
+    EXPECT_EQ(calls.size(), c.calls);
+    EXPECT_EQ(zam::getExecutedActionCount(), c.counted);
+    const auto lines = runLogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], heading("Framed")) << "the heading comes first, whatever follows";
+    EXPECT_EQ(lines.back().find(refused) != std::string::npos, c.refusedLine)
+        << testing::PrintToString(lines);
   }
-  int perChain[4] = {};
-  for (size_t i = 0; i < table.size(); ++i) {
-    ++perChain[table[i].chain];
-    for (size_t j = i + 1; j < table.size(); ++j)
-      EXPECT_NE(std::u16string(table[i].type), std::u16string(table[j].type));
-  }
-  EXPECT_EQ(perChain[1], 24);
-  EXPECT_EQ(perChain[2], 96);
-  EXPECT_EQ(perChain[3], 57);
 }
 
 }  // namespace

@@ -187,12 +187,17 @@ TEST_F(ActionFrameTest, VersionAndFilterRefusalsComeBeforeTheWork) {
   for (const auto& c : cases) {
     SCOPED_TRACE(zam::toUtf8(c.attributes));
     Document doc(u"<a " + c.attributes + u"/>");
-    bool worked = false;
-    const int status = zam::runActionFrame(doc.top(), handle(part), {u"renameModel"}, u"3", [&] {
-      worked = true;
-      return 0;
-    });
-    EXPECT_EQ(status, c.status);
+    static bool worked;
+    worked = false;
+    const zam::ActionRow row{u"renameModel", zam::Chain::kModel, u"3", u"renameModel",
+                             zam::kFrameStandard, [](zam::ActionContext&) {
+                               worked = true;
+                               return 0;
+                             }};
+    ProMdl model = handle(part);
+    const std::u16string name, type;
+    zam::ActionContext context{doc.top(), model, name, type};
+    EXPECT_EQ(zam::runActionRow(row, context), c.status);
     EXPECT_EQ(worked, c.worked);
   }
   EXPECT_EQ(zam::getExecutedActionCount(), 1);

@@ -1,0 +1,39 @@
+// The action table. The rows are in actions.def; this file turns them into the
+// handlers' declarations and the table the engine is handed.
+#include "registry/registry.h"
+
+namespace zam {
+
+#define ZAM_ACTION(type, chain, version, heading, frame) int type(ActionContext& context);
+#define ZAM_PENDING(type, chain, version)
+#define ZAM_NOT_IMPLEMENTED(type, chain, message)
+#define ZAM_RETIRED(type, chain, message)
+#include "registry/actions.def"
+#undef ZAM_ACTION
+#undef ZAM_PENDING
+#undef ZAM_NOT_IMPLEMENTED
+#undef ZAM_RETIRED
+
+namespace {
+
+constexpr ActionRow kActions[] = {
+#define ZAM_ACTION(type, chain, version, heading, frame) \
+  {u## #type, Chain::chain, version, Heading(heading), frame, type, ActionRowKind::kHandler, nullptr},
+#define ZAM_PENDING(type, chain, version) \
+  {u## #type, Chain::chain, version, Heading(), kFrameStandard, nullptr, ActionRowKind::kPending, nullptr},
+#define ZAM_NOT_IMPLEMENTED(type, chain, message) \
+  {u## #type, Chain::chain, u"", Heading(), kFrameStandard, nullptr, ActionRowKind::kNotImplemented, message},
+#define ZAM_RETIRED(type, chain, message) \
+  {u## #type, Chain::chain, u"", Heading(), kFrameStandard, nullptr, ActionRowKind::kRetired, message},
+#include "registry/actions.def"
+#undef ZAM_ACTION
+#undef ZAM_PENDING
+#undef ZAM_NOT_IMPLEMENTED
+#undef ZAM_RETIRED
+};
+
+}  // namespace
+
+std::span<const ActionRow> actionTable() { return kActions; }
+
+}  // namespace zam
