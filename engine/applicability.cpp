@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/extended_filters.h"
+#include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
 #include "toolkit/toolkit.h"
@@ -25,7 +26,7 @@ const char16_t* switchOfType(ProMdlType type) {
 std::optional<ProMdlType> typeOrLog(ProMdl model) {
   ProMdlType type{};
   if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) {
-    writeLogMessage(7, LOG_ERROR);
+    writeLogMessage(msg::kProMdlTypeGetFailed, LOG_ERROR);
     return std::nullopt;
   }
   return type;
@@ -47,7 +48,7 @@ int checkActionFilter(XmlElement* action, ProMdl model) {
 }
 
 int isInstance(ProMdl model) {
-  writeLogMessage(6, LOG_DEBUG);
+  writeLogMessage(msg::kExtendedFilterIsInstance, LOG_DEBUG);
   const auto type = typeOrLog(model);
   if (!type || *type == PRO_MDL_DRAWING) return kConditionNotApplicable;
   ProName generic{};
@@ -63,7 +64,7 @@ int isInstance(ProMdl model) {
 }
 
 int isGeneric(ProMdl model) {
-  writeLogMessage(8, LOG_DEBUG);
+  writeLogMessage(msg::kExtendedFilterIsGeneric, LOG_DEBUG);
   const auto type = typeOrLog(model);
   if (!type || *type == PRO_MDL_DRAWING) return kConditionNotApplicable;
   return ProSolidFamtableCheck(model) == PRO_TK_NO_ERROR ? kConditionTrue : kConditionFalse;

@@ -180,7 +180,7 @@ int runActionList() {
   ProMdl current = nullptr;
   const bool hasCurrent = ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR;
 
-  writeLogMessage(54, LOG_SECTION);
+  writeLogMessage(msg::kRunHeadActions, LOG_SECTION);
   s.phaseLetter = u'H';
   runActionListOnModel(sectionOfLoadedList(kHeadSection), {}, {});
   if (s.breakpoint == 2) return 0;
@@ -190,7 +190,9 @@ int runActionList() {
     ProMdlExtension extension{};
     if (ProMdlMdlnameGet(current, name) == PRO_TK_NO_ERROR &&
         ProMdlExtensionGet(current, extension) == PRO_TK_NO_ERROR)
-      writeLogLine(formatMessage(55, std::u16string(name), std::u16string(extension)), LOG_SECTION);
+      writeLogLine(
+          formatMessage(msg::kRunBodyActions, std::u16string(name), std::u16string(extension)),
+          LOG_SECTION);
   }
   s.phaseLetter = u'B';
 
@@ -248,7 +250,7 @@ int runActionListOnModel(XmlElement* section, std::string_view rowName, std::str
   if (body) {
     const std::u16string row = fromUtf8(rowName);
     s.currentModelName = cutText(row, kPathChars);
-    writeLogLine(formatMessage(340, row), LOG_SECTION);
+    writeLogLine(formatMessage(msg::kWorkNowOn, row), LOG_SECTION);
     modelName = row.size() >= 4 ? row.substr(0, row.size() - 4) : std::u16string();
     type = fromUtf8(typeText);
     model = modelForBodyRun(rowName, typeText);
@@ -286,7 +288,7 @@ int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
 void finishRun() {
   Settings& s = getSettings();
   RunState& run = runState();
-  writeLogMessage(56, LOG_SECTION);
+  writeLogMessage(msg::kRunFootActions, LOG_SECTION);
   s.phaseLetter = u'F';
   if (XmlElement* foot = sectionOfLoadedList(footSectionIndex(getChildCount(documentElement()))))
     runActionListOnModel(foot, {}, {});
@@ -295,7 +297,7 @@ void finishRun() {
   s.phaseLetter = u' ';
   runHook(runHooks().freeSavedConfigOptions);
   freeLoadedList();
-  writeLogMessage(57, LOG_SECTION);
+  writeLogMessage(msg::kRunFinished, LOG_SECTION);
   for (int i = 0; i < 3; ++i) writeLogLine(u"", LOG_SECTION);
   run.chainWaiting = false;
   run.runActive = false;

@@ -103,7 +103,7 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
       return all[i].readFailed ? failRead() : 0;
     }
   }
-  writeLogIndentedMessage(324, LOG_INFO, 1);
+  writeLogIndentedMessage(msg::kCreateMemoryTables, LOG_INFO, 1);
   if (all.size() >= static_cast<size_t>(kMaxTables)) return failRead();
   table = static_cast<int>(all.size());
   all.emplace_back();

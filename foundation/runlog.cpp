@@ -164,6 +164,12 @@ void writeLogIndented(std::u16string_view text, int type, int level) {
   writeLogLine(cutText(line, kLogLineChars), type);
 }
 
+void writeLogMessage(msg::Id id, int type) { writeLogLine(getMessageText(id), type); }
+
+void writeLogIndentedMessage(msg::Id id, int type, int level) {
+  writeLogIndented(getMessageText(id), type, level);
+}
+
 void writeLogMessage(int number, int type) { writeLogLine(getMessageText(number), type); }
 
 void writeLogIndentedMessage(int number, int type, int level) {

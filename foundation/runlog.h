@@ -8,6 +8,11 @@
 
 namespace zam {
 
+// The message names, declared in message_catalogue.h.
+namespace msg {
+enum Id : int;
+}
+
 // The type of a log line, written as its first number.
 enum LogType : int {
   LOG_INFO = 0,      // headings and plain lines
@@ -31,6 +36,9 @@ void writeLogLine(std::u16string_view text, int type);
 // action groups) and records a type-0 line of level 0 as the current heading.
 void writeLogIndented(std::u16string_view text, int type, int level);
 // The same with a catalogue text.
+void writeLogMessage(msg::Id id, int type);
+void writeLogIndentedMessage(msg::Id id, int type, int level);
+// By number, for what carries a message number rather than its name.
 void writeLogMessage(int number, int type);
 void writeLogIndentedMessage(int number, int type, int level);
 // A UTF-8 text.

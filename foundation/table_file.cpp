@@ -89,7 +89,7 @@ bool endsWithXls(std::u16string_view path) {
 }
 
 int fileNotFound(std::u16string_view input) {
-  writeLogLine(formatMessage(369, input), LOG_ERROR);
+  writeLogLine(formatMessage(msg::kTableFileNotFound, input), LOG_ERROR);
   return -1;
 }
 
@@ -110,14 +110,14 @@ int prepareTableFile(std::u16string& output, ProMdl /*model*/, std::u16string_vi
   output = fromUtf8(target);
 
   if (sys::fileExists(target)) {
-    writeLogLine(formatMessage(373, target), LOG_WARNING);
+    writeLogLine(formatMessage(msg::kCsvFileWillBeOverridden, target), LOG_WARNING);
     // Whatever the converter leaves, an older file must never pass for its result.
     sys::removeFile(target);
   }
 
   const std::string script = getSettings().binFolder + kExcelConverterScript;
   if (!readable(script)) {
-    writeLogLine(format("%s: %s", script, getMessageText(108)), LOG_ERROR);
+    writeLogLine(format("%s: %s", script, getMessageText(msg::kFileNotFound)), LOG_ERROR);
     return -1;
   }
   const std::string commandLine = script + " \"" + inputPath + "\" \"" + target + "\"";
@@ -135,11 +135,11 @@ int prepareTableFile(std::u16string& output, ProMdl /*model*/, std::u16string_vi
 
 int deleteConvertedCsvFiles() {
   auto& files = convertedFiles();
-  writeLogMessage(370, LOG_DEBUG);
+  writeLogMessage(msg::kDeleteConvertedCsvFiles, LOG_DEBUG);
   int lastType = 0;
   for (const auto& f : files) {
     lastType = sys::removeFile(f.target) ? LOG_DEBUG : LOG_ERROR;
-    writeLogLine(formatMessage(371, f.target), lastType);
+    writeLogLine(formatMessage(msg::kDeleteTheFile, f.target), lastType);
   }
   files.clear();
   return lastType;

@@ -48,11 +48,11 @@ void installRunHooks() {
 }
 
 void writeWelcomeLines() {
-  writeLogMessage(341, LOG_SECTION);
+  writeLogMessage(msg::kWelcome, LOG_SECTION);
   writeLogLine(u"", LOG_SECTION);
-  writeLogMessage(342, LOG_SECTION);
-  writeLogMessage(343, LOG_SECTION);
-  writeLogMessage(344, LOG_SECTION);
+  writeLogMessage(msg::kWelcomeSelectModels, LOG_SECTION);
+  writeLogMessage(msg::kWelcomeSelectPackage, LOG_SECTION);
+  writeLogMessage(msg::kWelcomeStartRework, LOG_SECTION);
   writeLogLine(u"", LOG_SECTION);
 }
 

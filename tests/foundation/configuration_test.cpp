@@ -164,7 +164,8 @@ TEST_F(ConfigurationTest, TheLanguageFollowsZamLang) {
     zam::setLanguage(u"");
     read(c.line);
     EXPECT_EQ(zam::getLanguage(), c.language) << c.line;
-    EXPECT_EQ(zam::getMessageText(57), c.language ? u"Bearbeitung beended" : u"Run finished");
+    EXPECT_EQ(zam::getMessageText(zam::msg::kRunFinished),
+              c.language ? u"Bearbeitung beended" : u"Run finished");
   }
 }
 
@@ -331,9 +332,9 @@ TEST_F(ConfigurationTest, TheMessageFileChoosesTheLanguageUntilZamLangSaysOtherw
   host::session().textFolder = temp_.path() + "/text";
   zam::setStdOptions();
   EXPECT_EQ(zam::getLanguage(), 1);
-  EXPECT_EQ(zam::getMessageText(57), u"Bearbeitung beended");
+  EXPECT_EQ(zam::getMessageText(zam::msg::kRunFinished), u"Bearbeitung beended");
   read("zam_lang=en\n");
-  EXPECT_EQ(zam::getMessageText(57), u"Run finished");
+  EXPECT_EQ(zam::getMessageText(zam::msg::kRunFinished), u"Run finished");
 
   // The plug-in's own message file says English.
   host::session().textFolder = zamtest::sourceDir() + "/resources/text";

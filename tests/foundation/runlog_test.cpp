@@ -116,12 +116,12 @@ TEST_F(RunLogTest, DeepNestingStopsAtTwentyTwoBlanksAndSaysSo) {
   EXPECT_EQ(log(), "0 " + blanks + "deep\r\n0 " + blanks + "deeper\r\n");
 }
 
-TEST_F(RunLogTest, MessageNumbersWriteTheTextOfTheCurrentLanguage) {
-  zam::writeLogMessage(57, zam::LOG_SECTION);
+TEST_F(RunLogTest, CatalogueMessagesWriteTheTextOfTheCurrentLanguage) {
+  zam::writeLogMessage(zam::msg::kRunFinished, zam::LOG_SECTION);
   zam::setLanguage(u"de");
-  zam::writeLogMessage(57, zam::LOG_SECTION);
+  zam::writeLogMessage(zam::msg::kRunFinished, zam::LOG_SECTION);
   // The German welcome line breaks into a section line of its own.
-  zam::writeLogIndentedMessage(343, zam::LOG_SECTION, 0);
+  zam::writeLogIndentedMessage(zam::msg::kWelcomeSelectPackage, zam::LOG_SECTION, 0);
   EXPECT_EQ(log(),
             "9 Run finished\r\n"
             "9 Bearbeitung beended\r\n"

@@ -61,7 +61,7 @@ TEST_F(StartupConfigTest, ReadsTheMainFileThenTheUserFile) {
   EXPECT_EQ(s.logViewLevel, 2);
   EXPECT_EQ(zam::getConfigOrigin("zam_filter_prt"), 0);
   EXPECT_EQ(zam::getConfigOrigin("zam_log_level"), 1);
-  EXPECT_EQ(zam::getMessageText(57), u"Bearbeitung beended");
+  EXPECT_EQ(zam::getMessageText(zam::msg::kRunFinished), u"Bearbeitung beended");
   EXPECT_TRUE(shown("<ZAM> read zam_user.cfg"));
 }
 
