@@ -6,12 +6,19 @@ namespace zam {
 
 namespace {
 
-// The applicability check; nonzero answers are the action's status.
-int refusedByFilter(const ActionRow& row, ActionContext& c) {
+bool asksForFilter(const XmlElement* action) {
+  for (std::u16string_view typeSwitch : {u"forPRT", u"forASM", u"forDRW"})
+    if (getAttributeValue(action, typeSwitch) == u"false") return true;
+  return getAttributeValue(action, u"forEF") == u"true";
+}
+
+// The applicability check: the filter's answer, 0 when the action applies.
+int filterAnswer(const ActionRow& row, ActionContext& c) {
   if (row.frame & kFrameNoFilter) return 0;
   if ((row.frame & kFrameFilterWithModel) && !c.model) return 0;
+  if ((row.frame & kFrameFilterOnRequest) && !asksForFilter(c.action)) return 0;
   const int answer = checkActionFilter(c.action, c.model);
-  if (answer != 0) writeLogMessage(4, LOG_WARNING);
+  if (answer != 0) writeLogMessage(msg::kActionCanceledFilterFalse, LOG_WARNING);
   return answer;
 }
 
@@ -19,13 +26,18 @@ int refusedByFilter(const ActionRow& row, ActionContext& c) {
 
 int runActionRow(const ActionRow& row, ActionContext& c) {
   // Type 0 at level 0: later warnings and errors of the action carry this heading.
-  if (row.heading.message >= 0) writeLogIndentedMessage(row.heading.message, LOG_INFO, 0);
+  if (row.heading.message) writeLogIndentedMessage(*row.heading.message, LOG_INFO, 0);
   else writeLogIndented(row.heading.title, LOG_INFO, 0);
   // The runner writes the version message; the frame stays silent here.
   if (getAttributeValue(c.action, u"version") != row.version) return kActionVersionMismatch;
   const bool counts = !(row.frame & kFrameNotCounted);
   if (counts && (row.frame & kFrameCountFirst)) countExecutedAction();
-  if (const int answer = refusedByFilter(row, c); answer != 0) return answer;
+  if (const int answer = filterAnswer(row, c); answer != 0)
+    return (row.frame & kFrameRefusalIsDone) ? kActionDone : answer;
+  if ((row.frame & kFrameRefusesInstance) && isInstance(c.model) == kConditionTrue) {
+    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
+    return kActionNotApplicable;
+  }
   if (counts && !(row.frame & kFrameCountFirst)) countExecutedAction();
   return row.handler(c);
 }

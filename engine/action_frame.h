@@ -2,9 +2,11 @@
 // answers, and the row of the action table that owns its frame.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "foundation/message_catalogue.h"
 #include "foundation/xml_reader.h"
 #include "toolkit/types.h"
 
@@ -41,10 +43,10 @@ enum class Chain : unsigned char { kNoModel = 1, kModel = 2, kModelItems = 3 };
 // The heading line of an action: a literal title or a catalogue message.
 struct Heading {
   std::u16string_view title;
-  int message = -1;
+  std::optional<msg::Id> message;
   constexpr Heading() = default;
   constexpr Heading(const char16_t* text) : title(text) {}
-  constexpr Heading(int messageNumber) : message(messageNumber) {}
+  constexpr Heading(msg::Id id) : message(id) {}
 };
 
 // Where a type's frame differs from heading, version, filter, counter, work.
@@ -60,6 +62,16 @@ enum FrameFlags : unsigned {
   kFrameNotCounted = 1u << 2,
   // Counted before the applicability check, so a refused action still counts.
   kFrameCountFirst = 1u << 3,
+  // The applicability check is asked only when the action asks for it (a type switch
+  // forPRT, forASM or forDRW set to "false", or forEF "true"); otherwise the action
+  // runs on any model and without one.
+  kFrameFilterOnRequest = 1u << 4,
+  // A refused action answers 0 (done) instead of the filter's answer, so that the
+  // caller goes on as after any finished action.
+  kFrameRefusalIsDone = 1u << 5,
+  // A family-table instance is refused after the applicability check, before the
+  // action counts: its changes belong to the generic.
+  kFrameRefusesInstance = 1u << 6,
 };
 
 enum class ActionRowKind : unsigned char {

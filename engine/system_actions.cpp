@@ -144,7 +144,7 @@ int runMSDOScommand(ActionContext& c) {
   for (int seconds = attributeNumber(c.attribute(u"waitafter")); seconds > 0;
        --seconds)
     std::this_thread::sleep_for(std::chrono::seconds(1));
-  writeLogIndentedMessage(374, LOG_INFO, 1);
+  writeLogIndentedMessage(msg::kRunShellCommand, LOG_INFO, 1);
   return kActionDone;
 }
 

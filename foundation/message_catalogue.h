@@ -39,9 +39,8 @@ constexpr int kMessageCount = std::ranges::max(msg::detail::kListedNumbers) + 1;
 // The text of a message in the current language; the empty text for a number
 // that names no message. The text lives as long as the plug-in.
 std::u16string_view getMessageText(msg::Id id);
-// By number, for what holds a number rather than a name (a test that walks the
-// whole catalogue, a record that carries its heading's number). Call sites name
-// their message.
+// By number, for a test that walks the whole catalogue. Call sites name their
+// message.
 std::u16string_view getMessageText(int number);
 
 // German when `language` is "de" in any case; anything else (including "de "
@@ -64,10 +63,6 @@ int checkMessageTables(MessageTable english, MessageTable german);
 template <typename... Args>
 std::u16string formatMessage(msg::Id id, const Args&... args) {
   return format(toUtf8(getMessageText(id)), args...);
-}
-template <typename... Args>
-std::u16string formatMessage(int number, const Args&... args) {
-  return format(toUtf8(getMessageText(number)), args...);
 }
 
 }  // namespace zam

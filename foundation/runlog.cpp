@@ -170,12 +170,6 @@ void writeLogIndentedMessage(msg::Id id, int type, int level) {
   writeLogIndented(getMessageText(id), type, level);
 }
 
-void writeLogMessage(int number, int type) { writeLogLine(getMessageText(number), type); }
-
-void writeLogIndentedMessage(int number, int type, int level) {
-  writeLogIndented(getMessageText(number), type, level);
-}
-
 void writeLogLineNarrow(std::string_view text, int type) { writeLogLine(fromUtf8(text), type); }
 
 void pushIndent(std::u16string_view marker) {

@@ -38,9 +38,6 @@ void writeLogIndented(std::u16string_view text, int type, int level);
 // The same with a catalogue text.
 void writeLogMessage(msg::Id id, int type);
 void writeLogIndentedMessage(msg::Id id, int type, int level);
-// By number, for what carries a message number rather than its name.
-void writeLogMessage(int number, int type);
-void writeLogIndentedMessage(int number, int type, int level);
 // A UTF-8 text.
 void writeLogLineNarrow(std::string_view text, int type);
 

@@ -86,7 +86,7 @@ bool keepsExistingFile(const XmlElement* action, const std::u16string& path, Ove
   const bool allowed = overwrite ? overwrite->value == u"true"
                                  : rule == OverwriteRule::kUnlessForbidden;
   if (allowed) return false;
-  writeLogMessage(230, LOG_WARNING);
+  writeLogMessage(msg::kFileExistsNoNewImage, LOG_WARNING);
   return true;
 }
 
@@ -116,11 +116,11 @@ void restoreExportProfile(const ExportProfile& profile) {
 
 void finishExport(bool succeeded, ExportMessage failure) {
   if (succeeded) {
-    writeLogIndentedMessage(228, LOG_INFO, 1);
+    writeLogIndentedMessage(msg::kExportCompleted, LOG_INFO, 1);
     markChanged(1);
     return;
   }
-  if (failure.number >= 0) writeLogMessage(failure.number, LOG_ERROR);
+  if (failure.message) writeLogMessage(*failure.message, LOG_ERROR);
   else writeLogLine(failure.text, LOG_ERROR);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/message_catalogue.h"
 #include "foundation/xml_reader.h"
 #include "toolkit/types.h"
 
@@ -21,10 +22,10 @@ constexpr size_t kExportPathChars = 259;
 // when it says "true".
 enum class OverwriteRule { kUnlessForbidden, kOnlyWhenTrue };
 
-// A line of the log: a catalogue message when `number` is not negative, else `text`.
+// A line of the log: a catalogue message when there is one, else `text`.
 struct ExportMessage {
   std::u16string_view text;
-  int number = -1;
+  std::optional<msg::Id> message = std::nullopt;
 };
 
 // The folder text of the target: "@mdlpath@" (the model's own folder) when

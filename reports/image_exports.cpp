@@ -127,7 +127,7 @@ int exportjpg(ActionContext& c) {
   writeLogIndented(*path, LOG_INFO, 1);
   const ProError status = ProRasterFileWrite(window, PRO_RASTER_JPEG, width, height,
                                              PRO_DPI_100, PRO_RASTERDEPTH_24, path->c_str());
-  finishExport(status == PRO_TK_NO_ERROR, {{}, 229});
+  finishExport(status == PRO_TK_NO_ERROR, {{}, msg::kExportJpgFailed});
   restoreScheme();
   restoreSmallSurfaces(surfaces);
   return kActionDone;
@@ -182,7 +182,7 @@ int exporttiff(ActionContext& c) {
                                   sheetWidth, sheetHeight};
 
   const ProError status = ProPrintExecute(window, &printer, &modelOptions, &placement);
-  finishExport(status == PRO_TK_NO_ERROR, {{}, 233});
+  finishExport(status == PRO_TK_NO_ERROR, {{}, msg::kExportTiffFailed});
   if (status != PRO_TK_NO_ERROR)
     writeLogIndented(format("Error %d", static_cast<int>(status)), LOG_INFO, 1);
   restoreSmallSurfaces(surfaces);

@@ -56,7 +56,7 @@ struct RepresentationExport {
   std::u16string_view extension;
   std::initializer_list<std::u16string_view> accepted;
   bool takesWireframeAndSurfaces;
-  int failureMessage;
+  msg::Id failureMessage;
 };
 
 int runRepresentationExport(const RepresentationExport& e, XmlElement* action, ProMdl model) {
@@ -71,13 +71,13 @@ int runRepresentationExport(const RepresentationExport& e, XmlElement* action, P
   if (ProOutputAssemblyConfigurationIsSupported(e.format, configuration, &supported) !=
           PRO_TK_NO_ERROR ||
       supported != PRO_B_TRUE) {
-    writeLogMessage(235, LOG_ERROR);
+    writeLogMessage(msg::kAsmExportTypeNotSupported, LOG_ERROR);
     return kActionDone;
   }
 
   ProOutputBrepRepresentation representation = nullptr;
   if (ProOutputBrepRepresentationAlloc(&representation) != PRO_TK_NO_ERROR) {
-    writeLogMessage(236, LOG_ERROR);
+    writeLogMessage(msg::kBrepNotSupported, LOG_ERROR);
     return kActionDone;
   }
   const ProBoolean wireframe = e.takesWireframeAndSurfaces ? flag(action, u"wireframe") : PRO_B_FALSE;
@@ -89,7 +89,7 @@ int runRepresentationExport(const RepresentationExport& e, XmlElement* action, P
       ProOutputBrepRepresentationIsSupported(e.format, representation, &supported) !=
           PRO_TK_NO_ERROR ||
       supported != PRO_B_TRUE) {
-    writeLogMessage(236, LOG_ERROR);
+    writeLogMessage(msg::kBrepNotSupported, LOG_ERROR);
     ProOutputBrepRepresentationFree(representation);
     return kActionDone;
   }
@@ -111,7 +111,7 @@ int exportStep(ActionContext& c) {
                            PRO_INTF_EXPORT_STEP,
                            u".stp",
                            {u".step", u".stp", u".STEP", u".STP"},
-                           {{}, 237},
+                           {{}, msg::kExportStepFailed},
                            true},
                           c.action, c.model);
 }
@@ -138,11 +138,11 @@ int exportNeutral(ActionContext& c) {
 
 int exportiges(ActionContext& c) {
   return runRepresentationExport(
-      {PRO_INTF_EXPORT_IGES, u".igs", {u".igs", u".iges"}, true, 243}, c.action, c.model);
+      {PRO_INTF_EXPORT_IGES, u".igs", {u".igs", u".iges"}, true, msg::kExportIgesFailed}, c.action, c.model);
 }
 
 int exportsat(ActionContext& c) {
-  return runRepresentationExport({PRO_INTF_EXPORT_SAT, u".sat", {u".sat"}, false, 242}, c.action,
+  return runRepresentationExport({PRO_INTF_EXPORT_SAT, u".sat", {u".sat"}, false, msg::kExportSatFailed}, c.action,
                                  c.model);
 }
 

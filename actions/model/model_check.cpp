@@ -21,21 +21,23 @@ int runModelCheck(ActionContext& c) {
   }
   const std::u16string config = cutText(c.attribute(u"confpath"), kPathCapacity - 1);
   if (!config.empty())
-    writeLogIndented(formatMessage(397, config), LOG_INFO, 1);
+    writeLogIndented(formatMessage(msg::kModelCheckOtherConfig, config), LOG_INFO, 1);
   else
-    writeLogIndentedMessage(396, LOG_INFO, 1);
+    writeLogIndentedMessage(msg::kModelCheckStandardConfig, LOG_INFO, 1);
   int errors = 0, warnings = 0;
   ProBoolean saved = PRO_B_FALSE;
   const ProError status = ProModelcheckExecute(c.model, showUI, noPrompt,
                                                config.empty() ? nullptr : config.c_str(), nullptr,
                                                &errors, &warnings, &saved);
   if (status != PRO_TK_NO_ERROR) {
-    writeLogMessage(status == PRO_TK_E_NOT_FOUND ? 400 : status == PRO_TK_NO_LICENSE ? 401 : 402,
+    writeLogMessage(status == PRO_TK_E_NOT_FOUND    ? msg::kModelCheckConfigNotFound
+                    : status == PRO_TK_NO_LICENSE ? msg::kNoModelCheckLicense
+                                                  : msg::kModelCheckGeneralError,
                     LOG_ERROR);
     return kActionDone;
   }
   markChanged(1);
-  const std::u16string line = formatMessage(saved ? 399 : 398, errors, warnings);
+  const std::u16string line = formatMessage(saved ? msg::kModelCheckDoneSaved : msg::kModelCheckDoneNotSaved, errors, warnings);
   if (errors > 0) writeLogLine(line, LOG_ERROR);
   else if (warnings > 0) writeLogLine(line, LOG_WARNING);
   else writeLogIndented(line, LOG_INFO, 1);

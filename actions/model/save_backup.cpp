@@ -14,8 +14,10 @@ namespace {
 bool backUpInto(ProMdl model, const std::u16string& folder) {
   const ProError status = ProMdlnameBackup(model, folder.c_str());
   if (status == PRO_TK_NO_ERROR) return true;
-  const int message = status == PRO_TK_INVALID_DIR ? 381 : status == PRO_TK_CANT_WRITE ? 382 : 383;
-  writeLogMessage(message, LOG_ERROR);
+  writeLogMessage(status == PRO_TK_INVALID_DIR   ? msg::kBackupInvalidFolder
+                  : status == PRO_TK_CANT_WRITE ? msg::kBackupFolderNotWritable
+                                                : msg::kBackupErrorOccurred,
+                  LOG_ERROR);
   return false;
 }
 
@@ -41,15 +43,15 @@ int backupAction(ActionContext& c) {
   const std::u16string origin = originFolderOf(c.model);
   const std::u16string folder =
       substitutePathText(c.attribute(u"folder"), c.model, kPathCapacity);
-  writeLogIndented(formatMessage(379, folder), LOG_INFO, 1);
+  writeLogIndented(formatMessage(msg::kExportModelTo, folder), LOG_INFO, 1);
   if (backUpInto(c.model, folder)) {
-    writeLogIndentedMessage(380, LOG_INFO, 1);
+    writeLogIndentedMessage(msg::kExported, LOG_INFO, 1);
     markChanged(1);
   }
   const XmlAttribute* relocate = c.find(u"relocate");
   if (relocate && relocate->value != u"true") return kActionDone;
   writeLogIndented(u"Model relocation", LOG_INFO, 1);
-  writeLogIndented(formatMessage(379, origin), LOG_INFO, 1);
+  writeLogIndented(formatMessage(msg::kExportModelTo, origin), LOG_INFO, 1);
   if (backUpInto(c.model, origin)) {
     writeLogIndented(u"Model relocated", LOG_INFO, 1);
     markChanged(1);

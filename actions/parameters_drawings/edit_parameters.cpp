@@ -30,7 +30,7 @@ std::u16string searchText(const XmlElement* action, ProMdl model) {
 }
 
 void logSearchKind(const XmlElement* action) {
-  writeLogIndentedMessage(getAttributeValue(action, u"searchin") == u"1" ? 97 : 98, LOG_INFO, 1);
+  writeLogIndentedMessage(getAttributeValue(action, u"searchin") == u"1" ? msg::kSearchInName : msg::kSearchInValue, LOG_INFO, 1);
 }
 
 // Only "0" to "3" name a type; any other `totype` ends the action before any pass.
@@ -77,13 +77,13 @@ bool runPasses(ProModelitem* owner, const std::u16string* exactName) {
 bool refusesInstance(const XmlElement* action, ProMdl model, const std::u16string& modelType) {
   if (isInstance(model) == 1) {
     if (getAttributeValue(action, u"forInstances") == u"false") {
-      writeLogMessage(5, LOG_WARNING);
+      writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
       return true;
     }
-    writeLogIndentedMessage(9, LOG_INFO, 1);
+    writeLogIndentedMessage(msg::kModelIsInstance, LOG_INFO, 1);
   } else if ((modelType == u"PRT" || modelType == u"ASM") &&
              isTrue(action, u"forInstances") && isGeneric(model) == 1) {
-    writeLogIndentedMessage(59, LOG_INFO, 1);
+    writeLogIndentedMessage(msg::kModelIsGeneric, LOG_INFO, 1);
   }
   return false;
 }
@@ -93,7 +93,7 @@ bool refusesInstance(const XmlElement* action, ProMdl model, const std::u16strin
 ProError editInstanceParametersVisitAction(ProFaminstance* instance, ProError, ProAppData) {
   ParameterEditState& s = parameterEditState();
   const std::u16string search = searchText(s.action, instance->owner);
-  writeLogIndented(formatMessage(308, instance->name), LOG_INFO, 2);
+  writeLogIndented(formatMessage(msg::kReworkInstance, instance->name), LOG_INFO, 2);
   ProMdl model = nullptr;
   if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR) return PRO_TK_NO_ERROR;
   ProModelitem item{};
@@ -144,7 +144,7 @@ int editMaterialParameter(ActionContext& c) {
   const ProMdl m = c.model;
   // Instances take their material from the generic: refused before the action counts.
   if (isInstance(m) == 1) {
-    writeLogMessage(5, LOG_WARNING);
+    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
     return kActionDone;
   }
   countExecutedAction();
@@ -236,7 +236,7 @@ ProError renameParameterVisitAction(ProParameter* parameter, ProError, ProAppDat
       // A text without a number, or one out of range, cannot be compared.
       const std::optional<int> wanted =
           matchName(u"/^\\s*[-+]?\\d/", search) == 1 ? readIntegerForWrite(search) : std::nullopt;
-      if (!wanted) writeLogMessage(25, LOG_ERROR);
+      if (!wanted) writeLogMessage(msg::kCantCastIntegerValue, LOG_ERROR);
       else found = *wanted == number;
       break;
     }
@@ -248,7 +248,7 @@ ProError renameParameterVisitAction(ProParameter* parameter, ProError, ProAppDat
       }
       const std::optional<double> wanted =
           matchName(u"/^\\s*[-+]?\\.?\\d/", search) == 1 ? readDoubleForWrite(search) : std::nullopt;
-      if (!wanted) writeLogMessage(26, LOG_ERROR);
+      if (!wanted) writeLogMessage(msg::kCantCastDoubleValue, LOG_ERROR);
       else found = *wanted == number;
       break;
     }
@@ -263,7 +263,7 @@ ProError renameParameterVisitAction(ProParameter* parameter, ProError, ProAppDat
 int editModelParameterName(ActionContext& c) {
   ProMdl m = c.model;
   if (isInstance(m) == 1) {
-    writeLogMessage(5, LOG_WARNING);
+    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
     return kActionDone;
   }
   resetParameterEditState();
@@ -298,10 +298,10 @@ ProError designationVisitAction(ProParameter* parameter, ProError, ProAppData ta
                                     : ProParameterDesignationRemove(parameter);
   if (status != PRO_TK_NO_ERROR) {
     s.lastStatus = status;
-    writeLogLine(formatMessage(14, name), LOG_ERROR);
+    writeLogLine(formatMessage(msg::kSetParameterDesignationFailed, name), LOG_ERROR);
     return PRO_TK_NO_ERROR;
   }
-  writeLogIndented(formatMessage(designate ? 13 : 12, name), LOG_INFO, 2);
+  writeLogIndented(formatMessage(designate ? msg::kSetDesignatedValueTrue : msg::kSetDesignatedValueFalse, name), LOG_INFO, 2);
   markChanged(1);
   return PRO_TK_NO_ERROR;
 }
@@ -316,10 +316,11 @@ int changeAllDesignationFlags(ActionContext& c) {
   s.model = m;
   ProModelitem item{};
   if (ProMdlToModelitem(m, &item) != PRO_TK_NO_ERROR) return kModelItemFailed;
-  writeLogIndentedMessage(11, LOG_INFO, 1);
+  writeLogIndentedMessage(msg::kChangeAllDesignations, LOG_INFO, 1);
   s.lastStatus = 0;
   ProParameterVisit(&item, nullptr, designationVisitAction, &target);
-  if (s.lastStatus == 0) writeLogIndentedMessage(target == 1 ? 15 : 16, LOG_INFO, 1);
+  if (s.lastStatus == 0) writeLogIndentedMessage(target == 1 ? msg::kAllDesignationsSetTrue : msg::kAllDesignationsSetFalse,
+                                                   LOG_INFO, 1);
   return kActionDone;
 }
 

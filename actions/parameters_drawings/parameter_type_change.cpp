@@ -122,7 +122,7 @@ ProError restoreInstanceValuesVisitAction(ProFaminstance* instance, ProError, Pr
       break;
     const ProError added = ProFamtableItemAdd(&table, &column);
     if (added != PRO_TK_NO_ERROR && added != PRO_TK_NO_CHANGE && added != PRO_TK_E_FOUND)
-      writeLogMessage(66, LOG_ERROR);
+      writeLogMessage(msg::kAddToFamilyTableFailed, LOG_ERROR);
     ProParamvalue value = typeChangeValue(s.savedValues[i].value, static_cast<int>(fromData(target)));
     ProFaminstanceValueSet(instance, &column, &value);
     break;
@@ -160,7 +160,7 @@ int changeParameterType(ProParameter* parameter, int target) {
     return 0;
   }
   const std::u16string targetText(parameterTypeText(rename ? kTypeRename : target));
-  writeLogIndented(formatMessage(312, parameterTypeText(ownType), targetText), LOG_INFO, 4);
+  writeLogIndented(formatMessage(msg::kTypeChangeFromTo, parameterTypeText(ownType), targetText), LOG_INFO, 4);
 
   ProBoolean designated = PRO_B_FALSE;
   if (ProParameterDesignationVerify(&old, &designated) != PRO_TK_NO_ERROR) designated = PRO_B_FALSE;

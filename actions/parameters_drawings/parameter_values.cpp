@@ -29,12 +29,12 @@ struct OverrideConsumer {
   }
 };
 
-// Reads the value with its units, else as stored; false after logging message 75.
-bool readParameterValue(ProParameter* parameter, ProParamvalue* value, int failureMessage) {
+// Reads the value with its units, else as stored; false after logging the failure.
+bool readParameterValue(ProParameter* parameter, ProParamvalue* value) {
   if (ProParameterValueWithUnitsGet(parameter, value, nullptr) == PRO_TK_NO_ERROR) return true;
   if (ProParameterScaledvalueGet(parameter, value) == PRO_TK_NO_ERROR) return true;
   *value = ProParamvalue{};
-  if (failureMessage >= 0) writeLogMessage(failureMessage, LOG_ERROR);
+  writeLogMessage(msg::kProParamvalueGetFailed, LOG_ERROR);
   return false;
 }
 
@@ -184,7 +184,7 @@ static void writeValue(ProParameter* parameter, const ProParamvalue& current,
                      &didNotFit) != 0 ||
       didNotFit) {
     // What did not fit came back as "FAILURE": that is no value for a parameter.
-    writeLogLine(formatMessage(316, name), LOG_ERROR);
+    writeLogLine(formatMessage(msg::kParameterNotSetReplacementErrors, name), LOG_ERROR);
     return;
   }
 
@@ -196,42 +196,42 @@ static void writeValue(ProParameter* parameter, const ProParamvalue& current,
         writeLogLine(u"Parameter - Failure in ProParamvalueSet - String", LOG_ERROR);
         return;
       }
-      success = formatMessage(311, name, text);
+      success = formatMessage(msg::kSetValueToText, name, text);
       break;
     case PRO_PARAM_DOUBLE: {
       const std::optional<double> d = readDoubleForWrite(text);
       if (!d) {
-        writeLogLine(formatMessage(317, name, text), LOG_ERROR);
+        writeLogLine(formatMessage(msg::kCastToDoubleFailed, name, text), LOG_ERROR);
         return;
       }
       if (ProParamvalueSet(&next, &*d, PRO_PARAM_DOUBLE) != PRO_TK_NO_ERROR) {
-        writeLogMessage(72, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueSetDoubleFailed, LOG_ERROR);
         return;
       }
-      success = formatMessage(310, name, *d);
+      success = formatMessage(msg::kSetValueToDouble, name, *d);
       break;
     }
     case PRO_PARAM_INTEGER: {
       const std::optional<int> i = readIntegerForWrite(text);
       if (!i) {
-        writeLogLine(formatMessage(318, name, text), LOG_ERROR);
+        writeLogLine(formatMessage(msg::kCastToIntegerFailed, name, text), LOG_ERROR);
         return;
       }
       if (ProParamvalueSet(&next, &*i, PRO_PARAM_INTEGER) != PRO_TK_NO_ERROR) {
-        writeLogMessage(73, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueSetIntegerFailed, LOG_ERROR);
         return;
       }
-      success = formatMessage(309, name, *i);
+      success = formatMessage(msg::kSetValueToInteger, name, *i);
       break;
     }
     case PRO_PARAM_BOOLEAN: {
       const bool on = valueWriteMeansTrue(text);
       const short flag = on ? 1 : 0;
       if (ProParamvalueSet(&next, &flag, PRO_PARAM_BOOLEAN) != PRO_TK_NO_ERROR) {
-        writeLogMessage(71, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueSetBooleanFailed, LOG_ERROR);
         return;
       }
-      success = formatMessage(311, name, on ? u"true" : u"false");
+      success = formatMessage(msg::kSetValueToText, name, on ? u"true" : u"false");
       break;
     }
     default: return;
@@ -261,7 +261,7 @@ int setParameterValue(ProParameter* parameter) {
   const std::u16string name(parameter->id);
 
   ProParamvalue current{};
-  readParameterValue(parameter, &current, 75);
+  readParameterValue(parameter, &current);
   ProParamvalueType kind{};
   if (ProParamvalueTypeGet(&current, &kind) != PRO_TK_NO_ERROR) {
     writeLogLine(u"Failure in ProParamvalueTypeGet()", LOG_ERROR);
@@ -270,12 +270,13 @@ int setParameterValue(ProParameter* parameter) {
 
   ProParameterDriver driver = PRO_PARAMDRIVER_NONE;
   if (ProParameterDrivertypeGet(parameter, &driver) == PRO_TK_NO_ERROR) {
-    const int message = driver == PRO_PARAMDRIVER_RELATION   ? 313
-                        : driver == PRO_PARAMDRIVER_FUNCTION ? 314
-                        : driver == PRO_PARAMDRIVER_PARAM    ? 315
-                                                             : -1;
-    if (message >= 0) {
-      writeLogLine(formatMessage(message, name), LOG_ERROR);
+    const std::optional<msg::Id> message =
+        driver == PRO_PARAMDRIVER_RELATION   ? msg::kParameterRelationDriven
+        : driver == PRO_PARAMDRIVER_FUNCTION ? msg::kParameterFunctionDriven
+        : driver == PRO_PARAMDRIVER_PARAM    ? std::optional(msg::kParameterParameterDriven)
+                                             : std::nullopt;
+    if (message) {
+      writeLogLine(formatMessage(*message, name), LOG_ERROR);
       return 0;
     }
   }
@@ -330,7 +331,7 @@ ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData)
   }
 
   ProParamvalue value{};
-  readParameterValue(parameter, &value, 75);
+  readParameterValue(parameter, &value);
   ProParamvalueType kind{};
   if (ProParamvalueTypeGet(&value, &kind) != PRO_TK_NO_ERROR) {
     writeLogLine(u"Failure in ProParamvalueTypeGet()", LOG_ERROR);
@@ -340,7 +341,7 @@ ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData)
     case PRO_PARAM_BOOLEAN: {
       short flag = 0;
       if (ProParamvalueValueGet(&value, kind, &flag) != PRO_TK_NO_ERROR) {
-        writeLogMessage(76, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueGetBooleanFailed, LOG_ERROR);
         break;
       }
       if (searchFindsBoolean(search, flag != 0)) setParameterValue(parameter);
@@ -349,7 +350,7 @@ ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData)
     case PRO_PARAM_STRING: {
       ProLine text{};
       if (ProParamvalueValueGet(&value, kind, text) != PRO_TK_NO_ERROR) {
-        writeLogMessage(79, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueGetStringFailed, LOG_ERROR);
         break;
       }
       if (matchName(search, text) == 1) setParameterValue(parameter);
@@ -362,7 +363,7 @@ ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData)
       }
       int number = 0;
       if (ProParamvalueValueGet(&value, kind, &number) != PRO_TK_NO_ERROR) {
-        writeLogMessage(78, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueGetIntegerFailed, LOG_ERROR);
         break;
       }
       const std::optional<int> wanted = readIntegerForWrite(search);
@@ -376,7 +377,7 @@ ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData)
       }
       double number = 0;
       if (ProParamvalueValueGet(&value, kind, &number) != PRO_TK_NO_ERROR) {
-        writeLogMessage(77, LOG_ERROR);
+        writeLogMessage(msg::kProParamvalueGetDoubleFailed, LOG_ERROR);
         break;
       }
       const std::optional<double> wanted = readDoubleForWrite(search);

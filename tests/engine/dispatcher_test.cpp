@@ -194,6 +194,9 @@ TEST_F(DispatcherTest, BadElementsNameNoActionType) {
 // and the handler only when all of them let the action through.
 TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
   const ProMdl part = reinterpret_cast<ProMdl>(&host::ModelBuilder(u"p", host::kPart).add());
+  const ProMdl instance = reinterpret_cast<ProMdl>(
+      &host::ModelBuilder(u"inst", host::kPart).content("genericName", "GEN").add());
+  enum On { kNone, kPart, kInstance };
   const std::string refused = "Action canceled, because filter returns false";
   // A part passes the applicability check only when the action names parts.
   const char16_t* kPassing = u"version=\"3\" forPRT=\"true\"";
@@ -201,22 +204,29 @@ TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
   const struct {
     unsigned frame;
     const char16_t* attributes;
-    bool withModel;
+    On on;
     int status;
     size_t calls;
     int counted;
     bool refusedLine;
   } cases[] = {
-      {zam::kFrameStandard, kPassing, true, 0, 1, 1, false},
-      {zam::kFrameStandard, u"version=\"03\" forPRT=\"true\"", true, 1, 0, 0, false},
-      {zam::kFrameStandard, u"version=\"3 \" forPRT=\"true\"", true, 1, 0, 0, false},
-      {zam::kFrameStandard, u"forPRT=\"true\"", true, 1, 0, 0, false},
-      {zam::kFrameStandard, kRefusing, true, 2, 0, 0, true},
-      {zam::kFrameNoFilter, kRefusing, true, 0, 1, 1, false},
-      {zam::kFrameNotCounted, kPassing, true, 0, 1, 0, false},
-      {zam::kFrameCountFirst, kRefusing, true, 2, 0, 1, true},
-      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, true, 2, 0, 1, true},
-      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, false, 0, 1, 1, false},
+      {zam::kFrameStandard, kPassing, kPart, 0, 1, 1, false},
+      {zam::kFrameStandard, u"version=\"03\" forPRT=\"true\"", kPart, 1, 0, 0, false},
+      {zam::kFrameStandard, u"version=\"3 \" forPRT=\"true\"", kPart, 1, 0, 0, false},
+      {zam::kFrameStandard, u"forPRT=\"true\"", kPart, 1, 0, 0, false},
+      {zam::kFrameStandard, kRefusing, kPart, 2, 0, 0, true},
+      {zam::kFrameNoFilter, kRefusing, kPart, 0, 1, 1, false},
+      {zam::kFrameNotCounted, kPassing, kPart, 0, 1, 0, false},
+      {zam::kFrameCountFirst, kRefusing, kPart, 2, 0, 1, true},
+      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, kPart, 2, 0, 1, true},
+      {zam::kFrameCountFirst | zam::kFrameFilterWithModel, kRefusing, kNone, 0, 1, 1, false},
+      // Asked only when the action asks for it, by a type switch "false" or forEF.
+      {zam::kFrameFilterOnRequest, kRefusing, kPart, 0, 1, 1, false},
+      {zam::kFrameFilterOnRequest, u"version=\"3\" forDRW=\"false\"", kPart, 2, 0, 0, true},
+      {zam::kFrameFilterOnRequest | zam::kFrameRefusalIsDone, u"version=\"3\" forPRT=\"false\"",
+       kPart, 0, 0, 0, true},
+      {zam::kFrameRefusesInstance, kPassing, kInstance, 2, 0, 0, false},
+      {zam::kFrameRefusesInstance, kPassing, kPart, 0, 1, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(zam::toUtf8(c.attributes) + " frame " + std::to_string(c.frame));
@@ -227,7 +237,7 @@ TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
     const zam::ActionRow row{u"framed", Chain::kNoModel, u"3", u"Framed", c.frame,
                              recordingHandler<0>};
     EXPECT_EQ(dispatchWith({&row, 1}, u"<a type=\"framed\" " + std::u16string(c.attributes) + u"/>",
-                           c.withModel ? part : nullptr),
+                           c.on == kPart ? part : c.on == kInstance ? instance : nullptr),
               c.status);
     EXPECT_EQ(calls.size(), c.calls);
     EXPECT_EQ(zam::getExecutedActionCount(), c.counted);
@@ -236,6 +246,9 @@ TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
     EXPECT_EQ(lines[0], heading("Framed")) << "the heading comes first, whatever follows";
     EXPECT_EQ(lines.back().find(refused) != std::string::npos, c.refusedLine)
         << testing::PrintToString(lines);
+    if (c.on == kInstance) {
+      EXPECT_NE(lines.back().find("Model is a instance, action is canceled"), std::string::npos);
+    }
   }
 }
 
