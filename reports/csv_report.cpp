@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "system/files.h"
 #include "system/process.h"
+#include "toolkit/session.h"
 
 namespace zam {
 
@@ -195,6 +196,15 @@ std::u16string headerSideFilePath(std::u16string_view reportPath) {
 std::string reportFileSystemPath(std::u16string_view path) {
   std::string narrow = toUtf8(path);
   std::replace(narrow.begin(), narrow.end(), '\\', '/');
+  // On the home platform a relative name (such as the side file "header" of a report
+  // without a file) opens in the process's current folder, which the host keeps at its
+  // working directory. This host keeps that folder in its session and never changes the
+  // process's, so it is put in front here; otherwise such files land wherever the host
+  // program or the test was started. The empty path names no file and stays so.
+  if (!narrow.empty() && narrow.front() != '/') {
+    ProPath folder{};
+    if (ProDirectoryCurrentGet(folder) == PRO_TK_NO_ERROR) narrow = toUtf8(folder) + narrow;
+  }
   return narrow;
 }
 
