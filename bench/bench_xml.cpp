@@ -97,10 +97,9 @@ void BM_ZamReadXmlFile(benchmark::State& state) {
   for (auto _ : state) {
     const long long before = liveBytes.load();
     resetPeak();
-    zam::XmlElement* root = zam::readXmlFile(path);
-    benchmark::DoNotOptimize(root);
+    zam::XmlTree root = zam::readXmlFile(path);
+    benchmark::DoNotOptimize(root.get());
     peak = std::max(peak, peakBytes.load() - before);
-    zam::freeXmlDocument(root);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture().bytes));
   state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);

@@ -25,7 +25,7 @@ struct ModelTableRow {
 std::vector<ModelTableRow>& modelTableRows();
 
 struct RunState {
-  XmlElement* actionListRoot = nullptr;
+  XmlTree actionListRoot;  // the loaded list, held from loading until the run ends
   int progressCount = 0;     // models processed so far: the progress bar's value
   int progressMaximum = 0;   // ticked models: the progress bar's maximum
   bool rowsFromDialog = false;  // the rows came from the main dialog's model table

@@ -33,14 +33,10 @@ void runHook(Hook hook, Args... args) {
 }
 
 XmlElement* documentElement() {
-  return runState().actionListRoot ? getChild(runState().actionListRoot, 0) : nullptr;
+  return runState().actionListRoot ? getChild(runState().actionListRoot.get(), 0) : nullptr;
 }
 
-void freeLoadedList() {
-  RunState& run = runState();
-  if (run.actionListRoot) freeXmlDocument(run.actionListRoot);
-  run.actionListRoot = nullptr;
-}
+void freeLoadedList() { runState().actionListRoot.reset(); }
 
 // Unlocks a model of a PDM workspace or publication for the run, and the immediate
 // generic of an instance with it.

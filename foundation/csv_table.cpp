@@ -134,22 +134,17 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
   std::u16string record;
   size_t recordQuotes = 0;
   bool haveHeader = false;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(u'\n', pos);
-    const bool lineFeed = end != std::u16string::npos;
-    if (!lineFeed) end = text.size();
-    std::u16string_view line(text.data() + pos, end - pos);
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    record += line;
-    for (char16_t c : line) recordQuotes += c == u'"';
-    if (lineFeed) record += u'\n';
-    pos = lineFeed ? end + 1 : end;
+  const std::vector<std::u16string_view> lines = splitLines(text);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    record += lines[l];
+    for (char16_t c : lines[l]) recordQuotes += c == u'"';
     // A quoted field may span lines; the line break stays in the field.
-    if (recordQuotes % 2 == 1 && pos < text.size()) continue;
+    if (recordQuotes % 2 == 1 && l + 1 < lines.size()) {
+      record += u'\n';
+      continue;
+    }
     recordQuotes = 0;
 
-    if (!record.empty() && record.back() == u'\n') record.pop_back();
     if (isBlankRecord(record)) {
       record.clear();
       continue;

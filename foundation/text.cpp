@@ -21,6 +21,27 @@ std::string cutText(std::string_view text, size_t capacity) {
 
 namespace {
 
+template <typename Char>
+std::vector<std::basic_string_view<Char>> linesOf(std::basic_string_view<Char> text) {
+  std::vector<std::basic_string_view<Char>> lines;
+  while (!text.empty()) {
+    const size_t lf = text.find(Char('\n'));
+    std::basic_string_view<Char> line = text.substr(0, lf);
+    if (!line.empty() && line.back() == Char('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (lf == std::basic_string_view<Char>::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitLines(std::string_view text) { return linesOf(text); }
+std::vector<std::u16string_view> splitLines(std::u16string_view text) { return linesOf(text); }
+
+namespace {
+
 struct Spec {
   std::string flags;
   int width = -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "system/codepage.h"
 
@@ -26,6 +27,12 @@ inline std::u16string fromLatin1(std::string_view bytes) { return sys::latin1ToU
 // Cuts a text to at most `capacity` UTF-16 units, never inside a surrogate pair.
 std::u16string cutText(std::u16string_view text, size_t capacity);
 std::string cutText(std::string_view text, size_t capacity);
+
+// The lines of a text as views into it, without their line ends: a line ends at LF, and
+// a CR at its end (CR LF) is no part of it. Empty lines are kept; what follows the last
+// LF is a line only when it is not empty, so "a\n" and "a" are both one line.
+std::vector<std::string_view> splitLines(std::string_view text);
+std::vector<std::u16string_view> splitLines(std::u16string_view text);
 
 // One argument of formatText. %s takes wide or narrow text, %c a character,
 // the integer and floating conversions numbers; a mismatch formats nothing

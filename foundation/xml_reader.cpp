@@ -642,16 +642,22 @@ class Parser {
 
 }  // namespace
 
-XmlElement* parseXml(std::u16string_view text) {
+void XmlDocumentDeleter::operator()(XmlElement* root) const {
+  // The root, every element and every text live in the document's storage.
+  if (root) destroyDocument(root->document);
+}
+
+XmlTree parseXml(std::u16string_view text) {
   auto doc = std::make_unique<XmlDocument>();
   doc->text.assign(text);
-  XmlElement* root = newRoot(doc.get());
-  Parser<char16_t>(doc.get(), root, doc->text.data(), doc->text.size()).run();
+  XmlTree root(newRoot(doc.get()));
   doc.release();
+  Parser<char16_t>(root->document, root.get(), root->document->text.data(),
+                   root->document->text.size()).run();
   return root;
 }
 
-XmlElement* readXmlFile(std::u16string_view path) {
+XmlTree readXmlFile(std::u16string_view path) {
   FILE* file = sys::openFile(toUtf8(path), "rb");
   if (!file) return nullptr;
   // Read straight into one buffer of the file's size; a file that grows meanwhile (or
@@ -678,13 +684,13 @@ XmlElement* readXmlFile(std::u16string_view path) {
   return parseXmlUtf8(std::string_view(bytes.get(), length));
 }
 
-XmlElement* parseXmlUtf8(std::string_view bytes) {
+XmlTree parseXmlUtf8(std::string_view bytes) {
   // The bytes are parsed as they are; names and values are converted to UTF-16 into
   // the tree, so the bytes are not needed afterwards.
   auto doc = std::make_unique<XmlDocument>();
-  XmlElement* root = newRoot(doc.get());
-  Parser<char>(doc.get(), root, bytes.data(), bytes.size()).run();
+  XmlTree root(newRoot(doc.get()));
   doc.release();
+  Parser<char>(root->document, root.get(), bytes.data(), bytes.size()).run();
   return root;
 }
 
@@ -762,10 +768,8 @@ void replaceEntity(std::u16string& output, size_t capacity, std::u16string_view 
 
 void freeElement(XmlElement* element) {
   if (!element) return;
-  if (element->parent == element) {
-    freeXmlDocument(element);
-    return;
-  }
+  // A root belongs to its XmlTree, which frees the document once.
+  if (element->parent == element) return;
   if (!element->parent) {
     // Made by createElement and never appended: its document is its own.
     if (!element->document->adoptedBy) destroyDocument(element->document);
@@ -782,12 +786,6 @@ void freeElement(XmlElement* element) {
     if (e->next) e->next->previous = e->previous;
     e->next = e->previous = nullptr;
   }
-}
-
-void freeXmlDocument(XmlElement* root) {
-  if (!root) return;
-  // The root, every element and every text live in the document's storage.
-  destroyDocument(root->document);
 }
 
 }  // namespace zam

@@ -5,11 +5,12 @@
 //
 // A tree is one document: the root owns the text it was read from and one arena that
 // holds every element, list and decoded text of the tree. Names and values are views
-// into that storage; they stay valid until freeXmlDocument frees the root.
+// into that storage; they stay valid until the XmlTree that owns the root lets it go.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -76,14 +77,21 @@ struct XmlElement {
   XmlDocument* document = nullptr;
 };
 
-// The root of the tree read from a file (UTF-8, byte-order mark allowed), or nullptr
-// when the file cannot be opened or read. The caller frees it with freeXmlDocument.
-XmlElement* readXmlFile(std::u16string_view path);
+// Frees the whole document of a root.
+struct XmlDocumentDeleter {
+  void operator()(XmlElement* root) const;
+};
+// The owner of a document's root: the document, and every view into it, goes with it.
+using XmlTree = std::unique_ptr<XmlElement, XmlDocumentDeleter>;
+
+// The root of the tree read from a file (UTF-8, byte-order mark allowed), or an empty
+// XmlTree when the file cannot be opened or read.
+XmlTree readXmlFile(std::u16string_view path);
 // Never fails: any text gives a tree, at least the bare root named "root".
-XmlElement* parseXml(std::u16string_view text);
+XmlTree parseXml(std::u16string_view text);
 // The same on UTF-8 bytes, without converting the whole text first: the tree is the one
 // parseXml gives for the converted text. readXmlFile reads through it.
-XmlElement* parseXmlUtf8(std::string_view bytes);
+XmlTree parseXmlUtf8(std::string_view bytes);
 
 int getChildCount(const XmlElement* element);
 // nullptr when the index is not below the count.
@@ -111,9 +119,8 @@ void replaceEntity(std::u16string& output, size_t capacity, std::u16string_view 
 
 // Takes the element with its descendants out of its parent's children and the
 // creation chain; their storage goes with the document. An element made by
-// createElement and never appended is freed at once. Works at any depth.
+// createElement and never appended is freed at once. Works at any depth; a root is
+// left to its XmlTree.
 void freeElement(XmlElement* element);
-// Frees the whole tree under the root, then the root.
-void freeXmlDocument(XmlElement* root);
 
 }  // namespace zam

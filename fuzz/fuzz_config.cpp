@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -14,14 +15,19 @@
 
 namespace {
 
+// A plain buffer: the clean-up at exit runs after the static strings are destroyed.
+char scratchName[] = "/tmp/zam-fuzz-config-XXXXXX";
+
 std::string scratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/zam-fuzz-config-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
+  static const bool made = [] {
+    const int fd = ::mkstemp(scratchName);
+    if (fd < 0) std::abort();
+    ::close(fd);
+    std::atexit([] { std::remove(scratchName); });
+    return true;
   }();
-  return path;
+  (void)made;
+  return scratchName;
 }
 
 }  // namespace

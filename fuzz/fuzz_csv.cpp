@@ -14,15 +14,19 @@
 
 namespace {
 
-const std::string& scratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_csv_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    std::atexit([] { std::remove(scratchFile().c_str()); });
-    return std::string(name);
+// A plain buffer: the clean-up at exit runs after the static strings are destroyed.
+char scratchName[] = "/tmp/fuzz_csv_XXXXXX";
+
+const char* scratchFile() {
+  static const bool made = [] {
+    const int fd = ::mkstemp(scratchName);
+    if (fd < 0) std::abort();
+    ::close(fd);
+    std::atexit([] { std::remove(scratchName); });
+    return true;
   }();
-  return path;
+  (void)made;
+  return scratchName;
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char16_t* kSuffixes[] = {u"", u",ccs=UTF-8", u",ccs=UTF-16LE", u",ccs=UNICODE"};
   const char16_t separator = kSeparators[data[0] & 3];
   const char16_t* suffix = kSuffixes[(data[0] >> 2) & 3];
-  FILE* f = std::fopen(scratchFile().c_str(), "wb");
+  FILE* f = std::fopen(scratchFile(), "wb");
   if (!f) return 0;
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);

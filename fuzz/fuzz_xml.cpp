@@ -27,10 +27,11 @@ bool sameElement(const zam::XmlElement* a, const zam::XmlElement* b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  zam::XmlElement* root = zam::parseXml(zam::fromUtf8(bytes));
-  zam::XmlElement* fromBytes = zam::parseXmlUtf8(bytes);
+  const zam::XmlTree root = zam::parseXml(zam::fromUtf8(bytes));
+  const zam::XmlTree fromBytes = zam::parseXmlUtf8(bytes);
   // Walk both trees side by side without recursion, reading what handlers read.
-  std::vector<std::pair<const zam::XmlElement*, const zam::XmlElement*>> pending{{root, fromBytes}};
+  std::vector<std::pair<const zam::XmlElement*, const zam::XmlElement*>> pending{
+      {root.get(), fromBytes.get()}};
   size_t seen = 0;
   while (!pending.empty()) {
     const auto [a, b] = pending.back();
@@ -48,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < zam::getChildCount(a); ++i)
       pending.emplace_back(zam::getChild(a, i), zam::getChild(b, i));
   }
-  if (zam::getChildCount(root) > 0) zam::freeElement(zam::getChild(root, 0));
-  zam::freeXmlDocument(root);
-  zam::freeXmlDocument(fromBytes);
+  if (zam::getChildCount(root.get()) > 0) zam::freeElement(zam::getChild(root.get(), 0));
   return seen == static_cast<size_t>(-1);
 }

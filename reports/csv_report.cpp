@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "system/files.h"
 #include "system/process.h"
+#include "toolkit/session.h"
 
 namespace zam {
 
@@ -195,6 +196,15 @@ std::u16string headerSideFilePath(std::u16string_view reportPath) {
 std::string reportFileSystemPath(std::u16string_view path) {
   std::string narrow = toUtf8(path);
   std::replace(narrow.begin(), narrow.end(), '\\', '/');
+  // On the home platform a relative name (such as the side file "header" of a report
+  // without a file) opens in the process's current folder, which the host keeps at its
+  // working directory. This host keeps that folder in its session and never changes the
+  // process's, so it is put in front here; otherwise such files land wherever the host
+  // program or the test was started. The empty path names no file and stays so.
+  if (!narrow.empty() && narrow.front() != '/') {
+    ProPath folder{};
+    if (ProDirectoryCurrentGet(folder) == PRO_TK_NO_ERROR) narrow = toUtf8(folder) + narrow;
+  }
   return narrow;
 }
 
@@ -420,11 +430,9 @@ void CsvReport::replaceHeaderLine() {
   const bool bom = utf8Charset && text.substr(0, kUtf8Bom.size()) == kUtf8Bom;
   if (bom) text.remove_prefix(kUtf8Bom.size());
   if (text.empty()) return;
-  const size_t end = text.find('\n');
-  std::string_view first = text.substr(0, end);
-  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  const std::vector<std::string_view> lines = splitLines(text);
   const std::string expected = expectedHeaderLine();
-  if (first == expected) return;
+  if (lines.front() == expected) return;
 
   writeLogLine(u"Replace Header Line: " + reportName_, LOG_INFO);
   // The file's other lines follow the new first line, each ended by CR LF; a UTF-8
@@ -434,17 +442,9 @@ void CsvReport::replaceHeaderLine() {
   if (bom) replaced += kUtf8Bom;
   replaced += expected;
   replaced += "\r\n";
-  if (end != std::string_view::npos) {
-    std::string_view rest = text.substr(end + 1);
-    while (!rest.empty()) {
-      const size_t lf = rest.find('\n');
-      std::string_view line = rest.substr(0, lf);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      replaced += line;
-      replaced += "\r\n";
-      if (lf == std::string_view::npos) break;
-      rest.remove_prefix(lf + 1);
-    }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    replaced += lines[i];
+    replaced += "\r\n";
   }
   const std::u16string temporary = filePath_ + u"t";
   FILE* f = sys::openFile(reportFileSystemPath(temporary), "wb");
@@ -471,10 +471,7 @@ std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
   if (!content) return columns;
   std::string_view text = *content;
   if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  while (!text.empty()) {
-    const size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const std::string_view line : splitLines(text)) {
     const size_t marker = line.find(kSideFileMarker);
     // A line without the marker is a key whose title is the key itself.
     if (marker == std::string_view::npos) {
@@ -483,8 +480,6 @@ std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
       columns.emplace_back(decodeText(line.substr(0, marker), utf8),
                            decodeText(line.substr(marker + kSideFileMarker.size()), utf8));
     }
-    if (lf == std::string_view::npos) break;
-    text.remove_prefix(lf + 1);
   }
   return columns;
 }

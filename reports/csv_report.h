@@ -129,7 +129,8 @@ class CsvReport {
 std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
     std::u16string_view reportPath, bool utf8, bool* opened);
 
-// The file-system form of a report path: UTF-8, "\" read as a folder separator.
+// The file-system form of a report path: UTF-8, "\" read as a folder separator, a
+// relative path taken from the host's working directory.
 std::string reportFileSystemPath(std::u16string_view path);
 
 }  // namespace zam

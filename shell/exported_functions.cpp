@@ -1,7 +1,5 @@
 #include "shell/exported_functions.h"
 
-#include <memory>
-
 #include "engine/dispatcher.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -20,10 +18,6 @@ ProMdlType modelTypeFromText(std::u16string_view text) {
 }
 
 namespace {
-
-struct XmlDocumentDeleter {
-  void operator()(XmlElement* root) const { freeXmlDocument(root); }
-};
 
 // Looks an argument up; its wide text is taken only when it is one.
 ProError wideArgument(ProArgument* inputs, const char16_t* label, const char16_t** text) {
@@ -58,7 +52,7 @@ ProError runFunction(ProArgument* inputs, ProArgument** /*outputs*/) {
   }
   if (status != PRO_TK_NO_ERROR) return static_cast<ProError>(status);
 
-  std::unique_ptr<XmlElement, XmlDocumentDeleter> root(parseXml(xml ? xml : u""));
+  const XmlTree root = parseXml(xml ? xml : u"");
   XmlElement* document = getChild(root.get(), 0);
   XmlElement* action = document ? getChild(document, 0) : nullptr;
   // A text without a document element or without an action names nothing to run.

@@ -225,23 +225,16 @@ void refreshLogView() {
     FILE* file = sys::openFile(toUtf8(s.logFileName), "rb");
     if (file) {
       std::string bytes;
-      std::string line;
-      for (int c; (c = std::fgetc(file)) != EOF;) {
-        bytes += static_cast<char>(c);
-        if (c != '\n') {
-          line += static_cast<char>(c);
-          continue;
-        }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        addLogLine(build, fromLatin1(line));
-        line.clear();
-      }
-      if (std::ferror(file)) {
+      for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+      const bool failed = std::ferror(file) != 0;
+      // After a read error the last line may be cut short: only whole lines are shown.
+      const std::string_view shown =
+          failed ? std::string_view(bytes).substr(0, bytes.rfind('\n') + 1) : bytes;
+      for (const std::string_view line : splitLines(shown)) addLogLine(build, fromLatin1(line));
+      if (failed)
         showCreoMessage("<ZAM> Can't read the log file", 0);
-      } else {
-        if (!line.empty()) addLogLine(build, fromLatin1(line));
-        if (!tree) showLogLineInText(withoutCarriageReturns(bytes), kAlwaysShown);
-      }
+      else if (!tree)
+        showLogLineInText(withoutCarriageReturns(bytes), kAlwaysShown);
       std::fclose(file);
     }
     if (tree) ProUITreeShow(dialogName(), kLogTree);

@@ -42,8 +42,8 @@ struct TableState {
   std::set<std::string> rows;
   // The same rows in the order they were made: their components go in the reverse order.
   std::vector<std::string> made;
-  XmlElement* globalFilterTree = nullptr;
-  XmlElement* listFilterTree = nullptr;
+  XmlTree globalFilterTree;
+  XmlTree listFilterTree;
   XmlElement* listFilter = nullptr;
   bool filterApplied = false;
 };
@@ -62,21 +62,19 @@ void debugMessage(std::string_view text) {
 bool filterOn(int index) { return state().filters[index] == 1; }
 
 void releaseGlobalFilter() {
-  TableState& t = state();
-  if (t.globalFilterTree) freeXmlDocument(t.globalFilterTree);
-  t.globalFilterTree = nullptr;
+  state().globalFilterTree.reset();
 }
 
 void releaseListFilter() {
   TableState& t = state();
-  if (t.listFilterTree) freeXmlDocument(t.listFilterTree);
-  t.listFilterTree = nullptr;
+  // listFilter points into the tree.
   t.listFilter = nullptr;
+  t.listFilterTree.reset();
 }
 
 // The element whose filter groups decide: the filter file's document element.
 XmlElement* globalFilterElement() {
-  return state().globalFilterTree ? getChild(state().globalFilterTree, 0) : nullptr;
+  return state().globalFilterTree ? getChild(state().globalFilterTree.get(), 0) : nullptr;
 }
 
 bool listFilterAllowsItself() {
@@ -553,7 +551,7 @@ void loadActionListFilter(const std::string& listName) {
   TableState& t = state();
   t.listFilterTree = readXmlFile(fromUtf8(path));
   if (t.listFilterTree) {
-    XmlElement* document = getChild(t.listFilterTree, 0);
+    XmlElement* document = getChild(t.listFilterTree.get(), 0);
     t.listFilter = document ? getChild(document, 2) : nullptr;
   }
   if (getSettings().triggerKind == 0) {

@@ -15,9 +15,9 @@ namespace zamtest {
 // Dispatches every action of `xml` (a list element holding action elements) on
 // `model` (nullptr: the session's current model, or none) and answers the statuses.
 inline std::vector<int> runActions(const std::u16string& xml, ProMdl model) {
-  zam::XmlElement* root = zam::parseXml(xml);
+  const zam::XmlTree root = zam::parseXml(xml);
   std::vector<int> statuses;
-  zam::XmlElement* list = zam::getChild(root, 0);
+  zam::XmlElement* list = zam::getChild(root.get(), 0);
   for (int i = 0; i < zam::getChildCount(list); ++i) {
     ProMdl current = model;
     std::u16string name, type;
@@ -31,7 +31,6 @@ inline std::vector<int> runActions(const std::u16string& xml, ProMdl model) {
     }
     statuses.push_back(zam::dispatchAction(zam::getChild(list, i), &current, name, type));
   }
-  zam::freeXmlDocument(root);
   return statuses;
 }
 

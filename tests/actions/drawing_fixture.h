@@ -30,13 +30,10 @@ inline ProMdl handleOf(host::Model& model) { return reinterpret_cast<ProMdl>(&mo
 class ActionXml {
  public:
   explicit ActionXml(const std::u16string& xml) : root_(zam::parseXml(u"<list>" + xml + u"</list>")) {}
-  ~ActionXml() { zam::freeXmlDocument(root_); }
-  ActionXml(const ActionXml&) = delete;
-  ActionXml& operator=(const ActionXml&) = delete;
-  zam::XmlElement* action() const { return zam::getChild(zam::getChild(root_, 0), 0); }
+  zam::XmlElement* action() const { return zam::getChild(zam::getChild(root_.get(), 0), 0); }
 
  private:
-  zam::XmlElement* root_;
+  zam::XmlTree root_;
 };
 
 }  // namespace zamtest

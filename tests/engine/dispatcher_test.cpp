@@ -48,9 +48,8 @@ const zam::ActionRow kTable[] = {
 
 struct Document {
   explicit Document(const std::u16string& xml) : root(zam::parseXml(xml)) {}
-  ~Document() { zam::freeXmlDocument(root); }
-  XmlElement* action() const { return zam::getChild(zam::getChild(root, 0), 0); }
-  XmlElement* root;
+  XmlElement* action() const { return zam::getChild(zam::getChild(root.get(), 0), 0); }
+  zam::XmlTree root;
 };
 
 class DispatcherTest : public zamtest::LoggedTest {

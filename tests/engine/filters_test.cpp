@@ -17,9 +17,8 @@ using zamtest::runLogLines;
 
 struct Document {
   explicit Document(const std::u16string& xml) : root(zam::parseXml(xml)) {}
-  ~Document() { zam::freeXmlDocument(root); }
-  XmlElement* top() const { return zam::getChild(root, 0); }
-  XmlElement* root;
+  XmlElement* top() const { return zam::getChild(root.get(), 0); }
+  zam::XmlTree root;
 };
 
 ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }

@@ -66,7 +66,6 @@ class RunnerTest : public zamtest::LoggedTest {
     s.listName = u"list.xml";
   }
   void TearDown() override {
-    if (zam::runState().actionListRoot) zam::freeXmlDocument(zam::runState().actionListRoot);
     zam::runState() = {};
     LoggedTest::TearDown();
   }
@@ -300,7 +299,7 @@ TEST_F(RunnerTest, LoadingAgainFreesTheListOfARunThatStoppedEarly) {
   useList(markedList(""));
   zam::getSettings().breakpoint = 2;
   ASSERT_EQ(runToEnd(), 0);
-  zam::XmlElement* first = zam::runState().actionListRoot;
+  zam::XmlElement* first = zam::runState().actionListRoot.get();
   ASSERT_NE(first, nullptr);
   // The sanitizer's leak check fails this test when the first tree is lost.
   ASSERT_EQ(runToEnd(), 0);

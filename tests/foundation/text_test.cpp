@@ -37,6 +37,28 @@ TEST(CutText, CutsToCapacityButNeverInsideASurrogatePair) {
   EXPECT_EQ(zam::cutText(std::u16string(300, u'x'), zam::kPathChars).size(), 259u);
 }
 
+TEST(SplitLines, LineEndsOfBothPlatformsAndALastLineWithoutLineFeed) {
+  using Lines = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\n\nb\r", {"a", "", "", "b"}},
+      {"\n", {""}},
+      {"a\rb\n", {"a\rb"}},      // only the CR before the line feed ends a line
+      {"a\r\r\n", {"a\r"}},     // and only one of them
+      {std::string_view("a\0b\nc", 5), {std::string_view("a\0b", 3), "c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zam::splitLines(c.text), c.lines) << c.text;
+  const std::vector<std::u16string_view> wide = {u"Grüße", u"", u"😀"};
+  EXPECT_EQ(zam::splitLines(std::u16string_view(u"Grüße\r\n\n😀")), wide);
+}
+
 TEST(Conversions, Utf8Latin1RoundTripsAndReplacements) {
   EXPECT_EQ(zam::fromUtf8("Grüße"), u"Grüße");
   EXPECT_EQ(zam::toUtf8(u"Grüße 😀"), "Grüße 😀");

@@ -11,14 +11,6 @@ namespace {
 
 using namespace zam;
 
-// Frees the tree whatever the test's outcome.
-struct Doc {
-  explicit Doc(std::u16string_view text) : root(parseXml(text)) {}
-  explicit Doc(XmlElement* r) : root(r) {}
-  ~Doc() { freeXmlDocument(root); }
-  XmlElement* root;
-};
-
 // A compact picture of a tree: name{attr=value,...}(children) for every element.
 std::u16string shape(const XmlElement* e) {
   std::u16string out(e->name);
@@ -84,22 +76,22 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
       {u"<a x=\"1\" x=\"2\"/>", u"root(a{x=1,x=2})"},
   };
   for (const auto& c : cases) {
-    Doc doc(c.text);
-    EXPECT_EQ(toUtf8(shape(doc.root)), toUtf8(c.tree)) << toUtf8(c.text);
+    const XmlTree doc = parseXml(c.text);
+    EXPECT_EQ(toUtf8(shape(doc.get())), toUtf8(c.tree)) << toUtf8(c.text);
   }
 }
 
 TEST(ParseXml, RootIsSyntheticAndItsOwnParent) {
-  Doc doc(u"<list><a/></list>");
-  EXPECT_EQ(doc.root->name, u"root");
-  EXPECT_EQ(doc.root->fromText, 0);
-  EXPECT_EQ(doc.root->parent, doc.root);
-  XmlElement* list = getChild(doc.root, 0);
+  const XmlTree doc = parseXml(u"<list><a/></list>");
+  EXPECT_EQ(doc->name, u"root");
+  EXPECT_EQ(doc->fromText, 0);
+  EXPECT_EQ(doc->parent, doc.get());
+  XmlElement* list = getChild(doc.get(), 0);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->fromText, 1);
-  EXPECT_EQ(list->parent, doc.root);
+  EXPECT_EQ(list->parent, doc.get());
   // The creation chain runs from the root in text order.
-  EXPECT_EQ(doc.root->next, list);
+  EXPECT_EQ(doc->next, list);
   EXPECT_EQ(list->next, getChild(list, 0));
   EXPECT_EQ(getChild(list, 0)->previous, list);
 }
@@ -108,16 +100,16 @@ TEST(ParseXml, AccessIsExactAndIndexed) {
   std::u16string text = u"<l>";
   for (int i = 0; i < 9; ++i) text += u"<a n=\"" + fromUtf8(std::to_string(i)) + u"\"/>";
   text += u"</l>";
-  Doc doc(text);
-  const XmlElement* list = getChild(doc.root, 0);
+  const XmlTree doc = parseXml(text);
+  const XmlElement* list = getChild(doc.get(), 0);
   ASSERT_EQ(getChildCount(list), 9);
   // Index 8 is the first of the second group of eight; 9 is past the end.
   EXPECT_EQ(getAttributeValue(getChild(list, 8), u"n"), u"8");
   EXPECT_EQ(getChild(list, 9), nullptr);
   EXPECT_EQ(getChild(list, -1), nullptr);
 
-  Doc typed(u"<a type=\"renameModel\" x=\"\"/>");
-  const XmlElement* a = getChild(typed.root, 0);
+  const XmlTree typed = parseXml(u"<a type=\"renameModel\" x=\"\"/>");
+  const XmlElement* a = getChild(typed.get(), 0);
   EXPECT_EQ(getAttribute(a, u"Type"), nullptr);
   ASSERT_NE(getAttribute(a, u"type"), nullptr);
   EXPECT_EQ(getAttributeValue(a, u"type"), u"renameModel");
@@ -128,8 +120,8 @@ TEST(ParseXml, AccessIsExactAndIndexed) {
 TEST(ParseXml, NamesAndValuesAreCutAtTheirLimits) {
   const std::u16string longName(300, u'n');
   const std::u16string longValue(1'000'000, u'v');
-  Doc doc(u"<" + longName + u" " + longName + u"=\"" + longValue + u"\"/>");
-  const XmlElement* e = getChild(doc.root, 0);
+  const XmlTree doc = parseXml(u"<" + longName + u" " + longName + u"=\"" + longValue + u"\"/>");
+  const XmlElement* e = getChild(doc.get(), 0);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->name, longName.substr(0, 259));
   ASSERT_EQ(e->attributes.size(), 1u);
@@ -143,42 +135,42 @@ TEST(ParseXml, DeepNestingIsBuiltAndFreedWithoutRecursion) {
   text.reserve(kDepth * 8);
   for (int i = 0; i < kDepth; ++i) text += u"<e>";
   for (int i = 0; i < kDepth; ++i) text += u"</e>";
-  Doc doc(text);
+  const XmlTree doc = parseXml(text);
   int depth = 0;
-  for (const XmlElement* e = doc.root; getChildCount(e) > 0; e = getChild(e, 0)) ++depth;
+  for (const XmlElement* e = doc.get(); getChildCount(e) > 0; e = getChild(e, 0)) ++depth;
   EXPECT_EQ(depth, kDepth);
 }
 
 TEST(XmlTree, FreeElementTakesASubtreeOutOfTheDocument) {
-  Doc doc(u"<l><a><x/><y/></a><b/></l>");
-  XmlElement* list = getChild(doc.root, 0);
+  const XmlTree doc = parseXml(u"<l><a><x/><y/></a><b/></l>");
+  XmlElement* list = getChild(doc.get(), 0);
   freeElement(getChild(list, 0));
-  EXPECT_EQ(toUtf8(shape(doc.root)), "root(l(b))");
+  EXPECT_EQ(toUtf8(shape(doc.get())), "root(l(b))");
   EXPECT_EQ(list->next, getChild(list, 0));  // the chain skips the freed elements
 }
 
 TEST(XmlTree, BuildingByHand) {
-  XmlElement* root = parseXml(u"");
+  const XmlTree root = parseXml(u"");
   XmlElement* e = createElement(u"action");
   createAttribute(e->attributes, u"type", u"x");
-  appendChild(root, e);
-  EXPECT_EQ(getChild(root, 0), e);
-  EXPECT_EQ(e->parent, root);
+  appendChild(root.get(), e);
+  EXPECT_EQ(getChild(root.get(), 0), e);
+  EXPECT_EQ(e->parent, root.get());
   EXPECT_EQ(getAttributeValue(e, u"type"), u"x");
   freeElement(e);
-  EXPECT_EQ(getChildCount(root), 0);
-  freeXmlDocument(root);
+  EXPECT_EQ(getChildCount(root.get()), 0);
+  freeElement(root.get());  // a root is its tree's to free
+  EXPECT_EQ(root->name, u"root");
 
   // An element never appended is freed by itself; one appended goes with the tree.
   XmlElement* alone = createElement(u"alone");
   appendAttribute(alone->attributes, XmlAttribute{u"a", u"b"});
   freeElement(alone);
-  XmlElement* tree = parseXml(u"<l/>");
+  const XmlTree tree = parseXml(u"<l/>");
   XmlElement* kept = createElement(u"kept");
-  appendChild(getChild(tree, 0), kept);
+  appendChild(getChild(tree.get(), 0), kept);
   appendChild(kept, createElement(u"inner"));
-  EXPECT_EQ(getChild(getChild(getChild(tree, 0), 0), 0)->name, u"inner");
-  freeXmlDocument(tree);
+  EXPECT_EQ(getChild(getChild(getChild(tree.get(), 0), 0), 0)->name, u"inner");
 }
 
 TEST(ReplaceEntity, ReplacesLeftToRightWithinCapacity) {
@@ -197,9 +189,9 @@ TEST_F(ReadXmlFile, ReadsUtf8WithByteOrderMark) {
   const std::string path =
       temp_.write("list.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                               "<list>\r\n  <a name=\"Grö\xC3\x9F" "e\"/>\r\n</list>\r\n");
-  Doc doc(readXmlFile(fromUtf8(path)));
-  ASSERT_NE(doc.root, nullptr);
-  EXPECT_EQ(getAttributeValue(getChild(getChild(doc.root, 0), 0), u"name"), u"Größe");
+  const XmlTree doc = readXmlFile(fromUtf8(path));
+  ASSERT_NE(doc.get(), nullptr);
+  EXPECT_EQ(getAttributeValue(getChild(getChild(doc.get(), 0), 0), u"name"), u"Größe");
 }
 
 TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
@@ -209,22 +201,22 @@ TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
                             "<b\xD9/\x9B\xC8 x\xD9 \x9By=\"\xF0\x9F\x98\x80\xE2\x82\"/>" +
                             std::string("<") + std::string(300, 'n') + " v=\"" +
                             std::string(30000, '\xC3') + "\"/>";
-  Doc fromFile(readXmlFile(fromUtf8(temp_.write("b.xml", bytes))));
-  Doc fromText(parseXml(fromUtf8(bytes)));
-  ASSERT_NE(fromFile.root, nullptr);
-  EXPECT_EQ(toUtf8(shape(fromFile.root)), toUtf8(shape(fromText.root)));
-  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"v"), u"12345678");
-  EXPECT_EQ(getAttributeValue(getChild(fromFile.root, 0), u"w"), u"ä1234567");
-  EXPECT_EQ(getChild(fromFile.root, 2)->attributes[0].value.size(), 25999u);
+  const XmlTree fromFile = readXmlFile(fromUtf8(temp_.write("b.xml", bytes)));
+  const XmlTree fromText = parseXml(fromUtf8(bytes));
+  ASSERT_NE(fromFile.get(), nullptr);
+  EXPECT_EQ(toUtf8(shape(fromFile.get())), toUtf8(shape(fromText.get())));
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.get(), 0), u"v"), u"12345678");
+  EXPECT_EQ(getAttributeValue(getChild(fromFile.get(), 0), u"w"), u"ä1234567");
+  EXPECT_EQ(getChild(fromFile.get(), 2)->attributes[0].value.size(), 25999u);
 }
 
 TEST_F(ReadXmlFile, DeepNestingAndHugeValueFromAFile) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "<e>";
   text += "<leaf v=\"" + std::string(1 << 20, 'v') + "\"/>";
-  Doc doc(readXmlFile(fromUtf8(temp_.write("deep.xml", text))));
-  ASSERT_NE(doc.root, nullptr);
-  const XmlElement* e = doc.root;
+  const XmlTree doc = readXmlFile(fromUtf8(temp_.write("deep.xml", text)));
+  ASSERT_NE(doc.get(), nullptr);
+  const XmlElement* e = doc.get();
   int depth = 0;
   while (getChildCount(e) > 0 && e->name != u"leaf") {
     e = getChild(e, 0);

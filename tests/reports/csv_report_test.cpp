@@ -267,6 +267,40 @@ TEST_F(CsvReportTest, AFileThatCannotBeReplacedIsReported) {
   EXPECT_EQ(readFile(temp_.file("locked.csv")), "old\r\n");
 }
 
+// A name without a folder is opened where the host resolves it: in the session's working
+// directory, never in the folder the process was started in, which the host does not
+// change.
+TEST_F(CsvReportTest, ARelativeReportPathIsInTheHostsWorkingDirectory) {
+  const struct {
+    const char16_t* file;
+    const char* report;  // below the working directory; nullptr: no report file
+    const char* sideFile;
+  } cases[] = {
+      {u"rel.csv", "rel.csv", "rel.csvheader"},
+      {u"sub\\rel.csv", "sub/rel.csv", "sub/rel.csvheader"},
+      {u"", nullptr, "header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.file));
+    const std::string work = temp_.path() + "/work" + std::to_string(&c - cases) + "/";
+    temp_.write(work.substr(temp_.path().size() + 1) + "sub/keep", "");
+    host::session().workingDirectory = work;
+    getOpenReports().clear();
+    ASSERT_EQ(run(u"<a type=\"openCSVReport\" version=\"3\" name=\"R\" overwrite=\"true\" file=\"" +
+                  std::u16string(c.file) + u"\"/>"),
+              0);
+    CsvReport* report = getOpenReports().findReport(u"R", nullptr);
+    ASSERT_NE(report, nullptr);
+    report->addColumn(u"k", u"K");
+    report->setCell(u"k", u"v");
+    zam::writeAllReports();
+    EXPECT_EQ(readFile(work + c.sideFile), "k|||||K\r\n");
+    if (c.report) {
+      EXPECT_EQ(readFile(work + c.report), "\"K\"\r\n\"v\"\r\n");
+    }
+  }
+}
+
 // A write that does not reach the disk is no success.
 TEST_F(CsvReportTest, AFullDiskFailsTheWrite) {
   if (!sys::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";

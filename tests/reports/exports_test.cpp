@@ -71,13 +71,11 @@ class ExportActionTest : public zamtest::LoggedTest {
 
   // Runs one action element (its attributes as written in a list) on `model`.
   int run(const std::u16string& attributes, ProMdl model = nullptr) {
-    zam::XmlElement* root = zam::parseXml(u"<list><action " + attributes + u"/></list>");
-    zam::XmlElement* action = zam::getChild(zam::getChild(root, 0), 0);
+    const zam::XmlTree root = zam::parseXml(u"<list><action " + attributes + u"/></list>");
+    zam::XmlElement* action = zam::getChild(zam::getChild(root.get(), 0), 0);
     ProMdl m = model ? model : part_;
     std::u16string name, type;
-    const int status = zam::dispatchAction(action, &m, name, type);
-    zam::freeXmlDocument(root);
-    return status;
+    return zam::dispatchAction(action, &m, name, type);
   }
 
   // The attributes of an export into out/ with the file name `file`.

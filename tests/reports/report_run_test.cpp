@@ -42,7 +42,6 @@ class ReportRunTest : public zamtest::ReportTest {
         .writeFile(temp_.path());
   }
   void TearDown() override {
-    if (zam::runState().actionListRoot) zam::freeXmlDocument(zam::runState().actionListRoot);
     zam::runState() = {};
     ReportTest::TearDown();
   }

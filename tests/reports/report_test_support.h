@@ -29,7 +29,7 @@ class ReportTest : public LoggedTest {
   }
   // Runs `<list>actionXml</list>`'s action through the dispatcher.
   int run(const std::u16string& actionXml, ProMdl model = nullptr) {
-    zam::XmlElement* root = zam::parseXml(u"<list>" + actionXml + u"</list>");
+    const zam::XmlTree root = zam::parseXml(u"<list>" + actionXml + u"</list>");
     std::u16string name;
     std::u16string type;
     if (model) {
@@ -41,8 +41,7 @@ class ReportTest : public LoggedTest {
       type = t == PRO_MDL_PART ? u"PRT" : t == PRO_MDL_ASSEMBLY ? u"ASM" : u"DRW";
     }
     const int status =
-        zam::dispatchAction(zam::getChild(zam::getChild(root, 0), 0), &model, name, type);
-    zam::freeXmlDocument(root);
+        zam::dispatchAction(zam::getChild(zam::getChild(root.get(), 0), 0), &model, name, type);
     return status;
   }
   std::u16string path(const std::string& name) const { return zam::fromUtf8(temp_.file(name)); }

@@ -26,15 +26,7 @@ HostRun runZamhost(const std::string& environment, const std::string& arguments)
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    start = end + 1;
-  }
+  for (const std::string_view line : zam::splitLines(text)) out.emplace_back(line);
   return out;
 }
 

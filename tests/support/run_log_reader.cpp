@@ -14,15 +14,7 @@ std::vector<std::string> runLogLines() {
   const std::string bytes = readFile(zam::toUtf8(zam::getSettings().logFileName));
   const std::string text = zam::toUtf8(zam::fromLatin1(bytes));
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
+  for (const std::string_view line : zam::splitLines(text)) lines.emplace_back(line);
   return lines;
 }
 
