@@ -1,4 +1,5 @@
 #include "engine/action_frame.h"
+
 #include "engine/applicability.h"
 #include "foundation/runlog.h"
 

@@ -17,4 +17,13 @@ if [ -n "$found" ]; then
   echo "$found"
   exit 1
 fi
+# The host's internal helpers (host/internal) are zamtk's own; the plug-in reaching
+# them through the source tree would bypass the toolkit it stands on.
+found=$(grep -rnE '#include *[<"](host/|internal/)' \
+  "$root/foundation" "$root/engine" "$root/shell" "$root/actions" "$root/reports" 2>/dev/null)
+if [ -n "$found" ]; then
+  echo "plug-in code includes host headers by their source path, or the host's internal ones:"
+  echo "$found"
+  exit 1
+fi
 exit 0

@@ -46,8 +46,20 @@ std::string readFile(const std::string& path) {
 std::string sourceDir() { return ZAM_SOURCE_DIR; }
 std::string binaryDir() { return ZAM_BINARY_DIR; }
 
+std::string describeUnusedInjections() {
+  std::string text;
+  for (const host::PendingFailure& f : host::unusedInjectedFailures()) {
+    if (!text.empty()) text += ", ";
+    text += f.function + " (status " + std::to_string(f.status) + ", " +
+            std::to_string(f.remaining) + (f.remaining == 1 ? " call left)" : " calls left)");
+  }
+  host::clearInjectedFailures();
+  return text;
+}
+
 void HostTest::SetUp() {
   host::resetSession();
+  host::clearInjectedFailures();
   host::session().textFolder = sourceDir() + "/resources/text";
   host::session().workingDirectory = temp_.path();
   sys::clearFileRefusals();
@@ -60,6 +72,10 @@ void HostTest::SetUp() {
 }
 
 void HostTest::TearDown() {
+  // A failure injected and never used means the test never reached the road it claims
+  // to test.
+  if (const std::string unused = describeUnusedInjections(); !unused.empty())
+    ADD_FAILURE() << "injected failures never used: " << unused;
   // The log file lives in the temporary folder that goes away with the test.
   zam::resetRunLog();
   sys::clearFileRefusals();

@@ -30,10 +30,14 @@ std::string sourceDir();
 // The build tree, for the host program and the libraries.
 std::string binaryDir();
 
+// The failures injected into host calls and not used up, as "ProMdlSave (status -1,
+// 1 call left), ..."; empty when there are none. Clears them.
+std::string describeUnusedInjections();
+
 // Every test that touches the host or the plug-in's process-wide state starts from
 // a fresh session, fresh Settings, a closed run log, English texts, no injected
 // failures, no file refusals and the real clock; the session's text folder is the
-// plug-in's resources.
+// plug-in's resources. A test that ends with an injected failure still unused fails.
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,7 +1,7 @@
 // Registration of object-toolkit listeners with the session, and retrieval by descriptor.
 #include "object/listener.h"
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/session.h"
 
 namespace {
@@ -20,6 +20,7 @@ void deliver(const pfcModelActionListener_ptr& listener, host::ModelEvent event,
 }  // namespace
 
 void pfcActionSource::AddActionListener(const pfcActionListener_ptr& listener) {
+  HOST_OBJECT_CALL("pfcActionSource::AddActionListener");
   if (!listener) throw xthrowable("AddActionListener: no listener");
   auto& listeners = host::session().modelListeners;
   for (const auto& entry : listeners)
@@ -32,11 +33,13 @@ void pfcActionSource::AddActionListener(const pfcActionListener_ptr& listener) {
 }
 
 void pfcActionSource::RemoveActionListener(const pfcActionListener_ptr& listener) {
+  HOST_OBJECT_CALL("pfcActionSource::RemoveActionListener");
   auto& listeners = host::session().modelListeners;
   std::erase_if(listeners, [&](const auto& entry) { return entry.first == listener.get(); });
 }
 
 std::shared_ptr<pfcModel> pfcBaseSession::RetrieveModel(const pfcModelDescriptor_ptr& descriptor) {
+  HOST_OBJECT_CALL("pfcBaseSession::RetrieveModel");
   if (!descriptor) throw xthrowable("RetrieveModel: no descriptor");
   ProMdl handle = nullptr;
   const std::u16string name = descriptor->GetFullName();
@@ -46,15 +49,20 @@ std::shared_ptr<pfcModel> pfcBaseSession::RetrieveModel(const pfcModelDescriptor
   return std::make_shared<pfcModel>(handle);
 }
 
-pfcSession_ptr pfcGetCurrentSession() { return std::make_shared<pfcSession>(); }
+pfcSession_ptr pfcGetCurrentSession() {
+  HOST_OBJECT_CALL("pfcGetCurrentSession");
+  return std::make_shared<pfcSession>();
+}
 
 std::u16string pfcModel::GetFullName() const {
+  HOST_OBJECT_CALL("pfcModel::GetFullName");
   host::Model* m = host::modelOf(handle_);
   if (!m) throw xthrowable("pfcModel::GetFullName: the model is no longer in session");
   return m->name;
 }
 
 std::u16string pfcModel::GetFileName() const {
+  HOST_OBJECT_CALL("pfcModel::GetFileName");
   host::Model* m = host::modelOf(handle_);
   if (!m) throw xthrowable("pfcModel::GetFileName: the model is no longer in session");
   return sys::asciiLower(m->name) + u"." + sys::utf8ToUtf16(host::extensionOfType(m->type));

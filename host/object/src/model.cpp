@@ -1,11 +1,10 @@
 #include "object/model.h"
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 
 void pfcModel::Rename(const std::u16string& newName, bool renameFilesToo) {
-  if (auto injected = host::takeInjectedFailure("pfcModel::Rename"))
-    throw xthrowable("pfcModel::Rename failed (" + std::to_string(*injected) + ")");
+  HOST_OBJECT_CALL("pfcModel::Rename");
   host::Model* m = host::modelOf(handle_);
   if (!m) throw xthrowable("pfcModel::Rename: the model is no longer in session");
   switch (host::renameModel(*m, newName, renameFilesToo)) {
@@ -18,6 +17,7 @@ void pfcModel::Rename(const std::u16string& newName, bool renameFilesToo) {
 }
 
 pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle) {
+  HOST_OBJECT_CALL("wfcGetObjectFromHandle");
   if (!host::modelOf(handle)) return nullptr;
   return std::make_shared<pfcModel>(handle);
 }

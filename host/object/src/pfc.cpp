@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/host_call.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -55,16 +56,24 @@ host::Server& liveServer(const std::u16string& alias) {
 xstring xstring::ToLower() const { return xstring(sys::asciiLower(text_)); }
 xstring xstring::ToUpper() const { return xstring(sys::asciiUpper(text_)); }
 
-xstring pfcServer::GetLocation() const { return liveServer(alias_).location; }
-xstring pfcServer::GetActiveWorkspace() const { return liveServer(alias_).activeWorkspace; }
+xstring pfcServer::GetLocation() const {
+  HOST_OBJECT_CALL("pfcServer::GetLocation");
+  return liveServer(alias_).location;
+}
+xstring pfcServer::GetActiveWorkspace() const {
+  HOST_OBJECT_CALL("pfcServer::GetActiveWorkspace");
+  return liveServer(alias_).activeWorkspace;
+}
 
 pfcServer_ptr pfcBaseSession::GetActiveServer() const {
+  HOST_OBJECT_CALL("pfcBaseSession::GetActiveServer");
   const std::u16string& alias = host::session().activeServer;
   if (alias.empty() || !host::session().findServer(alias)) return nullptr;
   return std::make_shared<pfcServer>(host::session().findServer(alias)->alias);
 }
 
 xstringsequence pfcBaseSession::ListSubdirectories(const xstring& path) const {
+  HOST_OBJECT_CALL("pfcBaseSession::ListSubdirectories");
   const std::string folder = sys::utf16ToUtf8(path.text());
   xstringsequence out;
   for (const std::string& name : entriesOf(path)) {
@@ -76,6 +85,7 @@ xstringsequence pfcBaseSession::ListSubdirectories(const xstring& path) const {
 
 xstringsequence pfcBaseSession::ListFiles(const xstring& filter, pfcFileListOpt option,
                                           const xstring& path) const {
+  HOST_OBJECT_CALL("pfcBaseSession::ListFiles");
   const std::string folder = sys::utf16ToUtf8(path.text());
   std::vector<std::string> names;
   for (const std::string& name : entriesOf(path))
@@ -111,5 +121,6 @@ xstringsequence pfcBaseSession::ListFiles(const xstring& filter, pfcFileListOpt 
 }
 
 pfcSession_ptr pfcGetCurrentSessionWithCompatibility(int /*compatibility*/) {
+  HOST_OBJECT_CALL("pfcGetCurrentSessionWithCompatibility");
   return std::make_shared<pfcSession>();
 }

@@ -13,16 +13,6 @@ std::unique_ptr<Session>& sessionSlot() {
   return s;
 }
 
-struct InjectedFailure {
-  int status;
-  int remaining;
-};
-
-std::map<std::string, InjectedFailure>& injected() {
-  static std::map<std::string, InjectedFailure> m;
-  return m;
-}
-
 }  // namespace
 
 Model* Session::findModel(std::u16string_view name, int type) const {
@@ -69,10 +59,7 @@ void Session::removeModel(const Model* model) {
 
 Session& session() { return *sessionSlot(); }
 
-void resetSession() {
-  sessionSlot() = std::make_unique<Session>();
-  clearInjectedFailures();
-}
+void resetSession() { sessionSlot() = std::make_unique<Session>(); }
 
 void pump() {
   Session& s = session();
@@ -114,20 +101,6 @@ int fireModelNotification(int type, Model* model) {
   if (it == session().notifications.end() || !it->second) return 0;
   return reinterpret_cast<int (*)(void*)>(it->second)(model);
 }
-
-void injectFailure(const std::string& function, int status, int times) {
-  injected()[function] = InjectedFailure{status, times};
-}
-
-std::optional<int> takeInjectedFailure(const std::string& function) {
-  auto it = injected().find(function);
-  if (it == injected().end()) return std::nullopt;
-  const int status = it->second.status;
-  if (--it->second.remaining <= 0) injected().erase(it);
-  return status;
-}
-
-void clearInjectedFailures() { injected().clear(); }
 
 }  // namespace host
 

@@ -1,5 +1,5 @@
 // Other toolkit applications: the session's registry of their callable functions.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/applications.h"
 
 using host::session;
@@ -7,7 +7,7 @@ using host::session;
 extern "C" {
 
 ProError ProToolkitDllHandleGet(const ProCharW* applicationId, ProToolkitDllHandle* handle) {
-  HOST_INJECTED("ProToolkitDllHandleGet");
+  HOST_CALL("ProToolkitDllHandleGet");
   if (!applicationId || !handle) return PRO_TK_BAD_INPUTS;
   auto it = session().toolkitApplications.find(applicationId);
   if (it == session().toolkitApplications.end()) return PRO_TK_E_NOT_FOUND;
@@ -19,7 +19,7 @@ ProError ProToolkitDllHandleGet(const ProCharW* applicationId, ProToolkitDllHand
 ProError ProToolkitTaskExecute(ProToolkitDllHandle handle, const char* function,
                                ProArgument* inputs, ProArgument** outputs,
                                ProError* functionReturn) {
-  HOST_INJECTED("ProToolkitTaskExecute");
+  HOST_CALL("ProToolkitTaskExecute");
   if (!handle || !function || !outputs || !functionReturn) return PRO_TK_BAD_INPUTS;
   for (auto& application : session().toolkitApplications) {
     if (reinterpret_cast<ProToolkitDllHandle>(&application) != handle) continue;

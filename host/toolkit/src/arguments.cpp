@@ -1,14 +1,14 @@
 // Labelled arguments of exported functions.
 #include <cstdlib>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/arguments.h"
 #include "toolkit/core.h"
 
 extern "C" {
 
 ProError ProValuedataWstringSet(ProValueData* value, const ProCharW* text) {
-  HOST_INJECTED("ProValuedataWstringSet");
+  HOST_CALL("ProValuedataWstringSet");
   if (!value || !text) return PRO_TK_BAD_INPUTS;
   const size_t n = std::u16string_view(text).size();
   auto* copy = static_cast<ProCharW*>(std::malloc((n + 1) * sizeof(ProCharW)));
@@ -21,6 +21,7 @@ ProError ProValuedataWstringSet(ProValueData* value, const ProCharW* text) {
 
 ProError ProArgumentByLabelGet(const ProArgument* arguments, const ProCharW* label,
                                ProValueData* value) {
+  HOST_CALL("ProArgumentByLabelGet");
   if (!label || !value) return PRO_TK_BAD_INPUTS;
   int count = 0;
   if (ProArraySizeGet(arguments, &count) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;
@@ -34,6 +35,7 @@ ProError ProArgumentByLabelGet(const ProArgument* arguments, const ProCharW* lab
 }
 
 ProError ProArgumentProarrayFree(ProArgument** arguments) {
+  HOST_CALL("ProArgumentProarrayFree");
   if (!arguments || !*arguments) return PRO_TK_BAD_INPUTS;
   int count = 0;
   if (ProArraySizeGet(*arguments, &count) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;

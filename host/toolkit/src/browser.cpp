@@ -1,5 +1,5 @@
 // The browser beside each window: it shows one address at a time.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/session.h"
 
 using host::session;
@@ -7,7 +7,7 @@ using host::session;
 extern "C" {
 
 ProError ProWindowURLShow(int windowId, const ProCharW* url) {
-  HOST_INJECTED("ProWindowURLShow");
+  HOST_CALL("ProWindowURLShow");
   if (!url || !*url) return PRO_TK_BAD_INPUTS;
   for (const auto& window : session().windows) {
     if (window.id != windowId) continue;

@@ -1,5 +1,5 @@
 // Assembly components over the model content "components".
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/components.h"
 #include "toolkit/core.h"
@@ -9,7 +9,7 @@ using host::modelOf;
 extern "C" {
 
 ProError ProAsmcompMdlMdlnameGet(ProAsmcomp* component, ProMdlType* type, ProName name) {
-  HOST_INJECTED("ProAsmcompMdlMdlnameGet");
+  HOST_CALL("ProAsmcompMdlMdlnameGet");
   if (!component || !type || !name) return PRO_TK_BAD_INPUTS;
   host::Model* assembly = modelOf(component->owner);
   if (!assembly) return PRO_TK_BAD_INPUTS;
@@ -21,7 +21,7 @@ ProError ProAsmcompMdlMdlnameGet(ProAsmcomp* component, ProMdlType* type, ProNam
 }
 
 ProError ProAssemblyAutointerchange(ProAssembly assembly, int* memberIds, ProMdl newModel) {
-  HOST_INJECTED("ProAssemblyAutointerchange");
+  HOST_CALL("ProAssemblyAutointerchange");
   host::Model* owner = modelOf(assembly);
   host::Model* replacement = modelOf(newModel);
   int count = 0;

@@ -3,7 +3,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/core.h"
 
 namespace {
@@ -38,7 +38,7 @@ char* dataOf(ArrayHeader* h) { return reinterpret_cast<char*>(h) + sizeof(ArrayH
 extern "C" {
 
 ProError ProArrayAlloc(int count, int objectSize, int reallocSize, void** array) {
-  HOST_INJECTED("ProArrayAlloc");
+  HOST_CALL("ProArrayAlloc");
   if (!array || count < 0 || objectSize <= 0 || reallocSize <= 0) return PRO_TK_BAD_INPUTS;
   const int capacity = std::max(count, 1);
   auto* h = static_cast<ArrayHeader*>(
@@ -51,6 +51,7 @@ ProError ProArrayAlloc(int count, int objectSize, int reallocSize, void** array)
 }
 
 ProError ProArraySizeGet(const void* array, int* count) {
+  HOST_CALL("ProArraySizeGet");
   ArrayHeader* h = headerOf(array);
   if (!h || !count) return PRO_TK_BAD_INPUTS;
   *count = h->count;
@@ -58,7 +59,7 @@ ProError ProArraySizeGet(const void* array, int* count) {
 }
 
 ProError ProArrayObjectAdd(void** array, int index, int count, const void* objects) {
-  HOST_INJECTED("ProArrayObjectAdd");
+  HOST_CALL("ProArrayObjectAdd");
   if (!array) return PRO_TK_BAD_INPUTS;
   ArrayHeader* h = headerOf(*array);
   if (!h || count < 0 || !objects) return PRO_TK_BAD_INPUTS;
@@ -87,6 +88,7 @@ ProError ProArrayObjectAdd(void** array, int index, int count, const void* objec
 }
 
 ProError ProArrayObjectRemove(void** array, int index, int count) {
+  HOST_CALL("ProArrayObjectRemove");
   if (!array) return PRO_TK_BAD_INPUTS;
   ArrayHeader* h = headerOf(*array);
   if (!h || index < 0 || count < 0 || index + count > h->count) return PRO_TK_BAD_INPUTS;
@@ -99,6 +101,7 @@ ProError ProArrayObjectRemove(void** array, int index, int count) {
 }
 
 ProError ProArrayFree(void** array) {
+  HOST_CALL("ProArrayFree");
   if (!array) return PRO_TK_BAD_INPUTS;
   ArrayHeader* h = headerOf(*array);
   if (!h) return PRO_TK_BAD_INPUTS;
@@ -110,11 +113,13 @@ ProError ProArrayFree(void** array) {
 }
 
 ProError ProWstringFree(ProCharW* text) {
+  HOST_CALL("ProWstringFree");
   std::free(text);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProStringFree(char* text) {
+  HOST_CALL("ProStringFree");
   std::free(text);
   return PRO_TK_NO_ERROR;
 }
@@ -137,34 +142,35 @@ char* ProWstringToString(char* out, const ProCharW* in, int capacity) {
 }
 
 ProError ProToolkitApplTextPathGet(ProPath path) {
-  HOST_INJECTED("ProToolkitApplTextPathGet");
+  HOST_CALL("ProToolkitApplTextPathGet");
   if (!path) return PRO_TK_BAD_INPUTS;
   host::copyWide(path, sys::utf8ToUtf16(host::session().textFolder), 260);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProToolkitApplExecPathGet(ProPath path) {
-  HOST_INJECTED("ProToolkitApplExecPathGet");
+  HOST_CALL("ProToolkitApplExecPathGet");
   if (!path) return PRO_TK_BAD_INPUTS;
   host::copyWide(path, sys::utf8ToUtf16(host::session().programFolder), 260);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProWcharSizeVerify(int applicationSize, int* hostSize) {
-  HOST_INJECTED("ProWcharSizeVerify");
+  HOST_CALL("ProWcharSizeVerify");
   const int size = host::session().hostWideCharSize;
   if (hostSize) *hostSize = size;
   return applicationSize == size ? PRO_TK_NO_ERROR : PRO_TK_GENERAL_ERROR;
 }
 
 ProError ProToolkitDllIdGet(const ProCharW* /*path*/, ProName id) {
-  HOST_INJECTED("ProToolkitDllIdGet");
+  HOST_CALL("ProToolkitDllIdGet");
   if (!id) return PRO_TK_BAD_INPUTS;
   host::copyWide(id, sys::utf8ToUtf16(host::session().applicationId), 32);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProGraphicsModeGet(ProBoolean* graphics) {
+  HOST_CALL("ProGraphicsModeGet");
   if (!graphics) return PRO_TK_BAD_INPUTS;
   *graphics = host::session().graphics ? PRO_B_TRUE : PRO_B_FALSE;
   return PRO_TK_NO_ERROR;

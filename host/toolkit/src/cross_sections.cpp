@@ -1,7 +1,7 @@
 // Cross sections over the model content "crossSections": objects with "name",
 // "cutType" ("planar" or "offset") and "cutObjects" ("model", "quilts" or "model and
 // quilts"); an entry's id is its position from 1.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/cross_sections.h"
 
 using host::modelOf;
@@ -18,7 +18,7 @@ const nlohmann::json* sectionsOf(const host::Model& m) {
 extern "C" {
 
 ProError ProSolidXsecVisit(ProSolid solid, ProSolidXsecVisitAction action, ProAppData data) {
-  HOST_INJECTED("ProSolidXsecVisit");
+  HOST_CALL("ProSolidXsecVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || (m->type != host::kPart && m->type != host::kAssembly))
     return PRO_TK_BAD_INPUTS;
@@ -38,7 +38,7 @@ ProError ProSolidXsecVisit(ProSolid solid, ProSolidXsecVisitAction action, ProAp
 }
 
 ProError ProXsecTypeGet(ProXsec* xsec, ProXsecType* type) {
-  HOST_INJECTED("ProXsecTypeGet");
+  HOST_CALL("ProXsecTypeGet");
   host::Model* m = xsec ? modelOf(xsec->solid_owner) : nullptr;
   const nlohmann::json* list = m ? sectionsOf(*m) : nullptr;
   if (!list || !type || xsec->xsec_id < 1 || static_cast<size_t>(xsec->xsec_id) > list->size())

@@ -1,6 +1,6 @@
 // Dimensions over the model content "dimensions": an array of objects with "id",
 // "name", "value", "reference" (true for a reference dimension) and "bound" (code).
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/dimensions.h"
 
 using host::modelOf;
@@ -31,7 +31,7 @@ extern "C" {
 ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
                                 ProDimensionVisitAction action, ProDimensionFilterAction filter,
                                 ProAppData data) {
-  HOST_INJECTED("ProSolidDimensionVisit");
+  HOST_CALL("ProSolidDimensionVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || (m->type != host::kPart && m->type != host::kAssembly))
     return PRO_TK_BAD_INPUTS;
@@ -45,7 +45,7 @@ ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
 }
 
 ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound) {
-  HOST_INJECTED("ProDimensionBoundSet");
+  HOST_CALL("ProDimensionBoundSet");
   nlohmann::json* d = dimensionEntry(dimension);
   if (!d || bound < 0 || bound > 3) return PRO_TK_BAD_INPUTS;
   (*d)["bound"] = bound;
@@ -54,7 +54,7 @@ ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound) 
 }
 
 ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound) {
-  HOST_INJECTED("ProDimensionBoundGet");
+  HOST_CALL("ProDimensionBoundGet");
   nlohmann::json* d = dimensionEntry(dimension);
   if (!d || !bound) return PRO_TK_BAD_INPUTS;
   *bound = host::jsonInt(*d, "bound", 0);

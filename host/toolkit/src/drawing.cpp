@@ -2,7 +2,7 @@
 // "width", "height", "name", "scale", "format"), "currentSheet", "models" (name and type)
 // and "currentModel".
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/drawing.h"
 
 using host::modelOf;
@@ -42,7 +42,7 @@ host::Model* drawingOf(ProDrawing drawing) {
 extern "C" {
 
 ProError ProDrawingSheetsCount(ProDrawing drawing, int* count) {
-  HOST_INJECTED("ProDrawingSheetsCount");
+  HOST_CALL("ProDrawingSheetsCount");
   host::Model* m = drawingOf(drawing);
   if (!m || !count) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* sheets = host::contentList(*m, "sheets");
@@ -51,7 +51,7 @@ ProError ProDrawingSheetsCount(ProDrawing drawing, int* count) {
 }
 
 ProError ProDrawingCurrentsolidGet(ProDrawing drawing, ProSolid* solid) {
-  HOST_INJECTED("ProDrawingCurrentsolidGet");
+  HOST_CALL("ProDrawingCurrentsolidGet");
   host::Model* m = drawingOf(drawing);
   if (!m || !solid) return PRO_TK_BAD_INPUTS;
   host::Model* current = currentSolidOf(*m);
@@ -61,7 +61,7 @@ ProError ProDrawingCurrentsolidGet(ProDrawing drawing, ProSolid* solid) {
 }
 
 ProError ProDrawingScaleGet(ProDrawing drawing, ProSolid solid, int sheet, double* scale) {
-  HOST_INJECTED("ProDrawingScaleGet");
+  HOST_CALL("ProDrawingScaleGet");
   host::Model* m = drawingOf(drawing);
   if (!m || !scale) return PRO_TK_BAD_INPUTS;
   if (solid && !modelOf(solid)) return PRO_TK_BAD_INPUTS;
@@ -74,7 +74,7 @@ ProError ProDrawingScaleGet(ProDrawing drawing, ProSolid solid, int sheet, doubl
 }
 
 ProError ProDrawingSheetNameGet(ProDrawing drawing, int sheet, ProName name) {
-  HOST_INJECTED("ProDrawingSheetNameGet");
+  HOST_CALL("ProDrawingSheetNameGet");
   host::Model* m = drawingOf(drawing);
   if (!m || !name) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* s = sheetEntry(*m, sheet);
@@ -86,7 +86,7 @@ ProError ProDrawingSheetNameGet(ProDrawing drawing, int sheet, ProName name) {
 }
 
 ProError ProDrawingFormatGet(ProDrawing drawing, int sheet, ProMdl* format) {
-  HOST_INJECTED("ProDrawingFormatGet");
+  HOST_CALL("ProDrawingFormatGet");
   host::Model* m = drawingOf(drawing);
   if (!m || !format) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* s = sheetEntry(*m, sheet);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/files.h"
 #include "toolkit/core.h"
@@ -173,7 +173,7 @@ extern "C" {
 ProError ProDwgtableRetrieve(ProDrawing drawing, const ProCharW* name, const ProCharW* path,
                              int version, const ProPoint3d origin, ProSolid solid,
                              const void* /*simprep*/, ProDwgtable* table) {
-  HOST_INJECTED("ProDwgtableRetrieve");
+  HOST_CALL("ProDwgtableRetrieve");
   host::Model* m = drawingOf(drawing);
   if (!m || !name || !*name || !origin || !table || version < 0) return PRO_TK_BAD_INPUTS;
   if (solid && !modelOf(solid)) return PRO_TK_BAD_INPUTS;
@@ -234,7 +234,7 @@ ProError ProDwgtableRetrieve(ProDrawing drawing, const ProCharW* name, const Pro
 }
 
 ProError ProDrawingTablesCollect(ProDrawing drawing, ProDwgtable** tables) {
-  HOST_INJECTED("ProDrawingTablesCollect");
+  HOST_CALL("ProDrawingTablesCollect");
   host::Model* m = drawingOf(drawing);
   if (!m || !tables) return PRO_TK_BAD_INPUTS;
   const json* list = tableList(*m);
@@ -257,7 +257,7 @@ ProError ProDrawingTablesCollect(ProDrawing drawing, ProDwgtable** tables) {
 }
 
 ProError ProDwgtableSegSheetGet(const ProDwgtable* table, int segment, int* sheet) {
-  HOST_INJECTED("ProDwgtableSegSheetGet");
+  HOST_CALL("ProDwgtableSegSheetGet");
   Found f = findTable(table);
   if (f.status) return f.status;
   if (!sheet) return PRO_TK_BAD_INPUTS;
@@ -268,7 +268,7 @@ ProError ProDwgtableSegSheetGet(const ProDwgtable* table, int segment, int* shee
 }
 
 ProError ProDwgtableInfoGet(const ProDwgtable* table, int segment, ProDwgtableInfo* info) {
-  HOST_INJECTED("ProDwgtableInfoGet");
+  HOST_CALL("ProDwgtableInfoGet");
   Found f = findTable(table);
   if (f.status) return f.status;
   if (!info) return PRO_TK_BAD_INPUTS;
@@ -286,7 +286,7 @@ ProError ProDwgtableInfoGet(const ProDwgtable* table, int segment, ProDwgtableIn
 
 ProError ProDwgtableSegMove(const ProDwgtable* table, int segment, const ProPoint3d point,
                             int /*repaint*/) {
-  HOST_INJECTED("ProDwgtableSegMove");
+  HOST_CALL("ProDwgtableSegMove");
   Found f = findTable(table);
   if (f.status) return f.status;
   if (!point) return PRO_TK_BAD_INPUTS;
@@ -307,7 +307,7 @@ ProError ProDwgtableSegMove(const ProDwgtable* table, int segment, const ProPoin
 }
 
 ProError ProDwgtableDisplay(const ProDwgtable* table) {
-  HOST_INJECTED("ProDwgtableDisplay");
+  HOST_CALL("ProDwgtableDisplay");
   Found f = findTable(table);
   if (f.status) return f.status;
   (*f.entry)["displayed"] = true;
@@ -315,7 +315,7 @@ ProError ProDwgtableDisplay(const ProDwgtable* table) {
 }
 
 ProError ProDwgtableErase(const ProDwgtable* table) {
-  HOST_INJECTED("ProDwgtableErase");
+  HOST_CALL("ProDwgtableErase");
   Found f = findTable(table);
   if (f.status) return f.status;
   (*f.entry)["displayed"] = false;
@@ -323,7 +323,7 @@ ProError ProDwgtableErase(const ProDwgtable* table) {
 }
 
 ProError ProDwgtableDelete(const ProDwgtable* table, int /*repaint*/) {
-  HOST_INJECTED("ProDwgtableDelete");
+  HOST_CALL("ProDwgtableDelete");
   Found f = findTable(table);
   // A malformed table can still be deleted: that is how a user gets rid of it.
   if (!f.entry) return f.status;
@@ -334,7 +334,7 @@ ProError ProDwgtableDelete(const ProDwgtable* table, int /*repaint*/) {
 }
 
 ProError ProDwgtableColumnsCount(const ProDwgtable* table, int* count) {
-  HOST_INJECTED("ProDwgtableColumnsCount");
+  HOST_CALL("ProDwgtableColumnsCount");
   Found f = findTable(table);
   if (f.status) return f.status;
   if (!count) return PRO_TK_BAD_INPUTS;
@@ -343,7 +343,7 @@ ProError ProDwgtableColumnsCount(const ProDwgtable* table, int* count) {
 }
 
 ProError ProDwgtableRowsCount(const ProDwgtable* table, int* count) {
-  HOST_INJECTED("ProDwgtableRowsCount");
+  HOST_CALL("ProDwgtableRowsCount");
   Found f = findTable(table);
   if (f.status) return f.status;
   if (!count) return PRO_TK_BAD_INPUTS;
@@ -353,7 +353,7 @@ ProError ProDwgtableRowsCount(const ProDwgtable* table, int* count) {
 
 ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, int mode,
                                 ProCharW*** lines) {
-  HOST_INJECTED("ProDwgtableCelltextGet");
+  HOST_CALL("ProDwgtableCelltextGet");
   Found f = findTable(table);
   if (f.status) return f.status;
   const json& t = *f.entry;
@@ -403,6 +403,7 @@ ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, i
 }
 
 ProError ProWstringproarrayFree(ProCharW** texts) {
+  HOST_CALL("ProWstringproarrayFree");
   if (!texts) return PRO_TK_BAD_INPUTS;
   int count = 0;
   if (const ProError e = ProArraySizeGet(texts, &count)) return e;
@@ -412,7 +413,7 @@ ProError ProWstringproarrayFree(ProCharW** texts) {
 }
 
 ProError ProDrawingTablesUpdate(ProDrawing drawing) {
-  HOST_INJECTED("ProDrawingTablesUpdate");
+  HOST_CALL("ProDrawingTablesUpdate");
   // The host's tables hold no values taken from models, so there is nothing to bring
   // up to date; the call still checks its drawing.
   return drawingOf(drawing) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;

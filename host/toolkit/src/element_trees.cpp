@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/element_trees.h"
 
 using host::modelOf;
@@ -37,7 +37,7 @@ extern "C" {
 
 ProError ProPatternElemtreeCreate(ProMdl model, ProFeature* feature, ProPatternClass patternClass,
                                   ProElement* tree) {
-  HOST_INJECTED("ProPatternElemtreeCreate");
+  HOST_CALL("ProPatternElemtreeCreate");
   host::Model* m = modelOf(model);
   if (!m || !feature || !tree || feature->owner != model) return PRO_TK_BAD_INPUTS;
   const host::Feature* f = nullptr;
@@ -66,12 +66,14 @@ ProError ProPatternElemtreeCreate(ProMdl model, ProFeature* feature, ProPatternC
 }
 
 ProError ProFeatureElemtreeFree(ProFeature* /*feature*/, ProElement tree) {
+  HOST_CALL("ProFeatureElemtreeFree");
   if (!tree || liveObjects().erase(tree) == 0) return PRO_TK_BAD_INPUTS;
   delete tree;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProElempathAlloc(ProElempath* path) {
+  HOST_CALL("ProElempathAlloc");
   if (!path) return PRO_TK_BAD_INPUTS;
   *path = new HostElempath();
   liveObjects().insert(*path);
@@ -79,6 +81,7 @@ ProError ProElempathAlloc(ProElempath* path) {
 }
 
 ProError ProElempathDataSet(ProElempath path, ProElempathItem* items, int count) {
+  HOST_CALL("ProElempathDataSet");
   if (!path || !liveObjects().count(path) || count < 0 || (count > 0 && !items))
     return PRO_TK_BAD_INPUTS;
   path->items.assign(items, items + count);
@@ -86,6 +89,7 @@ ProError ProElempathDataSet(ProElempath path, ProElempathItem* items, int count)
 }
 
 ProError ProElempathFree(ProElempath* path) {
+  HOST_CALL("ProElempathFree");
   if (!path || !*path || liveObjects().erase(*path) == 0) return PRO_TK_BAD_INPUTS;
   delete *path;
   *path = nullptr;
@@ -93,7 +97,7 @@ ProError ProElempathFree(ProElempath* path) {
 }
 
 ProError ProElemtreeElementGet(ProElement tree, ProElempath path, ProElement* element) {
-  HOST_INJECTED("ProElemtreeElementGet");
+  HOST_CALL("ProElemtreeElementGet");
   if (!tree || !path || !element || !liveObjects().count(tree) || !liveObjects().count(path))
     return PRO_TK_BAD_INPUTS;
   HostElement* current = tree;
@@ -109,12 +113,14 @@ ProError ProElemtreeElementGet(ProElement tree, ProElempath path, ProElement* el
 }
 
 ProError ProElementValuetypeGet(ProElement element, ProValueDataType* type) {
+  HOST_CALL("ProElementValuetypeGet");
   if (!element || !type) return PRO_TK_BAD_INPUTS;
   *type = element->valueType;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProElementIntegerGet(ProElement element, void* /*options*/, int* value) {
+  HOST_CALL("ProElementIntegerGet");
   if (!element || !value) return PRO_TK_BAD_INPUTS;
   if (element->valueType != PRO_VALUE_TYPE_INT) return PRO_TK_INVALID_TYPE;
   *value = element->integer;

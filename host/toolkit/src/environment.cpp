@@ -1,7 +1,7 @@
 // Windows, working directory, configuration options, macros and notifications.
 #include <unistd.h>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "system/files.h"
 #include "toolkit/session.h"
 
@@ -18,7 +18,7 @@ std::u16string optionKey(const ProCharW* option) {
 extern "C" {
 
 ProError ProWindowActivate(int windowId) {
-  HOST_INJECTED("ProWindowActivate");
+  HOST_CALL("ProWindowActivate");
   if (!session().graphics) return PRO_TK_BAD_CONTEXT;
   for (const auto& w : session().windows) {
     if (w.id == windowId) {
@@ -35,6 +35,7 @@ ProError ProWindowActivate(int windowId) {
 }
 
 ProError ProWindowCurrentGet(int* windowId) {
+  HOST_CALL("ProWindowCurrentGet");
   if (!windowId) return PRO_TK_BAD_INPUTS;
   if (session().currentWindow < 0) return PRO_TK_E_NOT_FOUND;
   *windowId = session().currentWindow;
@@ -42,6 +43,7 @@ ProError ProWindowCurrentGet(int* windowId) {
 }
 
 ProError ProMdlWindowGet(ProMdl model, int* windowId) {
+  HOST_CALL("ProMdlWindowGet");
   host::Model* m = host::modelOf(model);
   if (!m || !windowId) return PRO_TK_BAD_INPUTS;
   for (const auto& w : session().windows) {
@@ -54,7 +56,7 @@ ProError ProMdlWindowGet(ProMdl model, int* windowId) {
 }
 
 ProError ProDirectoryChange(const ProPath path) {
-  HOST_INJECTED("ProDirectoryChange");
+  HOST_CALL("ProDirectoryChange");
   if (!path) return PRO_TK_BAD_INPUTS;
   const std::string folder = host::narrow(path);
   if (!sys::isDirectory(folder)) return PRO_TK_INVALID_DIR;
@@ -63,6 +65,7 @@ ProError ProDirectoryChange(const ProPath path) {
 }
 
 ProError ProDirectoryCurrentGet(ProPath path) {
+  HOST_CALL("ProDirectoryCurrentGet");
   if (!path) return PRO_TK_BAD_INPUTS;
   std::string folder = session().workingDirectory;
   if (folder.empty()) {
@@ -75,14 +78,14 @@ ProError ProDirectoryCurrentGet(ProPath path) {
 }
 
 ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value) {
-  HOST_INJECTED("ProConfigoptSet");
+  HOST_CALL("ProConfigoptSet");
   if (!option || !*option || !value) return PRO_TK_BAD_INPUTS;
   session().configOptions[optionKey(option)] = host::ConfigOption{value, true};
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProConfigoptGet(const ProCharW* option, ProPath value) {
-  HOST_INJECTED("ProConfigoptGet");
+  HOST_CALL("ProConfigoptGet");
   if (!option || !value) return PRO_TK_BAD_INPUTS;
   auto it = session().configOptions.find(optionKey(option));
   if (it == session().configOptions.end()) return PRO_TK_E_NOT_FOUND;
@@ -92,7 +95,7 @@ ProError ProConfigoptGet(const ProCharW* option, ProPath value) {
 
 ProError ProInputFileRead(ProMdl /*model*/, const ProCharW* file, int type, void*, void*, void*,
                           void*) {
-  HOST_INJECTED("ProInputFileRead");
+  HOST_CALL("ProInputFileRead");
   if (!file || type != PRO_INPUT_FILE_CONFIG) return PRO_TK_BAD_INPUTS;
   const std::string path = host::narrow(file);
   const auto content = sys::readWholeFile(path);
@@ -125,14 +128,14 @@ ProError ProInputFileRead(ProMdl /*model*/, const ProCharW* file, int type, void
 }
 
 ProError ProMacroLoad(const ProCharW* macro) {
-  HOST_INJECTED("ProMacroLoad");
+  HOST_CALL("ProMacroLoad");
   if (!macro) return PRO_TK_BAD_INPUTS;
   session().macroQueue.emplace_back(macro);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProMacroExecute(void) {
-  HOST_INJECTED("ProMacroExecute");
+  HOST_CALL("ProMacroExecute");
   auto queue = std::move(session().macroQueue);
   session().macroQueue.clear();
   for (auto& m : queue) session().executedMacros.push_back(std::move(m));
@@ -140,14 +143,14 @@ ProError ProMacroExecute(void) {
 }
 
 ProError ProNotificationSet(int type, ProFunction callback) {
-  HOST_INJECTED("ProNotificationSet");
+  HOST_CALL("ProNotificationSet");
   if (!callback) return PRO_TK_BAD_INPUTS;
   session().notifications[type] = reinterpret_cast<void*>(callback);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProNotificationUnset(int type) {
-  HOST_INJECTED("ProNotificationUnset");
+  HOST_CALL("ProNotificationUnset");
   if (session().notifications.erase(type) == 0) return PRO_TK_E_NOT_FOUND;
   return PRO_TK_NO_ERROR;
 }

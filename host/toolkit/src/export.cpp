@@ -6,7 +6,7 @@
 
 #include "exports/box.h"
 #include "exports/output.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "system/clock.h"
 #include "system/files.h"
 #include "toolkit/core.h"
@@ -99,7 +99,7 @@ bool liveRepresentation(ProOutputBrepRepresentation r) {
 extern "C" {
 
 ProError ProIntfExportProfileLoad(const ProCharW* profileFile) {
-  HOST_INJECTED("ProIntfExportProfileLoad");
+  HOST_CALL("ProIntfExportProfileLoad");
   if (!profileFile) return PRO_TK_BAD_INPUTS;
   // An empty name goes back to the host's built-in settings: that is the profile in
   // force when no configuration option names one, and callers restore it that way.
@@ -119,7 +119,7 @@ ProError ProIntfExportProfileLoad(const ProCharW* profileFile) {
 
 ProError ProIntf3DFileWriteWithDefaultProfile(ProMdl model, ProIntf3DExportType type,
                                               const ProCharW* path) {
-  HOST_INJECTED("ProIntf3DFileWriteWithDefaultProfile");
+  HOST_CALL("ProIntf3DFileWriteWithDefaultProfile");
   const Format* format = formatOf(type);
   if (!format || !path || !*path) return PRO_TK_BAD_INPUTS;
   const std::string file = host::narrow(path) + format->extension;
@@ -138,7 +138,7 @@ ProError ProIntf3DFileWrite(ProMdl model, ProIntf3DExportType type, const ProCha
                             ProOutputAssemblyConfiguration configuration, ProCsys csys,
                             ProOutputBrepRepresentation representation,
                             ProOutputInclusion inclusion, ProOutputLayerOptions layers) {
-  HOST_INJECTED("ProIntf3DFileWrite");
+  HOST_CALL("ProIntf3DFileWrite");
   const Format* format = formatOf(type);
   if (!format || !path || !*path || !validConfiguration(configuration) ||
       !liveRepresentation(representation) || (layers && !liveHandles().count(layers)))
@@ -168,7 +168,7 @@ ProError ProIntf3DFileWrite(ProMdl model, ProIntf3DExportType type, const ProCha
 ProError ProOutputAssemblyConfigurationIsSupported(ProIntf3DExportType type,
                                                    ProOutputAssemblyConfiguration configuration,
                                                    ProBoolean* supported) {
-  HOST_INJECTED("ProOutputAssemblyConfigurationIsSupported");
+  HOST_CALL("ProOutputAssemblyConfigurationIsSupported");
   const Format* format = formatOf(type);
   if (!format || !supported || !validConfiguration(configuration)) return PRO_TK_BAD_INPUTS;
   *supported = assemblyConfigurationSupported(*format, configuration) ? PRO_B_TRUE : PRO_B_FALSE;
@@ -176,7 +176,7 @@ ProError ProOutputAssemblyConfigurationIsSupported(ProIntf3DExportType type,
 }
 
 ProError ProOutputBrepRepresentationAlloc(ProOutputBrepRepresentation* representation) {
-  HOST_INJECTED("ProOutputBrepRepresentationAlloc");
+  HOST_CALL("ProOutputBrepRepresentationAlloc");
   if (!representation) return PRO_TK_BAD_INPUTS;
   *representation = new HostBrepRepresentation();
   liveHandles().insert(*representation);
@@ -186,7 +186,7 @@ ProError ProOutputBrepRepresentationAlloc(ProOutputBrepRepresentation* represent
 ProError ProOutputBrepRepresentationFlagsSet(ProOutputBrepRepresentation representation,
                                              ProBoolean wireframe, ProBoolean surfaces,
                                              ProBoolean solids, ProBoolean quilts) {
-  HOST_INJECTED("ProOutputBrepRepresentationFlagsSet");
+  HOST_CALL("ProOutputBrepRepresentationFlagsSet");
   if (!liveRepresentation(representation)) return PRO_TK_BAD_INPUTS;
   *representation = HostBrepRepresentation{wireframe != PRO_B_FALSE, surfaces != PRO_B_FALSE,
                                            solids != PRO_B_FALSE, quilts != PRO_B_FALSE};
@@ -196,7 +196,7 @@ ProError ProOutputBrepRepresentationFlagsSet(ProOutputBrepRepresentation represe
 ProError ProOutputBrepRepresentationIsSupported(ProIntf3DExportType type,
                                                 ProOutputBrepRepresentation representation,
                                                 ProBoolean* supported) {
-  HOST_INJECTED("ProOutputBrepRepresentationIsSupported");
+  HOST_CALL("ProOutputBrepRepresentationIsSupported");
   const Format* format = formatOf(type);
   if (!format || !supported || !liveRepresentation(representation)) return PRO_TK_BAD_INPUTS;
   *supported = representationSupported(*format, *representation) ? PRO_B_TRUE : PRO_B_FALSE;
@@ -204,7 +204,7 @@ ProError ProOutputBrepRepresentationIsSupported(ProIntf3DExportType type,
 }
 
 ProError ProOutputBrepRepresentationFree(ProOutputBrepRepresentation representation) {
-  HOST_INJECTED("ProOutputBrepRepresentationFree");
+  HOST_CALL("ProOutputBrepRepresentationFree");
   if (!liveRepresentation(representation)) return PRO_TK_BAD_INPUTS;
   liveHandles().erase(representation);
   delete representation;
@@ -212,7 +212,7 @@ ProError ProOutputBrepRepresentationFree(ProOutputBrepRepresentation representat
 }
 
 ProError ProOutputLayerOptionsAlloc(ProOutputLayerOptions* options) {
-  HOST_INJECTED("ProOutputLayerOptionsAlloc");
+  HOST_CALL("ProOutputLayerOptionsAlloc");
   if (!options) return PRO_TK_BAD_INPUTS;
   *options = new HostLayerOptions();
   liveHandles().insert(*options);
@@ -220,7 +220,7 @@ ProError ProOutputLayerOptionsAlloc(ProOutputLayerOptions* options) {
 }
 
 ProError ProOutputLayerOptionsFree(ProOutputLayerOptions options) {
-  HOST_INJECTED("ProOutputLayerOptionsFree");
+  HOST_CALL("ProOutputLayerOptionsFree");
   if (!options || !liveHandles().count(options)) return PRO_TK_BAD_INPUTS;
   liveHandles().erase(options);
   delete options;
@@ -231,7 +231,7 @@ ProError ProIntfSliceFileWithOptionsMdlnameExport(ProMdl model, const ProCharW* 
                                                   ProIntfSliceFileType type,
                                                   const double* quality, int flags,
                                                   ProCsys csys, ProSelection* parts) {
-  HOST_INJECTED("ProIntfSliceFileWithOptionsMdlnameExport");
+  HOST_CALL("ProIntfSliceFileWithOptionsMdlnameExport");
   if (!path || !*path) return PRO_TK_BAD_INPUTS;
   if (type != PRO_INTF_EXPORT_STL_ASCII && type != PRO_INTF_EXPORT_STL_BINARY)
     return PRO_TK_UNSUPPORTED;

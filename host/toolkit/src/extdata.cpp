@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/extdata.h"
 
 namespace {
@@ -42,19 +42,19 @@ nlohmann::json* slotOf(const ProExtdataSlot* slot) {
 extern "C" {
 
 ProError ProExtdataInit(ProMdl model) {
-  HOST_INJECTED("ProExtdataInit");
+  HOST_CALL("ProExtdataInit");
   return host::modelOf(model) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;
 }
 
 ProError ProExtdataLoadAll(ProMdl model) {
-  HOST_INJECTED("ProExtdataLoadAll");
+  HOST_CALL("ProExtdataLoadAll");
   // The session keeps the model's content whole, so everything is loaded already.
   return host::modelOf(model) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;
 }
 
 ProError ProExtdataClassRegister(ProMdl model, const ProCharW* className,
                                  ProExtdataClass* extClass) {
-  HOST_INJECTED("ProExtdataClassRegister");
+  HOST_CALL("ProExtdataClassRegister");
   host::Model* m = host::modelOf(model);
   if (!m || !className || !*className || !extClass) return PRO_TK_BAD_INPUTS;
   extClass->model = model;
@@ -67,7 +67,7 @@ ProError ProExtdataClassRegister(ProMdl model, const ProCharW* className,
 
 ProError ProExtdataSlotCreate(ProExtdataClass* extClass, const ProCharW* slotName,
                               ProExtdataSlot* slot) {
-  HOST_INJECTED("ProExtdataSlotCreate");
+  HOST_CALL("ProExtdataSlotCreate");
   if (!extClass || !slotName || !*slotName || !slot) return PRO_TK_BAD_INPUTS;
   nlohmann::json* cls = classOf(extClass, false);
   if (!cls) return PRO_TK_E_NOT_FOUND;
@@ -83,7 +83,7 @@ ProError ProExtdataSlotCreate(ProExtdataClass* extClass, const ProCharW* slotNam
 
 ProError ProExtdataSlotWrite(ProExtdataSlot* slot, int keyBy, int dataType, int size,
                              const void* data) {
-  HOST_INJECTED("ProExtdataSlotWrite");
+  HOST_CALL("ProExtdataSlotWrite");
   if (!slot || !data || keyBy != PRO_EXTDATA_KEY_BY_NAME || size <= 0) return PRO_TK_BAD_INPUTS;
   nlohmann::json* s = slotOf(slot);
   if (!s) return PRO_TK_E_NOT_FOUND;
@@ -110,7 +110,7 @@ ProError ProExtdataSlotWrite(ProExtdataSlot* slot, int keyBy, int dataType, int 
 
 ProError ProExtdataSlotRead(ProExtdataSlot* slot, int keyBy, int* dataType, int* size,
                             void** data) {
-  HOST_INJECTED("ProExtdataSlotRead");
+  HOST_CALL("ProExtdataSlotRead");
   if (!slot || !data || keyBy != PRO_EXTDATA_KEY_BY_NAME) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* s = slotOf(slot);
   if (!s) return PRO_TK_E_NOT_FOUND;
@@ -142,6 +142,7 @@ ProError ProExtdataSlotRead(ProExtdataSlot* slot, int keyBy, int* dataType, int*
 }
 
 ProError ProExtdataFree(void** data) {
+  HOST_CALL("ProExtdataFree");
   if (!data) return PRO_TK_BAD_INPUTS;
   std::free(*data);
   *data = nullptr;

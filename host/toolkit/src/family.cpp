@@ -1,14 +1,14 @@
 // Family tables and model kinds over the model's content:
 // "familyTable" (an object) on a generic, "genericName" on an instance,
 // "skeleton" (true) on a skeleton model.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/family.h"
 
 extern "C" {
 
 ProError ProFaminstanceImmediategenericinfoGet(ProMdl instance, ProName genericName,
                                                ProMdlType* genericType) {
-  HOST_INJECTED("ProFaminstanceImmediategenericinfoGet");
+  HOST_CALL("ProFaminstanceImmediategenericinfoGet");
   host::Model* m = host::modelOf(instance);
   if (!m || !genericName) return PRO_TK_BAD_INPUTS;
   if (m->type != host::kPart && m->type != host::kAssembly) return PRO_TK_BAD_INPUTS;
@@ -20,7 +20,7 @@ ProError ProFaminstanceImmediategenericinfoGet(ProMdl instance, ProName genericN
 }
 
 ProError ProSolidFamtableCheck(ProSolid solid) {
-  HOST_INJECTED("ProSolidFamtableCheck");
+  HOST_CALL("ProSolidFamtableCheck");
   host::Model* m = host::modelOf(solid);
   if (!m) return PRO_TK_BAD_INPUTS;
   if (m->type != host::kPart && m->type != host::kAssembly) return PRO_TK_BAD_INPUTS;
@@ -29,7 +29,7 @@ ProError ProSolidFamtableCheck(ProSolid solid) {
 }
 
 ProError ProMdlIsSkeleton(ProMdl model, ProBoolean* isSkeleton) {
-  HOST_INJECTED("ProMdlIsSkeleton");
+  HOST_CALL("ProMdlIsSkeleton");
   host::Model* m = host::modelOf(model);
   if (!m || !isSkeleton) return PRO_TK_BAD_INPUTS;
   *isSkeleton = m->content.value("skeleton", false) ? PRO_B_TRUE : PRO_B_FALSE;

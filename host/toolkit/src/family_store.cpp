@@ -1,7 +1,7 @@
 #include "family_store.h"
 
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 
 namespace host {
 

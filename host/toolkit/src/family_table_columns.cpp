@@ -5,7 +5,7 @@
 
 #include "content.h"
 #include "family_store.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "parameter_store.h"
 #include "toolkit/family_table_columns.h"
 
@@ -53,7 +53,7 @@ extern "C" {
 
 ProError ProFamtableItemVisit(ProFamtable* table, ProFamtableItemAction action,
                               ProFamtableItemFilter filter, ProAppData data) {
-  HOST_INJECTED("ProFamtableItemVisit");
+  HOST_CALL("ProFamtableItemVisit");
   host::Model* owner = table ? modelOf(table->owner) : nullptr;
   if (!owner || !action) return PRO_TK_BAD_INPUTS;
   std::vector<ProFamtableItem> items;
@@ -74,7 +74,7 @@ ProError ProFamtableItemVisit(ProFamtable* table, ProFamtableItemAction action,
 }
 
 ProError ProParameterToFamtableItem(ProParameter* parameter, ProFamtableItem* item) {
-  HOST_INJECTED("ProParameterToFamtableItem");
+  HOST_CALL("ProParameterToFamtableItem");
   if (!parameter || !item) return PRO_TK_BAD_INPUTS;
   host::Model* m = modelOf(parameter->owner.owner);
   if (!m || parameter->owner.id != -1 || parameter->owner.type != m->type)
@@ -89,7 +89,7 @@ ProError ProParameterToFamtableItem(ProParameter* parameter, ProFamtableItem* it
 }
 
 ProError ProFamtableItemAdd(ProFamtable* table, ProFamtableItem* item) {
-  HOST_INJECTED("ProFamtableItemAdd");
+  HOST_CALL("ProFamtableItemAdd");
   host::Model* owner = table ? modelOf(table->owner) : nullptr;
   if (!owner || !item || item->type != PRO_FAM_USER_PARAM) return PRO_TK_BAD_INPUTS;
   const std::u16string_view name = host::wideView(item->string);
@@ -106,7 +106,7 @@ ProError ProFamtableItemAdd(ProFamtable* table, ProFamtableItem* item) {
 
 ProError ProFaminstanceValueGet(ProFaminstance* instance, ProFamtableItem* item,
                                 ProParamvalue* value) {
-  HOST_INJECTED("ProFaminstanceValueGet");
+  HOST_CALL("ProFaminstanceValueGet");
   if (!value) return PRO_TK_BAD_INPUTS;
   host::Model* generic = nullptr;
   const nlohmann::json* row = rowOf(instance, &generic);
@@ -123,7 +123,7 @@ ProError ProFaminstanceValueGet(ProFaminstance* instance, ProFamtableItem* item,
 
 ProError ProFaminstanceValueSet(ProFaminstance* instance, ProFamtableItem* item,
                                 ProParamvalue* value) {
-  HOST_INJECTED("ProFaminstanceValueSet");
+  HOST_CALL("ProFaminstanceValueSet");
   if (!value) return PRO_TK_BAD_INPUTS;
   host::Model* generic = nullptr;
   nlohmann::json* row = rowOf(instance, &generic);
@@ -155,7 +155,7 @@ ProError ProFaminstanceValueSet(ProFaminstance* instance, ProFamtableItem* item,
 
 ProError ProFaminstanceFamtableItemIsDefault(ProFaminstance* instance, ProFamtableItem* item,
                                              ProBoolean* isDefault) {
-  HOST_INJECTED("ProFaminstanceFamtableItemIsDefault");
+  HOST_CALL("ProFaminstanceFamtableItemIsDefault");
   if (!isDefault) return PRO_TK_BAD_INPUTS;
   host::Model* generic = nullptr;
   const nlohmann::json* row = rowOf(instance, &generic);
@@ -166,7 +166,7 @@ ProError ProFaminstanceFamtableItemIsDefault(ProFaminstance* instance, ProFamtab
 }
 
 ProError ProFaminstanceCheck(ProFaminstance* instance, int* lockStatus) {
-  HOST_INJECTED("ProFaminstanceCheck");
+  HOST_CALL("ProFaminstanceCheck");
   if (!lockStatus) return PRO_TK_BAD_INPUTS;
   host::Model* generic = nullptr;
   const nlohmann::json* row = rowOf(instance, &generic);
@@ -177,7 +177,7 @@ ProError ProFaminstanceCheck(ProFaminstance* instance, int* lockStatus) {
 }
 
 ProError ProFaminstanceLock(ProFaminstance* instance, ProBoolean lock) {
-  HOST_INJECTED("ProFaminstanceLock");
+  HOST_CALL("ProFaminstanceLock");
   host::Model* generic = nullptr;
   nlohmann::json* row = rowOf(instance, &generic);
   if (!generic) return PRO_TK_BAD_INPUTS;
@@ -190,7 +190,7 @@ ProError ProFaminstanceLock(ProFaminstance* instance, ProBoolean lock) {
 }
 
 ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
-  HOST_INJECTED("ProFaminstanceRetrieve");
+  HOST_CALL("ProFaminstanceRetrieve");
   if (!model) return PRO_TK_BAD_INPUTS;
   host::Model* generic = nullptr;
   const nlohmann::json* row = rowOf(instance, &generic);

@@ -1,6 +1,6 @@
 // Family-table instances over the generic's content "familyTable":
 // {"instances": [{"name": "BOLT_M8"}, ...]} in table order.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/family_tables.h"
 
 using host::modelOf;
@@ -25,7 +25,7 @@ std::u16string rowName(const nlohmann::json& row) {
 extern "C" {
 
 ProError ProFamtableInit(ProMdl model, ProFamtable* table) {
-  HOST_INJECTED("ProFamtableInit");
+  HOST_CALL("ProFamtableInit");
   host::Model* m = modelOf(model);
   if (!m || !table) return PRO_TK_BAD_INPUTS;
   const auto it = m->content.find("familyTable");
@@ -36,7 +36,7 @@ ProError ProFamtableInit(ProMdl model, ProFamtable* table) {
 
 ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction action,
                                   ProFamtableInstanceFilter filter, ProAppData data) {
-  HOST_INJECTED("ProFamtableInstanceVisit");
+  HOST_CALL("ProFamtableInstanceVisit");
   host::Model* generic = table ? modelOf(table->owner) : nullptr;
   if (!generic || !action) return PRO_TK_BAD_INPUTS;
   std::vector<ProFaminstance> items;
@@ -54,7 +54,7 @@ ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction 
 }
 
 ProError ProFaminstanceMdlGet(ProFaminstance* instance, ProMdl* model) {
-  HOST_INJECTED("ProFaminstanceMdlGet");
+  HOST_CALL("ProFaminstanceMdlGet");
   host::Model* generic = instance ? modelOf(instance->owner) : nullptr;
   if (!generic || !model) return PRO_TK_BAD_INPUTS;
   host::Model* m = host::session().findModel(instance->name, generic->type);
@@ -68,7 +68,7 @@ ProError ProFaminstanceMdlGet(ProFaminstance* instance, ProMdl* model) {
 }
 
 ProError ProFaminstanceRemove(ProFaminstance* instance) {
-  HOST_INJECTED("ProFaminstanceRemove");
+  HOST_CALL("ProFaminstanceRemove");
   host::Model* generic = instance ? modelOf(instance->owner) : nullptr;
   if (!generic) return PRO_TK_BAD_INPUTS;
   nlohmann::json* rows = instanceRows(*generic);

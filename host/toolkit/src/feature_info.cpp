@@ -2,7 +2,7 @@
 // name of the type code), "visible" (default true), "pattern" for pattern features;
 // flexible components over the assembly's "components" entries: "flexible" (true) and
 // "variedItems" (objects with the item "type" and "id" in the component's model).
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/feature_info.h"
@@ -49,7 +49,7 @@ const nlohmann::json* componentEntry(const ProFeature* component) {
 extern "C" {
 
 ProError ProFeatureTypenameGet(ProFeature* feature, ProName name) {
-  HOST_INJECTED("ProFeatureTypenameGet");
+  HOST_CALL("ProFeatureTypenameGet");
   host::Feature* f = featureOf(feature);
   if (!f || !name) return PRO_TK_BAD_INPUTS;
   if (f->data.is_object() && f->data.contains("typeName") && f->data["typeName"].is_string()) {
@@ -65,7 +65,7 @@ ProError ProFeatureTypenameGet(ProFeature* feature, ProName name) {
 }
 
 ProError ProFeatureVisibilityGet(ProFeature* feature, ProBoolean* visible) {
-  HOST_INJECTED("ProFeatureVisibilityGet");
+  HOST_CALL("ProFeatureVisibilityGet");
   host::Feature* f = featureOf(feature);
   if (!f || !visible) return PRO_TK_BAD_INPUTS;
   *visible = f->data.is_object() && !f->data.value("visible", true) ? PRO_B_FALSE : PRO_B_TRUE;
@@ -73,7 +73,7 @@ ProError ProFeatureVisibilityGet(ProFeature* feature, ProBoolean* visible) {
 }
 
 ProError ProFeatureGrppatternStatusGet(ProFeature* feature, ProGrppatternStatus* status) {
-  HOST_INJECTED("ProFeatureGrppatternStatusGet");
+  HOST_CALL("ProFeatureGrppatternStatusGet");
   host::Feature* f = featureOf(feature);
   if (!f || !status) return PRO_TK_BAD_INPUTS;
   *status = 0;
@@ -84,7 +84,7 @@ ProError ProFeatureGrppatternStatusGet(ProFeature* feature, ProGrppatternStatus*
 }
 
 ProError ProAsmcompIsFlexible(ProFeature* component, ProBoolean* flexible) {
-  HOST_INJECTED("ProAsmcompIsFlexible");
+  HOST_CALL("ProAsmcompIsFlexible");
   const nlohmann::json* entry = componentEntry(component);
   if (!entry || !flexible) return PRO_TK_BAD_INPUTS;
   *flexible = entry->value("flexible", false) ? PRO_B_TRUE : PRO_B_FALSE;
@@ -93,7 +93,7 @@ ProError ProAsmcompIsFlexible(ProFeature* component, ProBoolean* flexible) {
 
 ProError ProVariantfeatItemsVisit(ProFeature* component, ProVariantfeatItemVisitAction action,
                                   ProVariantfeatItemFilterAction filter, ProAppData data) {
-  HOST_INJECTED("ProVariantfeatItemsVisit");
+  HOST_CALL("ProVariantfeatItemsVisit");
   const nlohmann::json* entry = componentEntry(component);
   if (!entry || !action || !entry->value("flexible", false)) return PRO_TK_BAD_INPUTS;
   const auto ref = host::componentOf(*modelOf(component->owner), component->id);
@@ -108,7 +108,7 @@ ProError ProVariantfeatItemsVisit(ProFeature* component, ProVariantfeatItemVisit
 }
 
 ProError ProDimensionValueGet(ProModelitem* dimension, double* value) {
-  HOST_INJECTED("ProDimensionValueGet");
+  HOST_CALL("ProDimensionValueGet");
   const nlohmann::json* d = host::dimensionOf(dimension);
   if (!d || !value || !d->contains("value") || !(*d)["value"].is_number()) return PRO_TK_BAD_INPUTS;
   *value = (*d)["value"].get<double>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/features.h"
 
@@ -39,7 +39,7 @@ std::vector<int> parentsOf(const host::Feature& f) {
 extern "C" {
 
 ProError ProFeatureTypeGet(ProFeature* feature, int* type) {
-  HOST_INJECTED("ProFeatureTypeGet");
+  HOST_CALL("ProFeatureTypeGet");
   host::Feature* f = featureOf(feature);
   if (!f || !type) return PRO_TK_BAD_INPUTS;
   *type = f->type;
@@ -47,7 +47,7 @@ ProError ProFeatureTypeGet(ProFeature* feature, int* type) {
 }
 
 ProError ProFeatureNumberGet(ProFeature* feature, int* number) {
-  HOST_INJECTED("ProFeatureNumberGet");
+  HOST_CALL("ProFeatureNumberGet");
   host::Feature* f = featureOf(feature);
   if (!f || !number) return PRO_TK_BAD_INPUTS;
   if (f->status != 0) return PRO_TK_E_NOT_FOUND;
@@ -61,7 +61,7 @@ ProError ProFeatureNumberGet(ProFeature* feature, int* number) {
 }
 
 ProError ProFeatureStatusGet(ProFeature* feature, ProFeatStatus* status) {
-  HOST_INJECTED("ProFeatureStatusGet");
+  HOST_CALL("ProFeatureStatusGet");
   host::Feature* f = featureOf(feature);
   if (!f || !status) return PRO_TK_BAD_INPUTS;
   // Session status: 0 active, 1 suppressed, 2 suppressed by a program of the model.
@@ -74,7 +74,7 @@ ProError ProFeatureStatusGet(ProFeature* feature, ProFeatStatus* status) {
 }
 
 ProError ProFeatureInsertModeActivate(ProFeature* feature) {
-  HOST_INJECTED("ProFeatureInsertModeActivate");
+  HOST_CALL("ProFeatureInsertModeActivate");
   host::Feature* f = featureOf(feature);
   if (!f) return PRO_TK_BAD_INPUTS;
   host::Model* m = modelOf(feature->owner);
@@ -89,7 +89,7 @@ ProError ProFeatureInsertModeActivate(ProFeature* feature) {
 }
 
 ProError ProInsertModeIsActive(ProSolid solid, ProBoolean* active) {
-  HOST_INJECTED("ProInsertModeIsActive");
+  HOST_CALL("ProInsertModeIsActive");
   host::Model* m = solidOf(solid);
   if (!m || !active) return PRO_TK_BAD_INPUTS;
   *active = m->content.contains("insertAfter") ? PRO_B_TRUE : PRO_B_FALSE;
@@ -97,7 +97,7 @@ ProError ProInsertModeIsActive(ProSolid solid, ProBoolean* active) {
 }
 
 ProError ProInsertModeCancel(ProSolid solid, ProBoolean /*resume*/) {
-  HOST_INJECTED("ProInsertModeCancel");
+  HOST_CALL("ProInsertModeCancel");
   host::Model* m = solidOf(solid);
   if (!m) return PRO_TK_BAD_INPUTS;
   if (!m->content.contains("insertAfter")) return PRO_TK_BAD_CONTEXT;
@@ -108,7 +108,7 @@ ProError ProInsertModeCancel(ProSolid solid, ProBoolean /*resume*/) {
 
 ProError ProFeatureDelete(ProSolid solid, int* ids, int count, ProFeatureDeleteOptions* options,
                           int optionCount) {
-  HOST_INJECTED("ProFeatureDelete");
+  HOST_CALL("ProFeatureDelete");
   host::Model* m = solidOf(solid);
   if (!m || !ids || count <= 0) return PRO_TK_BAD_INPUTS;
   bool clip = false;
@@ -146,7 +146,7 @@ ProError ProFeatureDelete(ProSolid solid, int* ids, int count, ProFeatureDeleteO
 }
 
 ProError ProTreetoolRefresh(ProMdl model) {
-  HOST_INJECTED("ProTreetoolRefresh");
+  HOST_CALL("ProTreetoolRefresh");
   if (!modelOf(model)) return PRO_TK_BAD_INPUTS;
   ++host::session().modelTreeRefreshes;
   return PRO_TK_NO_ERROR;

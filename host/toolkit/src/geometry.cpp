@@ -1,9 +1,12 @@
 // Point transforms.
 #include "toolkit/geometry.h"
 
+#include "internal/host_call.h"
+
 extern "C" {
 
 ProError ProPntTrfEval(const ProPoint3d in, const ProMatrix transform, ProPoint3d out) {
+  HOST_CALL("ProPntTrfEval");
   if (!in || !transform || !out) return PRO_TK_BAD_INPUTS;
   double result[3];
   for (int j = 0; j < 3; ++j)

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "system/files.h"
 #include "toolkit/message.h"
@@ -118,7 +118,7 @@ std::optional<std::u16string> formatFromArguments(const ProCharW* file, const ch
 extern "C" {
 
 ProError ProMessageDisplay(const ProCharW* messageFile, const char* key, ...) {
-  HOST_INJECTED("ProMessageDisplay");
+  HOST_CALL("ProMessageDisplay");
   va_list args;
   va_start(args, key);
   auto line = formatFromArguments(messageFile, key, args);
@@ -130,10 +130,13 @@ ProError ProMessageDisplay(const ProCharW* messageFile, const char* key, ...) {
 
 // The message area keeps every line shown, in order, as the host's message log does;
 // clearing the message line does not take a line back.
-ProError ProMessageClear(void) { return PRO_TK_NO_ERROR; }
+ProError ProMessageClear(void) {
+  HOST_CALL("ProMessageClear");
+  return PRO_TK_NO_ERROR;
+}
 
 ProError ProMessageToBuffer(ProLine buffer, const ProCharW* messageFile, const char* key, ...) {
-  HOST_INJECTED("ProMessageToBuffer");
+  HOST_CALL("ProMessageToBuffer");
   if (!buffer) return PRO_TK_BAD_INPUTS;
   va_list args;
   va_start(args, key);

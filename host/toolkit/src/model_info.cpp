@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "toolkit/model_info.h"
 
@@ -32,7 +32,7 @@ bool allDigits(std::u16string_view s) {
 extern "C" {
 
 ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiable) {
-  HOST_INJECTED("ProMdlCommonnameGet");
+  HOST_CALL("ProMdlCommonnameGet");
   host::Model* m = modelOf(model);
   if (!m || !name) return PRO_TK_BAD_INPUTS;
   const std::u16string common = host::contentText(m->content, "commonName");
@@ -45,7 +45,7 @@ ProError ProMdlCommonnameGet(ProMdl model, ProCharW** name, ProBoolean* modifiab
 
 ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName name,
                              ProMdlExtension extension, int* version) {
-  HOST_INJECTED("ProFileMdlnameParse");
+  HOST_CALL("ProFileMdlnameParse");
   if (!path) return PRO_TK_BAD_INPUTS;
   const std::u16string_view full(path);
   const size_t slash = full.find_last_of(u"/\\");
@@ -69,7 +69,7 @@ ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName na
 }
 
 ProError ProMdlObjectdefaultnameGet(ProMdlType type, ProName name) {
-  HOST_INJECTED("ProMdlObjectdefaultnameGet");
+  HOST_CALL("ProMdlObjectdefaultnameGet");
   const std::string ext = host::extensionOfType(type);
   if (ext.empty() || !name) return PRO_TK_BAD_INPUTS;
   const std::string prefix = sys::asciiUpper(ext);
@@ -86,7 +86,7 @@ ProError ProMdlObjectdefaultnameGet(ProMdlType type, ProName name) {
 }
 
 ProError ProSolidRegenerationstatusGet(ProSolid solid, ProSolidRegenerationStatus* status) {
-  HOST_INJECTED("ProSolidRegenerationstatusGet");
+  HOST_CALL("ProSolidRegenerationstatusGet");
   host::Model* m = modelOf(solid);
   if (!m || !status) return PRO_TK_BAD_INPUTS;
   if (m->type != host::kPart && m->type != host::kAssembly && m->type != host::kManufacturing)
@@ -100,7 +100,7 @@ ProError ProSolidRegenerationstatusGet(ProSolid solid, ProSolidRegenerationStatu
 }
 
 ProError ProFeatureIsInFooter(ProFeature* feature, ProBoolean* inFooter) {
-  HOST_INJECTED("ProFeatureIsInFooter");
+  HOST_CALL("ProFeatureIsInFooter");
   if (!feature || !inFooter) return PRO_TK_BAD_INPUTS;
   host::Model* m = modelOf(feature->owner);
   if (!m) return PRO_TK_BAD_INPUTS;

@@ -1,7 +1,7 @@
 // Renaming, copying and backing up models, and erasing those no window shows.
 #include <set>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "session/model_files.h"
 #include "system/files.h"
@@ -31,14 +31,14 @@ ProError statusOf(host::NameCheck check) {
 extern "C" {
 
 ProError ProMdlnameRename(ProMdl model, const ProCharW* newName) {
-  HOST_INJECTED("ProMdlnameRename");
+  HOST_CALL("ProMdlnameRename");
   host::Model* m = modelOf(model);
   if (!m || !newName) return PRO_TK_BAD_INPUTS;
   return statusOf(host::renameModel(*m, newName, true));
 }
 
 ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
-  HOST_INJECTED("ProMdlnameCopy");
+  HOST_CALL("ProMdlnameCopy");
   host::Model* m = modelOf(model);
   if (!m || !newName) return PRO_TK_BAD_INPUTS;
   const ProError check = statusOf(host::checkNewName(nullptr, newName, m->type, workingFolder()));
@@ -56,7 +56,7 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
 }
 
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder) {
-  HOST_INJECTED("ProMdlnameBackup");
+  HOST_CALL("ProMdlnameBackup");
   host::Model* m = modelOf(model);
   if (!m || !folder || !*folder) return PRO_TK_BAD_INPUTS;
   const std::string target = host::narrow(folder);
@@ -74,7 +74,7 @@ ProError ProMdlnameBackup(ProMdl model, const ProPath folder) {
 }
 
 ProError ProMdlEraseNotDisplayed(void) {
-  HOST_INJECTED("ProMdlEraseNotDisplayed");
+  HOST_CALL("ProMdlEraseNotDisplayed");
   host::Session& s = session();
   std::set<const host::Model*> kept;
   std::vector<const host::Model*> work;

@@ -1,6 +1,6 @@
 // A model's names, origin and lock, and the generic of an instance. The lock and a
 // PDM origin live in the model's content: "locked" (boolean) and "origin" (text).
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "toolkit/family.h"
 #include "toolkit/session.h"
@@ -11,7 +11,7 @@ using host::session;
 extern "C" {
 
 ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name) {
-  HOST_INJECTED("ProMdlMdlnameGet");
+  HOST_CALL("ProMdlMdlnameGet");
   host::Model* m = modelOf(model);
   if (!m || !name) return PRO_TK_BAD_INPUTS;
   host::copyWide(name, m->name, 81);
@@ -19,7 +19,7 @@ ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name) {
 }
 
 ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension) {
-  HOST_INJECTED("ProMdlExtensionGet");
+  HOST_CALL("ProMdlExtensionGet");
   host::Model* m = modelOf(model);
   if (!m || !extension) return PRO_TK_BAD_INPUTS;
   const std::string ext = host::extensionOfType(m->type);
@@ -29,7 +29,7 @@ ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension) {
 }
 
 ProError ProMdlFiletypeGet(ProMdl model, ProMdlType* fileType) {
-  HOST_INJECTED("ProMdlFiletypeGet");
+  HOST_CALL("ProMdlFiletypeGet");
   host::Model* m = modelOf(model);
   if (!m || !fileType) return PRO_TK_BAD_INPUTS;
   *fileType = static_cast<ProMdlType>(m->type);
@@ -37,7 +37,7 @@ ProError ProMdlFiletypeGet(ProMdl model, ProMdlType* fileType) {
 }
 
 ProError ProMdlOriginGet(ProMdl model, ProPath origin) {
-  HOST_INJECTED("ProMdlOriginGet");
+  HOST_CALL("ProMdlOriginGet");
   host::Model* m = modelOf(model);
   if (!m || !origin) return PRO_TK_BAD_INPUTS;
   const auto pdm = m->content.find("origin");
@@ -53,7 +53,7 @@ ProError ProMdlOriginGet(ProMdl model, ProPath origin) {
 }
 
 ProError ProMdlLockGet(ProMdl model, ProBoolean* locked) {
-  HOST_INJECTED("ProMdlLockGet");
+  HOST_CALL("ProMdlLockGet");
   host::Model* m = modelOf(model);
   if (!m || !locked) return PRO_TK_BAD_INPUTS;
   *locked = m->content.value("locked", false) ? PRO_B_TRUE : PRO_B_FALSE;
@@ -61,7 +61,7 @@ ProError ProMdlLockGet(ProMdl model, ProBoolean* locked) {
 }
 
 ProError ProMdlLockSet(ProMdl model, ProBoolean lock) {
-  HOST_INJECTED("ProMdlLockSet");
+  HOST_CALL("ProMdlLockSet");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
   m->content["locked"] = lock != PRO_B_FALSE;
@@ -69,7 +69,7 @@ ProError ProMdlLockSet(ProMdl model, ProBoolean lock) {
 }
 
 ProError ProFaminstanceGenericGet(ProMdl instance, ProBoolean immediate, ProMdl* generic) {
-  HOST_INJECTED("ProFaminstanceGenericGet");
+  HOST_CALL("ProFaminstanceGenericGet");
   host::Model* m = modelOf(instance);
   if (!m || !generic) return PRO_TK_BAD_INPUTS;
   host::Model* found = nullptr;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/core.h"
 #include "toolkit/model_states.h"
 
@@ -45,12 +45,12 @@ std::vector<ProModelitem> itemsOf(ProMdl model, const host::Model& m, const char
 extern "C" {
 
 ProError ProSimprepActiveGet(ProSolid solid, ProSimprep* simprep) {
-  HOST_INJECTED("ProSimprepActiveGet");
+  HOST_CALL("ProSimprepActiveGet");
   return activeItem(solid, "simplifiedReps", "activeSimplifiedRep", PRO_SIMP_REP, simprep);
 }
 
 ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
-  HOST_INJECTED("ProSimprepdataGet");
+  HOST_CALL("ProSimprepdataGet");
   if (!simprep || !data || simprep->type != PRO_SIMP_REP) return PRO_TK_BAD_INPUTS;
   host::Model* m = modelOf(simprep->owner);
   if (!m) return PRO_TK_BAD_INPUTS;
@@ -61,7 +61,7 @@ ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
 }
 
 ProError ProSimprepdataNameGet(ProSimprepdata* data, ProName name) {
-  HOST_INJECTED("ProSimprepdataNameGet");
+  HOST_CALL("ProSimprepdataNameGet");
   if (!data || !name) return PRO_TK_BAD_INPUTS;
   if (data->name.empty()) return PRO_TK_E_NOT_FOUND;
   host::copyWide(name, data->name, 32);
@@ -69,6 +69,7 @@ ProError ProSimprepdataNameGet(ProSimprepdata* data, ProName name) {
 }
 
 ProError ProSimprepdataFree(ProSimprepdata** data) {
+  HOST_CALL("ProSimprepdataFree");
   if (!data || !*data) return PRO_TK_BAD_INPUTS;
   delete *data;
   *data = nullptr;
@@ -77,7 +78,7 @@ ProError ProSimprepdataFree(ProSimprepdata** data) {
 
 ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
                               ProSimprepVisitAction action, ProAppData data) {
-  HOST_INJECTED("ProSolidSimprepVisit");
+  HOST_CALL("ProSolidSimprepVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
   std::vector<ProModelitem> items = itemsOf(solid, *m, "simplifiedReps", PRO_SIMP_REP);
@@ -85,12 +86,12 @@ ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
 }
 
 ProError ProCombstateActiveGet(ProSolid solid, ProCombstate* state) {
-  HOST_INJECTED("ProCombstateActiveGet");
+  HOST_CALL("ProCombstateActiveGet");
   return activeItem(solid, "combinedStates", "activeCombinedState", PRO_COMBINED_STATE, state);
 }
 
 ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
-  HOST_INJECTED("ProMdlCombstatesGet");
+  HOST_CALL("ProMdlCombstatesGet");
   host::Model* m = modelOf(model);
   if (!m || !states || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
   const std::vector<ProModelitem> items = itemsOf(model, *m, "combinedStates", PRO_COMBINED_STATE);

@@ -1,6 +1,6 @@
 // The model check: the result the model holds, a record of the run, and a real save
 // when the check saves the model.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "system/files.h"
 #include "toolkit/modelcheck.h"
 #include "toolkit/session.h"
@@ -10,7 +10,7 @@ extern "C" {
 ProError ProModelcheckExecute(ProMdl model, ProBoolean showUI, ProBoolean /*noPrompt*/,
                               const ProCharW* configFolder, const ProCharW* /*outputFolder*/,
                               int* errors, int* warnings, ProBoolean* saved) {
-  HOST_INJECTED("ProModelcheckExecute");
+  HOST_CALL("ProModelcheckExecute");
   host::Model* m = host::modelOf(model);
   if (!m || !errors || !warnings || !saved) return PRO_TK_BAD_INPUTS;
   const std::string config = configFolder ? host::narrow(configFolder) : std::string();

@@ -1,5 +1,5 @@
 // Names of model items: features and dimensions.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/features.h"
 
@@ -34,7 +34,7 @@ bool namesOf(const ProModelitem* item, std::u16string* own, std::u16string* fall
 extern "C" {
 
 ProError ProModelitemDefaultnameGet(ProModelitem* item, ProName name) {
-  HOST_INJECTED("ProModelitemDefaultnameGet");
+  HOST_CALL("ProModelitemDefaultnameGet");
   std::u16string own, fallback;
   if (!name || !namesOf(item, &own, &fallback)) return PRO_TK_BAD_INPUTS;
   host::copyWide(name, fallback, 32);

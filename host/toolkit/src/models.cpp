@@ -1,7 +1,7 @@
 // Models in session and their files.
 #include <cstdio>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "toolkit/core.h"
 #include "toolkit/session.h"
@@ -22,7 +22,7 @@ std::string workingFolder() {
 extern "C" {
 
 ProError ProMdlCurrentGet(ProMdl* model) {
-  HOST_INJECTED("ProMdlCurrentGet");
+  HOST_CALL("ProMdlCurrentGet");
   if (!model) return PRO_TK_BAD_INPUTS;
   if (!session().currentModel) return PRO_TK_BAD_CONTEXT;
   *model = host::handleOf(session().currentModel);
@@ -30,7 +30,7 @@ ProError ProMdlCurrentGet(ProMdl* model) {
 }
 
 ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model) {
-  HOST_INJECTED("ProMdlInit");
+  HOST_CALL("ProMdlInit");
   if (!name || !model) return PRO_TK_BAD_INPUTS;
   host::Model* m = session().findModel(name, type);
   if (!m) return PRO_TK_E_NOT_FOUND;
@@ -39,7 +39,7 @@ ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model) {
 }
 
 ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
-  HOST_INJECTED("ProMdlRetrieve");
+  HOST_CALL("ProMdlRetrieve");
   if (!name || !*name || !model || host::extensionOfType(type).empty()) return PRO_TK_BAD_INPUTS;
   if (host::Model* m = session().findModel(name, type)) {
     *model = host::handleOf(m);
@@ -75,12 +75,12 @@ ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
 }
 
 ProError ProMdlnameRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
-  HOST_INJECTED("ProMdlnameRetrieve");
+  HOST_CALL("ProMdlnameRetrieve");
   return ProMdlRetrieve(name, type, model);
 }
 
 ProError ProMdlNameGet(ProMdl model, ProName name) {
-  HOST_INJECTED("ProMdlNameGet");
+  HOST_CALL("ProMdlNameGet");
   host::Model* m = modelOf(model);
   if (!m || !name) return PRO_TK_BAD_INPUTS;
   host::copyWide(name, m->name, 32);
@@ -88,7 +88,7 @@ ProError ProMdlNameGet(ProMdl model, ProName name) {
 }
 
 ProError ProMdlTypeGet(ProMdl model, ProMdlType* type) {
-  HOST_INJECTED("ProMdlTypeGet");
+  HOST_CALL("ProMdlTypeGet");
   host::Model* m = modelOf(model);
   if (!m || !type) return PRO_TK_BAD_INPUTS;
   *type = static_cast<ProMdlType>(m->type);
@@ -96,7 +96,7 @@ ProError ProMdlTypeGet(ProMdl model, ProMdlType* type) {
 }
 
 ProError ProMdlSave(ProMdl model) {
-  HOST_INJECTED("ProMdlSave");
+  HOST_CALL("ProMdlSave");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
   // Notification 103 (before save) hears of it first; a handler may change the model,
@@ -113,7 +113,7 @@ ProError ProMdlSave(ProMdl model) {
 }
 
 ProError ProMdlErase(ProMdl model) {
-  HOST_INJECTED("ProMdlErase");
+  HOST_CALL("ProMdlErase");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
   // Notification 9 (before erase) hears of it while the model is still there.
@@ -124,6 +124,7 @@ ProError ProMdlErase(ProMdl model) {
 }
 
 ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified) {
+  HOST_CALL("ProMdlModificationVerify");
   host::Model* m = modelOf(model);
   if (!m || !modified) return PRO_TK_BAD_INPUTS;
   *modified = m->modified ? PRO_B_TRUE : PRO_B_FALSE;
@@ -131,7 +132,7 @@ ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified) {
 }
 
 ProError ProMdlIsModifiable(ProMdl model, ProBoolean /*showDialog*/, ProBoolean* modifiable) {
-  HOST_INJECTED("ProMdlIsModifiable");
+  HOST_CALL("ProMdlIsModifiable");
   host::Model* m = modelOf(model);
   if (!m || !modifiable) return PRO_TK_BAD_INPUTS;
   *modifiable = m->modifiable ? PRO_B_TRUE : PRO_B_FALSE;
@@ -140,7 +141,7 @@ ProError ProMdlIsModifiable(ProMdl model, ProBoolean /*showDialog*/, ProBoolean*
 
 ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
                            ProFeatureFilterAction filter, ProAppData data) {
-  HOST_INJECTED("ProSolidFeatVisit");
+  HOST_CALL("ProSolidFeatVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action) return PRO_TK_BAD_INPUTS;
   if (m->type != host::kPart && m->type != host::kAssembly) return PRO_TK_BAD_INPUTS;

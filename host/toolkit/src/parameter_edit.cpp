@@ -5,7 +5,7 @@
 
 #include "content.h"
 #include "family_store.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "parameter_store.h"
 #include "toolkit/parameter_edit.h"
 
@@ -42,7 +42,7 @@ extern "C" {
 
 ProError ProParameterVisit(ProModelitem* owner, ProParameterFilter filter,
                            ProParameterAction action, ProAppData data) {
-  HOST_INJECTED("ProParameterVisit");
+  HOST_CALL("ProParameterVisit");
   if (!owner || !action) return PRO_TK_BAD_INPUTS;
   bool exists = false;
   const nlohmann::json* list = host::parameterList(*owner, &exists);
@@ -72,7 +72,7 @@ ProError ProParameterVisit(ProModelitem* owner, ProParameterFilter filter,
 }
 
 ProError ProParameterDrivertypeGet(ProParameter* parameter, ProParameterDriver* driver) {
-  HOST_INJECTED("ProParameterDrivertypeGet");
+  HOST_CALL("ProParameterDrivertypeGet");
   if (!parameter || !driver) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -81,7 +81,7 @@ ProError ProParameterDrivertypeGet(ProParameter* parameter, ProParameterDriver* 
 }
 
 ProError ProParameterUnitsGet(ProParameter* parameter, ProUnititem* units) {
-  HOST_INJECTED("ProParameterUnitsGet");
+  HOST_CALL("ProParameterUnitsGet");
   if (!parameter || !units) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -92,7 +92,7 @@ ProError ProParameterUnitsGet(ProParameter* parameter, ProUnititem* units) {
 }
 
 ProError ProParamvalueSet(ProParamvalue* record, const void* value, ProParamvalueType type) {
-  HOST_INJECTED("ProParamvalueSet");
+  HOST_CALL("ProParamvalueSet");
   if (!record || !value) return PRO_TK_BAD_INPUTS;
   ProParamvalue filled{};
   filled.type = type;
@@ -116,7 +116,7 @@ ProError ProParamvalueSet(ProParamvalue* record, const void* value, ProParamvalu
 
 ProError ProParameterValueWithUnitsSet(ProParameter* parameter, ProParamvalue* value,
                                        ProUnititem* units) {
-  HOST_INJECTED("ProParameterValueWithUnitsSet");
+  HOST_CALL("ProParameterValueWithUnitsSet");
   if (!parameter || !value) return PRO_TK_BAD_INPUTS;
   host::Model* m = nullptr;
   nlohmann::json* entry = host::mutableParameterEntry(parameter, &m);
@@ -154,7 +154,7 @@ ProError ProParameterValueWithUnitsSet(ProParameter* parameter, ProParamvalue* v
 ProError ProParameterWithUnitsCreate(ProModelitem* owner, const ProCharW* name,
                                      ProParamvalue* value, ProUnititem* units,
                                      ProParameter* parameter) {
-  HOST_INJECTED("ProParameterWithUnitsCreate");
+  HOST_CALL("ProParameterWithUnitsCreate");
   if (!owner || !name || !value) return PRO_TK_BAD_INPUTS;
   const std::u16string_view wanted(name);
   if (!host::isValidParameterName(wanted)) return PRO_TK_BAD_INPUTS;
@@ -188,7 +188,7 @@ ProError ProParameterWithUnitsCreate(ProModelitem* owner, const ProCharW* name,
 }
 
 ProError ProParameterDelete(ProParameter* parameter) {
-  HOST_INJECTED("ProParameterDelete");
+  HOST_CALL("ProParameterDelete");
   if (!parameter) return PRO_TK_BAD_INPUTS;
   host::Model* m = nullptr;
   nlohmann::json* entry = host::mutableParameterEntry(parameter, &m);
@@ -213,7 +213,7 @@ ProError ProParameterDelete(ProParameter* parameter) {
 }
 
 ProError ProParameterDescriptionGet(ProParameter* parameter, ProLine description) {
-  HOST_INJECTED("ProParameterDescriptionGet");
+  HOST_CALL("ProParameterDescriptionGet");
   if (!parameter || !description) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -222,7 +222,7 @@ ProError ProParameterDescriptionGet(ProParameter* parameter, ProLine description
 }
 
 ProError ProParameterDescriptionSet(ProParameter* parameter, const ProCharW* description) {
-  HOST_INJECTED("ProParameterDescriptionSet");
+  HOST_CALL("ProParameterDescriptionSet");
   if (!parameter || !description) return PRO_TK_BAD_INPUTS;
   host::Model* m = nullptr;
   nlohmann::json* entry = host::mutableParameterEntry(parameter, &m);
@@ -235,7 +235,7 @@ ProError ProParameterDescriptionSet(ProParameter* parameter, const ProCharW* des
 }
 
 ProError ProParameterDesignationVerify(ProParameter* parameter, ProBoolean* designated) {
-  HOST_INJECTED("ProParameterDesignationVerify");
+  HOST_CALL("ProParameterDesignationVerify");
   if (!parameter || !designated) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -254,12 +254,12 @@ static ProError setDesignation(ProParameter* parameter, bool designated) {
 }
 
 ProError ProParameterDesignationAdd(ProParameter* parameter) {
-  HOST_INJECTED("ProParameterDesignationAdd");
+  HOST_CALL("ProParameterDesignationAdd");
   return setDesignation(parameter, true);
 }
 
 ProError ProParameterDesignationRemove(ProParameter* parameter) {
-  HOST_INJECTED("ProParameterDesignationRemove");
+  HOST_CALL("ProParameterDesignationRemove");
   return setDesignation(parameter, false);
 }
 

@@ -1,7 +1,7 @@
 #include "parameter_store.h"
 
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // "parameters" (the model's own), "materials" with their "parameters", "currentMaterial",
 // "simplifiedReps", "combinedStates", and a feature's data.parameters.
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "parameter_store.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/parameters.h"
@@ -37,7 +37,7 @@ bool readValue(const nlohmann::json& entry, ProParamvalue* out) {
 extern "C" {
 
 ProError ProMdlToModelitem(ProMdl model, ProModelitem* item) {
-  HOST_INJECTED("ProMdlToModelitem");
+  HOST_CALL("ProMdlToModelitem");
   host::Model* m = modelOf(model);
   if (!m || !item) return PRO_TK_BAD_INPUTS;
   *item = ProModelitem{m->type, -1, model};
@@ -45,7 +45,7 @@ ProError ProMdlToModelitem(ProMdl model, ProModelitem* item) {
 }
 
 ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, ProModelitem* item) {
-  HOST_INJECTED("ProModelitemByNameInit");
+  HOST_CALL("ProModelitemByNameInit");
   host::Model* m = modelOf(model);
   if (!m || !name || !item) return PRO_TK_BAD_INPUTS;
   if (type == PRO_FEATURE) {
@@ -67,7 +67,7 @@ ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, Pr
 }
 
 ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
-  HOST_INJECTED("ProModelitemNameGet");
+  HOST_CALL("ProModelitemNameGet");
   if (!item || !name) return PRO_TK_BAD_INPUTS;
   host::Model* m = modelOf(item->owner);
   if (!m) return PRO_TK_BAD_INPUTS;
@@ -95,7 +95,7 @@ ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
 }
 
 ProError ProParameterInit(ProModelitem* owner, const ProCharW* name, ProParameter* parameter) {
-  HOST_INJECTED("ProParameterInit");
+  HOST_CALL("ProParameterInit");
   if (!owner || !name || !*name || !parameter) return PRO_TK_BAD_INPUTS;
   bool exists = false;
   const nlohmann::json* list = host::parameterList(*owner, &exists);
@@ -110,7 +110,7 @@ ProError ProParameterInit(ProModelitem* owner, const ProCharW* name, ProParamete
 
 ProError ProParameterValueWithUnitsGet(ProParameter* parameter, ProParamvalue* value,
                                        ProUnititem* units) {
-  HOST_INJECTED("ProParameterValueWithUnitsGet");
+  HOST_CALL("ProParameterValueWithUnitsGet");
   if (!parameter || !value) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -122,7 +122,7 @@ ProError ProParameterValueWithUnitsGet(ProParameter* parameter, ProParamvalue* v
 }
 
 ProError ProParameterScaledvalueGet(ProParameter* parameter, ProParamvalue* value) {
-  HOST_INJECTED("ProParameterScaledvalueGet");
+  HOST_CALL("ProParameterScaledvalueGet");
   if (!parameter || !value) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = parameterEntry(parameter);
   if (!entry) return PRO_TK_BAD_INPUTS;
@@ -130,19 +130,19 @@ ProError ProParameterScaledvalueGet(ProParameter* parameter, ProParamvalue* valu
 }
 
 ProError ProParameterValueGet(ProParameter* parameter, ProParamvalue* value) {
-  HOST_INJECTED("ProParameterValueGet");
+  HOST_CALL("ProParameterValueGet");
   return ProParameterScaledvalueGet(parameter, value);
 }
 
 ProError ProParamvalueTypeGet(ProParamvalue* value, ProParamvalueType* type) {
-  HOST_INJECTED("ProParamvalueTypeGet");
+  HOST_CALL("ProParamvalueTypeGet");
   if (!value || !type) return PRO_TK_BAD_INPUTS;
   *type = value->type;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProParamvalueValueGet(ProParamvalue* value, ProParamvalueType type, void* out) {
-  HOST_INJECTED("ProParamvalueValueGet");
+  HOST_CALL("ProParamvalueValueGet");
   if (!value || !out) return PRO_TK_BAD_INPUTS;
   if (value->type != type) return PRO_TK_INVALID_TYPE;
   switch (type) {
@@ -165,7 +165,7 @@ ProError ProParamvalueValueGet(ProParamvalue* value, ProParamvalueType type, voi
 }
 
 ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material) {
-  HOST_INJECTED("ProMaterialCurrentGet");
+  HOST_CALL("ProMaterialCurrentGet");
   host::Model* m = modelOf(part);
   if (!m || !material) return PRO_TK_BAD_INPUTS;
   if (m->type != host::kPart) return PRO_TK_BAD_INPUTS;

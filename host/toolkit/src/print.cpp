@@ -4,7 +4,7 @@
 #include "exports/output.h"
 #include "exports/paper.h"
 #include "exports/picture.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/print.h"
 
 using host::session;
@@ -39,7 +39,7 @@ bool zeroOrOne(int v) { return v == 0 || v == 1; }
 extern "C" {
 
 ProError ProPrintPrinterOptionsGet(const ProCharW* printerType, ProPrintPrinterOpts* options) {
-  HOST_INJECTED("ProPrintPrinterOptionsGet");
+  HOST_CALL("ProPrintPrinterOptionsGet");
   if (!printerType || !options) return PRO_TK_BAD_INPUTS;
   if (!sys::equalsIgnoreCase(host::wideView(printerType), kTiffPrinter)) return PRO_TK_E_NOT_FOUND;
   *options = ProPrintPrinterOpts{};
@@ -51,14 +51,14 @@ ProError ProPrintPrinterOptionsGet(const ProCharW* printerType, ProPrintPrinterO
 }
 
 ProError ProPrintMdlOptionsGet(ProMdl model, ProPrintMdlOpts* options) {
-  HOST_INJECTED("ProPrintMdlOptionsGet");
+  HOST_CALL("ProPrintMdlOptionsGet");
   if (!host::modelOf(model) || !options) return PRO_TK_BAD_INPUTS;
   *options = ProPrintMdlOpts{model, 1, 0};
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProPrintPlacementOptionsGet(ProPrintPlacementOpts* options) {
-  HOST_INJECTED("ProPrintPlacementOptionsGet");
+  HOST_CALL("ProPrintPlacementOptionsGet");
   if (!options) return PRO_TK_BAD_INPUTS;
   *options = ProPrintPlacementOpts{1.0, 0.0, 0.0};
   return PRO_TK_NO_ERROR;
@@ -66,7 +66,7 @@ ProError ProPrintPlacementOptionsGet(ProPrintPlacementOpts* options) {
 
 ProError ProPrintExecute(int windowId, const ProPrintPrinterOpts* printer,
                          const ProPrintMdlOpts* model, const ProPrintPlacementOpts* placement) {
-  HOST_INJECTED("ProPrintExecute");
+  HOST_CALL("ProPrintExecute");
   bool windowExists = false;
   for (const auto& w : session().windows) windowExists = windowExists || w.id == windowId;
   if (!windowExists || !printer || !model || !placement) return PRO_TK_BAD_INPUTS;

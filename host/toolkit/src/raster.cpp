@@ -3,7 +3,7 @@
 
 #include "exports/output.h"
 #include "exports/picture.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/raster.h"
 
 using host::session;
@@ -41,7 +41,7 @@ extern "C" {
 
 ProError ProRasterFileWrite(int windowId, ProRasterType type, double width, double height,
                             ProDotsPerInch dpi, ProRasterDepth depth, const ProCharW* path) {
-  HOST_INJECTED("ProRasterFileWrite");
+  HOST_CALL("ProRasterFileWrite");
   const host::Window* window = nullptr;
   for (const auto& w : session().windows)
     if (w.id == windowId) window = &w;
@@ -84,20 +84,20 @@ ProError ProRasterFileWrite(int windowId, ProRasterType type, double width, doub
 }
 
 ProError ProColormapAlternateschemeGet(ProBoolean* on) {
-  HOST_INJECTED("ProColormapAlternateschemeGet");
+  HOST_CALL("ProColormapAlternateschemeGet");
   if (!on) return PRO_TK_BAD_INPUTS;
   *on = session().alternateColorScheme ? PRO_B_TRUE : PRO_B_FALSE;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProColormapAlternateschemeSet(ProBoolean on) {
-  HOST_INJECTED("ProColormapAlternateschemeSet");
+  HOST_CALL("ProColormapAlternateschemeSet");
   session().alternateColorScheme = on != PRO_B_FALSE;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProColormapSet(ProColortype colour, const ProColormap* value) {
-  HOST_INJECTED("ProColormapSet");
+  HOST_CALL("ProColormapSet");
   if (!value || colour < 0 || colour > 15) return PRO_TK_BAD_INPUTS;
   for (double c : {value->red, value->green, value->blue})
     if (!(c >= 0.0 && c <= 1.0)) return PRO_TK_BAD_INPUTS;

@@ -1,7 +1,7 @@
 // Regeneration over the features' "data": "regeneration": "fails" or "unattached",
 // and the model content "regenerateAgain" (true). A clean regeneration of features
 // with nothing to change leaves the model as it was.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/regeneration.h"
 
 using host::modelOf;
@@ -9,7 +9,7 @@ using host::modelOf;
 extern "C" {
 
 ProError ProSolidRegenerate(ProSolid solid, int /*flags*/) {
-  HOST_INJECTED("ProSolidRegenerate");
+  HOST_CALL("ProSolidRegenerate");
   host::Model* m = modelOf(solid);
   if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return PRO_TK_BAD_INPUTS;
   std::vector<ProFeature> failed;

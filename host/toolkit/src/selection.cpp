@@ -1,6 +1,6 @@
 // The selection buffer over the session's list of selections. A component path walks
 // the components of assemblies (session/identity.h).
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/core.h"
 #include "toolkit/selection.h"
@@ -32,7 +32,7 @@ bool liveSelection(ProSelection s) {
 extern "C" {
 
 ProError ProSelbufferSelectionsGet(ProSelection** selections) {
-  HOST_INJECTED("ProSelbufferSelectionsGet");
+  HOST_CALL("ProSelbufferSelectionsGet");
   if (!selections) return PRO_TK_BAD_INPUTS;
   const auto& buffer = session().selectionBuffer;
   if (buffer.empty()) return PRO_TK_E_NOT_FOUND;
@@ -47,7 +47,7 @@ ProError ProSelbufferSelectionsGet(ProSelection** selections) {
 }
 
 ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item) {
-  HOST_INJECTED("ProSelectionModelitemGet");
+  HOST_CALL("ProSelectionModelitemGet");
   if (!item || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;
   const host::Selection& e = selection->entry;
   *item = ProModelitem{e.itemType, e.itemId, host::handleOf(e.itemOwner)};
@@ -55,7 +55,7 @@ ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item) {
 }
 
 ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path) {
-  HOST_INJECTED("ProSelectionAsmcomppathGet");
+  HOST_CALL("ProSelectionAsmcomppathGet");
   if (!path || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;
   const host::Selection& e = selection->entry;
   if (!e.top || e.componentPath.size() > 25) return PRO_TK_E_NOT_FOUND;
@@ -67,7 +67,7 @@ ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path
 }
 
 ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model) {
-  HOST_INJECTED("ProAsmcomppathMdlGet");
+  HOST_CALL("ProAsmcomppathMdlGet");
   if (!path || !model || path->table_num < 0 || path->table_num > 25) return PRO_TK_BAD_INPUTS;
   host::Model* current = modelOf(path->owner);
   if (!current) return PRO_TK_BAD_INPUTS;
@@ -79,6 +79,7 @@ ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model) {
 }
 
 ProError ProSelectionarrayFree(ProSelection* selections) {
+  HOST_CALL("ProSelectionarrayFree");
   if (!selections) return PRO_TK_BAD_INPUTS;
   int count = 0;
   if (ProArraySizeGet(selections, &count) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;

@@ -1,7 +1,7 @@
 // The session's PDM servers: aliases, workspaces and the object ids of their files.
 #include <cstdlib>
 
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/server.h"
 
 using host::session;
@@ -26,7 +26,7 @@ host::Server* activeServer() {
 extern "C" {
 
 ProError ProServerActiveGet(ProName alias) {
-  HOST_INJECTED("ProServerActiveGet");
+  HOST_CALL("ProServerActiveGet");
   if (!alias) return PRO_TK_BAD_INPUTS;
   host::Server* s = activeServer();
   if (!s) return PRO_TK_E_NOT_FOUND;
@@ -35,7 +35,7 @@ ProError ProServerActiveGet(ProName alias) {
 }
 
 ProError ProServerWorkspaceGet(const ProCharW* alias, ProName workspace) {
-  HOST_INJECTED("ProServerWorkspaceGet");
+  HOST_CALL("ProServerWorkspaceGet");
   if (!alias || !workspace) return PRO_TK_BAD_INPUTS;
   host::Server* s = session().findServer(host::wideView(alias));
   if (!s) return PRO_TK_BAD_INPUTS;
@@ -45,7 +45,7 @@ ProError ProServerWorkspaceGet(const ProCharW* alias, ProName workspace) {
 }
 
 ProError ProServerModelNameToAliasedURL(const ProCharW* fileName, ProCharW** aliasedUrl) {
-  HOST_INJECTED("ProServerModelNameToAliasedURL");
+  HOST_CALL("ProServerModelNameToAliasedURL");
   if (!fileName || !*fileName || !aliasedUrl) return PRO_TK_BAD_INPUTS;
   host::Server* s = activeServer();
   if (!s) return PRO_TK_BAD_CONTEXT;
@@ -58,7 +58,7 @@ ProError ProServerModelNameToAliasedURL(const ProCharW* fileName, ProCharW** ali
 }
 
 ProError ProServerAliasedURLToURL(const ProCharW* aliasedUrl, ProCharW** url) {
-  HOST_INJECTED("ProServerAliasedURLToURL");
+  HOST_CALL("ProServerAliasedURLToURL");
   if (!aliasedUrl || !url) return PRO_TK_BAD_INPUTS;
   const std::u16string_view a(aliasedUrl);
   if (a.substr(0, kScheme.size()) != kScheme) return PRO_TK_BAD_INPUTS;

@@ -1,11 +1,11 @@
 // Activating a server of the session.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/server_activation.h"
 
 extern "C" {
 
 ProError ProServerActivate(const ProCharW* alias) {
-  HOST_INJECTED("ProServerActivate");
+  HOST_CALL("ProServerActivate");
   if (!alias) return PRO_TK_BAD_INPUTS;
   host::Server* server = host::session().findServer(alias);
   if (!server) return PRO_TK_E_NOT_FOUND;

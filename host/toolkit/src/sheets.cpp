@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "exports/paper.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/sheets.h"
 
 namespace {
@@ -45,7 +45,7 @@ ProError paperOfSheet(ProDrawing drawing, int sheet, ProPlotPaperSize& size, dou
 extern "C" {
 
 ProError ProDrawingCurrentSheetGet(ProDrawing drawing, int* sheet) {
-  HOST_INJECTED("ProDrawingCurrentSheetGet");
+  HOST_CALL("ProDrawingCurrentSheetGet");
   host::Model* m = host::modelOf(drawing);
   if (!m || m->type != host::kDrawing || !sheet) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* sheets = sheetsOf(*m);
@@ -61,13 +61,13 @@ ProError ProDrawingCurrentSheetGet(ProDrawing drawing, int* sheet) {
 
 ProError ProDrawingSheetSizeGet(ProDrawing drawing, int sheet, ProPlotPaperSize* size,
                                 double* width, double* height) {
-  HOST_INJECTED("ProDrawingSheetSizeGet");
+  HOST_CALL("ProDrawingSheetSizeGet");
   if (!size || !width || !height) return PRO_TK_BAD_INPUTS;
   return paperOfSheet(drawing, sheet, *size, *width, *height);
 }
 
 ProError ProDrawingSheetInfoGet(ProDrawing drawing, int sheet, ProDrawingSheetInfo* info) {
-  HOST_INJECTED("ProDrawingSheetInfoGet");
+  HOST_CALL("ProDrawingSheetInfoGet");
   if (!info) return PRO_TK_BAD_INPUTS;
   ProPlotPaperSize size{};
   double width = 0, height = 0;
@@ -85,7 +85,7 @@ ProError ProDrawingSheetInfoGet(ProDrawing drawing, int sheet, ProDrawingSheetIn
 }
 
 ProError ProDrawingSheetTrfGet(ProDrawing drawing, int sheet, ProMatrix transform) {
-  HOST_INJECTED("ProDrawingSheetTrfGet");
+  HOST_CALL("ProDrawingSheetTrfGet");
   host::Model* m = host::modelOf(drawing);
   if (!m || m->type != host::kDrawing || !transform) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* sheets = sheetsOf(*m);
@@ -109,7 +109,7 @@ ProError ProDrawingSheetTrfGet(ProDrawing drawing, int sheet, ProMatrix transfor
 }
 
 ProError ProDrawingCurrentSheetSet(ProDrawing drawing, int sheet) {
-  HOST_INJECTED("ProDrawingCurrentSheetSet");
+  HOST_CALL("ProDrawingCurrentSheetSet");
   host::Model* m = host::modelOf(drawing);
   if (!m || m->type != host::kDrawing) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* sheets = sheetsOf(*m);

@@ -2,7 +2,7 @@
 // ({"type": "relative"|"absolute", "value": number}, relative 0.0012 when absent),
 // "tolerance" ({"standard": "ISO"|"ANSI", "class": "fine"|"medium"|"coarse"|"very
 // coarse"}, ANSI when absent) and "density" (a number).
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/solid_properties.h"
 
 using host::modelOf;
@@ -19,7 +19,7 @@ bool isSolid(const host::Model* m) {
 extern "C" {
 
 ProError ProSolidAccuracyGet(ProSolid solid, ProAccuracyType* type, double* value) {
-  HOST_INJECTED("ProSolidAccuracyGet");
+  HOST_CALL("ProSolidAccuracyGet");
   host::Model* m = modelOf(solid);
   if (!isSolid(m) || !type || !value) return PRO_TK_BAD_INPUTS;
   *type = PRO_ACCURACY_RELATIVE;
@@ -33,7 +33,7 @@ ProError ProSolidAccuracyGet(ProSolid solid, ProAccuracyType* type, double* valu
 }
 
 ProError ProSolidModelclassGet(ProSolid solid, ProModelClass* modelClass, ProTolClass* tolClass) {
-  HOST_INJECTED("ProSolidModelclassGet");
+  HOST_CALL("ProSolidModelclassGet");
   host::Model* m = modelOf(solid);
   if (!isSolid(m) || !modelClass || !tolClass) return PRO_TK_BAD_INPUTS;
   *modelClass = PRO_MODELCLASS_ANSI;
@@ -51,7 +51,7 @@ ProError ProSolidModelclassGet(ProSolid solid, ProModelClass* modelClass, ProTol
 }
 
 ProError ProPartDensityGet(ProPart part, double* density) {
-  HOST_INJECTED("ProPartDensityGet");
+  HOST_CALL("ProPartDensityGet");
   host::Model* m = modelOf(part);
   if (!m || m->type != host::kPart || !density) return PRO_TK_BAD_INPUTS;
   const auto it = m->content.find("density");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content.h"
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/core.h"
 #include "toolkit/structure.h"
@@ -82,7 +82,7 @@ ProError newArray(size_t count, T** out) {
 extern "C" {
 
 ProError ProMdlDependenciesDataList(ProMdl model, ProMdlDependency** dependencies, int* count) {
-  HOST_INJECTED("ProMdlDependenciesDataList");
+  HOST_CALL("ProMdlDependenciesDataList");
   host::Model* m = modelOf(model);
   if (!m || !dependencies || !count) return PRO_TK_BAD_INPUTS;
   const auto found = dependenciesOf(*m);
@@ -101,7 +101,7 @@ ProError ProMdlDependenciesDataList(ProMdl model, ProMdlDependency** dependencie
 }
 
 ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** solids) {
-  HOST_INJECTED("ProDrawingSolidsCollect");
+  HOST_CALL("ProDrawingSolidsCollect");
   host::Model* m = modelOf(drawing);
   if (!m || m->type != host::kDrawing || !solids) return PRO_TK_BAD_INPUTS;
   std::vector<ProSolid> inSession;
@@ -117,7 +117,7 @@ ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** solids) {
 
 ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspace,
                                   const ProCharW* fileName, int* status, int* modified) {
-  HOST_INJECTED("ProServerObjectStatusGet");
+  HOST_CALL("ProServerObjectStatusGet");
   if (!alias || !workspace || !fileName || !status || !modified) return PRO_TK_BAD_INPUTS;
   host::Server* s = session().findServer(host::wideView(alias));
   if (!s || s->activeWorkspace != host::wideView(workspace)) return PRO_TK_E_NOT_FOUND;
@@ -129,7 +129,7 @@ ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspa
 }
 
 ProError ProWindowMdlGet(int windowId, ProMdl* model) {
-  HOST_INJECTED("ProWindowMdlGet");
+  HOST_CALL("ProWindowMdlGet");
   if (!model) return PRO_TK_BAD_INPUTS;
   for (const auto& w : session().windows)
     if (w.id == windowId && w.model && session().isLive(w.model)) {
@@ -140,7 +140,7 @@ ProError ProWindowMdlGet(int windowId, ProMdl* model) {
 }
 
 ProError ProSessionMdlList(ProMdlType type, ProMdl** models, int* count) {
-  HOST_INJECTED("ProSessionMdlList");
+  HOST_CALL("ProSessionMdlList");
   if (!models || !count) return PRO_TK_BAD_INPUTS;
   std::vector<ProMdl> found;
   for (const auto& m : session().models)

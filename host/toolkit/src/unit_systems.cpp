@@ -1,7 +1,7 @@
 // Unit systems over the model content "unitSystem": {"name": text, "standard": bool,
 // "units": {"length", "mass", "force", "time", "temperature": unit names}}. A model
 // without one has the standard "millimeter Newton Second (mmNs)".
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/unit_systems.h"
 
 using host::modelOf;
@@ -22,7 +22,7 @@ const nlohmann::json* systemOf(const host::Model& m) {
 extern "C" {
 
 ProError ProMdlPrincipalunitsystemGet(ProMdl model, ProUnitsystem* system) {
-  HOST_INJECTED("ProMdlPrincipalunitsystemGet");
+  HOST_CALL("ProMdlPrincipalunitsystemGet");
   host::Model* m = modelOf(model);
   if (!m || !system) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* s = systemOf(*m);
@@ -34,7 +34,7 @@ ProError ProMdlPrincipalunitsystemGet(ProMdl model, ProUnitsystem* system) {
 }
 
 ProError ProUnitsystemIsStandard(ProUnitsystem* system, ProBoolean* standard) {
-  HOST_INJECTED("ProUnitsystemIsStandard");
+  HOST_CALL("ProUnitsystemIsStandard");
   host::Model* m = system ? modelOf(system->owner) : nullptr;
   if (!m || !standard) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* s = systemOf(*m);
@@ -43,7 +43,7 @@ ProError ProUnitsystemIsStandard(ProUnitsystem* system, ProBoolean* standard) {
 }
 
 ProError ProUnitsystemUnitGet(ProUnitsystem* system, ProUnitType type, ProName unitName) {
-  HOST_INJECTED("ProUnitsystemUnitGet");
+  HOST_CALL("ProUnitsystemUnitGet");
   host::Model* m = system ? modelOf(system->owner) : nullptr;
   if (!m || !unitName || type < PRO_UNITTYPE_LENGTH || type > PRO_UNITTYPE_TEMPERATURE)
     return PRO_TK_BAD_INPUTS;

@@ -1,6 +1,6 @@
 // Making windows current, closing and clearing them, and the activation the host
 // reports once control is back with it.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/session.h"
 
 using host::session;
@@ -38,7 +38,7 @@ void queueWindowActivated() {
 extern "C" {
 
 ProError ProWindowCurrentSet(int windowId) {
-  HOST_INJECTED("ProWindowCurrentSet");
+  HOST_CALL("ProWindowCurrentSet");
   host::Window* w = windowOf(windowId);
   if (!w) return PRO_TK_BAD_INPUTS;
   makeCurrent(*w);
@@ -46,7 +46,7 @@ ProError ProWindowCurrentSet(int windowId) {
 }
 
 ProError ProWindowCurrentClose(void) {
-  HOST_INJECTED("ProWindowCurrentClose");
+  HOST_CALL("ProWindowCurrentClose");
   auto& windows = session().windows;
   for (size_t i = 0; i < windows.size(); ++i) {
     if (windows[i].id != session().currentWindow) continue;
@@ -60,7 +60,7 @@ ProError ProWindowCurrentClose(void) {
 }
 
 ProError ProWindowClear(int windowId) {
-  HOST_INJECTED("ProWindowClear");
+  HOST_CALL("ProWindowClear");
   host::Window* w = windowOf(windowId);
   if (!w) return PRO_TK_BAD_INPUTS;
   if (w->id == session().currentWindow && w->model == session().currentModel)
@@ -70,7 +70,7 @@ ProError ProWindowClear(int windowId) {
 }
 
 ProError ProWindowRepaint(int windowId) {
-  HOST_INJECTED("ProWindowRepaint");
+  HOST_CALL("ProWindowRepaint");
   host::Window* w = windowOf(windowId);
   if (!w) return PRO_TK_BAD_INPUTS;
   ++w->repaints;
@@ -78,7 +78,7 @@ ProError ProWindowRepaint(int windowId) {
 }
 
 ProError ProMdlDisplay(ProMdl model) {
-  HOST_INJECTED("ProMdlDisplay");
+  HOST_CALL("ProMdlDisplay");
   host::Model* m = host::modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
   for (const auto& w : session().windows)

@@ -1,6 +1,6 @@
 // Opening windows on models, fitting their view, and reading configuration options
 // under the name most callers use.
-#include "internal.h"
+#include "internal/toolkit.h"
 #include "toolkit/session.h"
 
 using host::session;
@@ -18,7 +18,7 @@ host::Window* windowOf(int id) {
 extern "C" {
 
 ProError ProObjectwindowMdlnameCreate(const ProCharW* name, ProMdlType type, int* windowId) {
-  HOST_INJECTED("ProObjectwindowMdlnameCreate");
+  HOST_CALL("ProObjectwindowMdlnameCreate");
   if (!name || !*name || !windowId) return PRO_TK_BAD_INPUTS;
   host::Model* m = session().findModel(name, type);
   if (!m) return PRO_TK_E_NOT_FOUND;
@@ -39,7 +39,7 @@ ProError ProObjectwindowMdlnameCreate(const ProCharW* name, ProMdlType type, int
 }
 
 ProError ProWindowRefit(int windowId) {
-  HOST_INJECTED("ProWindowRefit");
+  HOST_CALL("ProWindowRefit");
   host::Window* w = windowOf(windowId);
   if (!w) return PRO_TK_BAD_INPUTS;
   ++w->refits;
@@ -47,7 +47,7 @@ ProError ProWindowRefit(int windowId) {
 }
 
 ProError ProConfigoptionGet(const ProCharW* option, ProPath value) {
-  HOST_INJECTED("ProConfigoptionGet");
+  HOST_CALL("ProConfigoptionGet");
   if (!option || !value) return PRO_TK_BAD_INPUTS;
   auto it = session().configOptions.find(sys::asciiLower(host::wideView(option)));
   if (it == session().configOptions.end()) return PRO_TK_E_NOT_FOUND;

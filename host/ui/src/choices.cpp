@@ -1,7 +1,7 @@
 // Option menus and lists.
 #include <algorithm>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "system/codepage.h"
 #include "ui/choices.h"
@@ -79,26 +79,27 @@ ProError getLabels(const char* d, const char* c, ComponentKind kind, int* count,
 extern "C" {
 
 ProError ProUIOptionmenuNamesSet(const char* d, const char* c, int n, const char* const* names) {
-  HOST_INJECTED("ProUIOptionmenuNamesSet");
+  HOST_CALL("ProUIOptionmenuNamesSet");
   return setNames(d, c, kMenu, n, names);
 }
 ProError ProUIOptionmenuLabelsSet(const char* d, const char* c, int n, const ProCharW* const* l) {
-  HOST_INJECTED("ProUIOptionmenuLabelsSet");
+  HOST_CALL("ProUIOptionmenuLabelsSet");
   return setLabels(d, c, kMenu, n, l);
 }
 ProError ProUIOptionmenuNamesGet(const char* d, const char* c, int* n, char*** names) {
-  HOST_INJECTED("ProUIOptionmenuNamesGet");
+  HOST_CALL("ProUIOptionmenuNamesGet");
   return getNames(d, c, kMenu, false, n, names);
 }
 ProError ProUIOptionmenuLabelsGet(const char* d, const char* c, int* n, ProCharW*** labels) {
+  HOST_CALL("ProUIOptionmenuLabelsGet");
   return getLabels(d, c, kMenu, n, labels);
 }
 ProError ProUIOptionmenuValueGet(const char* d, const char* c, int* n, char*** names) {
-  HOST_INJECTED("ProUIOptionmenuValueGet");
+  HOST_CALL("ProUIOptionmenuValueGet");
   return getNames(d, c, kMenu, true, n, names);
 }
 ProError ProUIOptionmenuSelectNamesSet(const char* d, const char* c, int n, const char* const* names) {
-  HOST_INJECTED("ProUIOptionmenuSelectNamesSet");
+  HOST_CALL("ProUIOptionmenuSelectNamesSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   if (n != 1 || !names || !names[0]) return PRO_TK_BAD_INPUTS;
@@ -108,25 +109,28 @@ ProError ProUIOptionmenuSelectNamesSet(const char* d, const char* c, int n, cons
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuSelectActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
-  HOST_INJECTED("ProUIOptionmenuSelectActionSet");
+  HOST_CALL("ProUIOptionmenuSelectActionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   comp->actions["select"] = host::UiAction{a, x};
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuShow(const char* d, const char* c) {
+  HOST_CALL("ProUIOptionmenuShow");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   comp->visible = true;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuHide(const char* d, const char* c) {
+  HOST_CALL("ProUIOptionmenuHide");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   comp->visible = false;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuIsVisible(const char* d, const char* c, ProBoolean* visible) {
+  HOST_CALL("ProUIOptionmenuIsVisible");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   if (!visible) return PRO_TK_BAD_INPUTS;
@@ -135,21 +139,23 @@ ProError ProUIOptionmenuIsVisible(const char* d, const char* c, ProBoolean* visi
 }
 
 ProError ProUIListNamesSet(const char* d, const char* c, int n, const char* const* names) {
-  HOST_INJECTED("ProUIListNamesSet");
+  HOST_CALL("ProUIListNamesSet");
   return setNames(d, c, kList, n, names);
 }
 ProError ProUIListLabelsSet(const char* d, const char* c, int n, const ProCharW* const* l) {
-  HOST_INJECTED("ProUIListLabelsSet");
+  HOST_CALL("ProUIListLabelsSet");
   return setLabels(d, c, kList, n, l);
 }
 ProError ProUIListNamesGet(const char* d, const char* c, int* n, char*** names) {
+  HOST_CALL("ProUIListNamesGet");
   return getNames(d, c, kList, false, n, names);
 }
 ProError ProUIListLabelsGet(const char* d, const char* c, int* n, ProCharW*** labels) {
-  HOST_INJECTED("ProUIListLabelsGet");
+  HOST_CALL("ProUIListLabelsGet");
   return getLabels(d, c, kList, n, labels);
 }
 ProError ProUIListSelectActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUIListSelectActionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kList, comp)) return s;
   comp->actions["select"] = host::UiAction{a, x};

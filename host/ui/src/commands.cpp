@@ -1,7 +1,7 @@
 // Menu bar menus, their push buttons, commands and their availability.
 #include <algorithm>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "state.h"
 #include "system/files.h"
@@ -133,7 +133,7 @@ extern "C" {
 
 ProError ProMenubarMenuAdd(const char* menu, const char* labelKey, const char* neighbor,
                            ProBoolean after, const ProCharW* messageFile) {
-  HOST_INJECTED("ProMenubarMenuAdd");
+  HOST_CALL("ProMenubarMenuAdd");
   if (!menu || !*menu || !labelKey || !neighbor) return PRO_TK_BAD_INPUTS;
   if (host::menuNamed(menu)) return PRO_TK_E_FOUND;
   host::Menu* next = host::menuNamed(neighbor);
@@ -152,7 +152,7 @@ ProError ProMenubarMenuAdd(const char* menu, const char* labelKey, const char* n
 ProError ProMenubarmenuPushbuttonAdd(const char* menu, const char* button, const char* labelKey,
                                      const char* helpKey, const char* neighbor, ProBoolean after,
                                      uiCmdCmdId command, const ProCharW* messageFile) {
-  HOST_INJECTED("ProMenubarmenuPushbuttonAdd");
+  HOST_CALL("ProMenubarmenuPushbuttonAdd");
   if (!button || !*button || !labelKey || !helpKey) return PRO_TK_BAD_INPUTS;
   host::Menu* m = host::menuNamed(menu);
   Command* c = host::commandOf(command);
@@ -182,7 +182,7 @@ ProError ProMenubarmenuPushbuttonAdd(const char* menu, const char* button, const
 
 ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority,
                          uiCmdAccessFn access, ProBoolean, ProBoolean, uiCmdCmdId* command) {
-  HOST_INJECTED("ProCmdActionAdd");
+  HOST_CALL("ProCmdActionAdd");
   if (!name || !*name || !action || !access || !command) return PRO_TK_BAD_INPUTS;
   auto& list = host::uiState().commands;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c->name == name; });
@@ -203,7 +203,7 @@ ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority p
 
 ProError ProCmdDesignate(uiCmdCmdId command, const char* labelKey, const char* helpKey,
                          const char* descriptionKey, const ProCharW* messageFile) {
-  HOST_INJECTED("ProCmdDesignate");
+  HOST_CALL("ProCmdDesignate");
   Command* c = host::commandOf(command);
   if (!c || !labelKey || !helpKey || !descriptionKey) return PRO_TK_BAD_INPUTS;
   auto label = host::messageText(messageFile, labelKey);
@@ -217,7 +217,7 @@ ProError ProCmdDesignate(uiCmdCmdId command, const char* labelKey, const char* h
 }
 
 ProError ProCmdIconSet(uiCmdCmdId command, const char* icon) {
-  HOST_INJECTED("ProCmdIconSet");
+  HOST_CALL("ProCmdIconSet");
   Command* c = host::commandOf(command);
   if (!c || !icon || !*icon || std::string(icon).find('/') != std::string::npos)
     return PRO_TK_BAD_INPUTS;
@@ -227,6 +227,7 @@ ProError ProCmdIconSet(uiCmdCmdId command, const char* icon) {
 }
 
 ProError ProCmdCmdIdFind(const char* name, uiCmdCmdId* command) {
+  HOST_CALL("ProCmdCmdIdFind");
   if (!name || !command) return PRO_TK_BAD_INPUTS;
   const Command* c = host::findCommand(name);
   if (!c) return PRO_TK_E_NOT_FOUND;

@@ -1,7 +1,7 @@
 // Buttons, labels, input panels, text areas, progress bars and drawing areas.
 #include <algorithm>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "ui/components.h"
 
@@ -96,34 +96,48 @@ constexpr ComponentKind kProgress = ComponentKind::ProgressBar;
 extern "C" {
 
 ProError ProUIPushbuttonActivateActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
-  HOST_INJECTED("ProUIPushbuttonActivateActionSet");
+  HOST_CALL("ProUIPushbuttonActivateActionSet");
   return setAction(d, c, kPush, "activate", a, x);
 }
-ProError ProUIPushbuttonEnable(const char* d, const char* c) { return setEnabled(d, c, kPush, true); }
-ProError ProUIPushbuttonDisable(const char* d, const char* c) { return setEnabled(d, c, kPush, false); }
-ProError ProUIPushbuttonShow(const char* d, const char* c) { return setVisible(d, c, kPush, true); }
-ProError ProUIPushbuttonHide(const char* d, const char* c) { return setVisible(d, c, kPush, false); }
+ProError ProUIPushbuttonEnable(const char* d, const char* c) {
+  HOST_CALL("ProUIPushbuttonEnable");
+  return setEnabled(d, c, kPush, true);
+}
+ProError ProUIPushbuttonDisable(const char* d, const char* c) {
+  HOST_CALL("ProUIPushbuttonDisable");
+  return setEnabled(d, c, kPush, false);
+}
+ProError ProUIPushbuttonShow(const char* d, const char* c) {
+  HOST_CALL("ProUIPushbuttonShow");
+  return setVisible(d, c, kPush, true);
+}
+ProError ProUIPushbuttonHide(const char* d, const char* c) {
+  HOST_CALL("ProUIPushbuttonHide");
+  return setVisible(d, c, kPush, false);
+}
 ProError ProUIPushbuttonTextSet(const char* d, const char* c, const ProCharW* t) {
+  HOST_CALL("ProUIPushbuttonTextSet");
   return setText(d, c, kPush, t);
 }
 ProError ProUIPushbuttonBitmapSet(const char* d, const char* c, const char* b) {
+  HOST_CALL("ProUIPushbuttonBitmapSet");
   return setBitmap(d, c, kPush, b);
 }
 
 ProError ProUICheckbuttonActivateActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
-  HOST_INJECTED("ProUICheckbuttonActivateActionSet");
+  HOST_CALL("ProUICheckbuttonActivateActionSet");
   return setAction(d, c, kCheck, "activate", a, x);
 }
 ProError ProUICheckbuttonSet(const char* d, const char* c) {
-  HOST_INJECTED("ProUICheckbuttonSet");
+  HOST_CALL("ProUICheckbuttonSet");
   return setChecked(d, c, true);
 }
 ProError ProUICheckbuttonUnset(const char* d, const char* c) {
-  HOST_INJECTED("ProUICheckbuttonUnset");
+  HOST_CALL("ProUICheckbuttonUnset");
   return setChecked(d, c, false);
 }
 ProError ProUICheckbuttonGetState(const char* d, const char* c, ProBoolean* state) {
-  HOST_INJECTED("ProUICheckbuttonGetState");
+  HOST_CALL("ProUICheckbuttonGetState");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kCheck, comp)) return s;
   if (!state) return PRO_TK_BAD_INPUTS;
@@ -131,43 +145,67 @@ ProError ProUICheckbuttonGetState(const char* d, const char* c, ProBoolean* stat
   return PRO_TK_NO_ERROR;
 }
 ProError ProUICheckbuttonTextSet(const char* d, const char* c, const ProCharW* t) {
+  HOST_CALL("ProUICheckbuttonTextSet");
   return setText(d, c, kCheck, t);
 }
-ProError ProUICheckbuttonShow(const char* d, const char* c) { return setVisible(d, c, kCheck, true); }
-ProError ProUICheckbuttonHide(const char* d, const char* c) { return setVisible(d, c, kCheck, false); }
+ProError ProUICheckbuttonShow(const char* d, const char* c) {
+  HOST_CALL("ProUICheckbuttonShow");
+  return setVisible(d, c, kCheck, true);
+}
+ProError ProUICheckbuttonHide(const char* d, const char* c) {
+  HOST_CALL("ProUICheckbuttonHide");
+  return setVisible(d, c, kCheck, false);
+}
 ProError ProUICheckbuttonIsVisible(const char* d, const char* c, ProBoolean* v) {
+  HOST_CALL("ProUICheckbuttonIsVisible");
   return getVisible(d, c, kCheck, v);
 }
-ProError ProUICheckbuttonEnable(const char* d, const char* c) { return setEnabled(d, c, kCheck, true); }
-ProError ProUICheckbuttonDisable(const char* d, const char* c) { return setEnabled(d, c, kCheck, false); }
+ProError ProUICheckbuttonEnable(const char* d, const char* c) {
+  HOST_CALL("ProUICheckbuttonEnable");
+  return setEnabled(d, c, kCheck, true);
+}
+ProError ProUICheckbuttonDisable(const char* d, const char* c) {
+  HOST_CALL("ProUICheckbuttonDisable");
+  return setEnabled(d, c, kCheck, false);
+}
 
 ProError ProUILabelTextSet(const char* d, const char* c, const ProCharW* t) {
-  HOST_INJECTED("ProUILabelTextSet");
+  HOST_CALL("ProUILabelTextSet");
   return setText(d, c, kLabel, t);
 }
 ProError ProUILabelTextGet(const char* d, const char* c, ProCharW** t) {
+  HOST_CALL("ProUILabelTextGet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   if (!t) return PRO_TK_BAD_INPUTS;
   *t = host::newWideString(comp->text);
   return PRO_TK_NO_ERROR;
 }
-ProError ProUILabelShow(const char* d, const char* c) { return setVisible(d, c, kLabel, true); }
-ProError ProUILabelHide(const char* d, const char* c) { return setVisible(d, c, kLabel, false); }
+ProError ProUILabelShow(const char* d, const char* c) {
+  HOST_CALL("ProUILabelShow");
+  return setVisible(d, c, kLabel, true);
+}
+ProError ProUILabelHide(const char* d, const char* c) {
+  HOST_CALL("ProUILabelHide");
+  return setVisible(d, c, kLabel, false);
+}
 ProError ProUILabelIsVisible(const char* d, const char* c, ProBoolean* v) {
+  HOST_CALL("ProUILabelIsVisible");
   return getVisible(d, c, kLabel, v);
 }
 ProError ProUILabelEnableResizing(const char* d, const char* c) {
+  HOST_CALL("ProUILabelEnableResizing");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   comp->resizable = true;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelBitmapSet(const char* d, const char* c, const char* b) {
+  HOST_CALL("ProUILabelBitmapSet");
   return setBitmap(d, c, kLabel, b);
 }
 ProError ProUILabelBitmapGet(const char* d, const char* c, char** b) {
-  HOST_INJECTED("ProUILabelBitmapGet");
+  HOST_CALL("ProUILabelBitmapGet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   if (!b) return PRO_TK_BAD_INPUTS;
@@ -176,6 +214,7 @@ ProError ProUILabelBitmapGet(const char* d, const char* c, char** b) {
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelHelptextSet(const char* d, const char* c, const ProCharW* t) {
+  HOST_CALL("ProUILabelHelptextSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   if (!t) return PRO_TK_BAD_INPUTS;
@@ -183,6 +222,7 @@ ProError ProUILabelHelptextSet(const char* d, const char* c, const ProCharW* t) 
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelPositionSet(const char* d, const char* c, int x, int y) {
+  HOST_CALL("ProUILabelPositionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   comp->x = x;
@@ -190,6 +230,7 @@ ProError ProUILabelPositionSet(const char* d, const char* c, int x, int y) {
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelAnchorSet(const char* d, const char* c, int x, int y, ProBoolean anchored) {
+  HOST_CALL("ProUILabelAnchorSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   comp->x = x;
@@ -199,35 +240,49 @@ ProError ProUILabelAnchorSet(const char* d, const char* c, int x, int y, ProBool
 }
 
 ProError ProUIInputpanelActivateActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUIInputpanelActivateActionSet");
   return setAction(d, c, kInput, "activate", a, x);
 }
 ProError ProUIInputpanelValueSet(const char* d, const char* c, const ProCharW* v) {
-  HOST_INJECTED("ProUIInputpanelValueSet");
+  HOST_CALL("ProUIInputpanelValueSet");
   return setValue(d, c, kInput, v);
 }
 ProError ProUIInputpanelValueGet(const char* d, const char* c, ProCharW** v) {
-  HOST_INJECTED("ProUIInputpanelValueGet");
+  HOST_CALL("ProUIInputpanelValueGet");
   return getValue(d, c, kInput, v);
 }
-ProError ProUIInputpanelShow(const char* d, const char* c) { return setVisible(d, c, kInput, true); }
-ProError ProUIInputpanelHide(const char* d, const char* c) { return setVisible(d, c, kInput, false); }
+ProError ProUIInputpanelShow(const char* d, const char* c) {
+  HOST_CALL("ProUIInputpanelShow");
+  return setVisible(d, c, kInput, true);
+}
+ProError ProUIInputpanelHide(const char* d, const char* c) {
+  HOST_CALL("ProUIInputpanelHide");
+  return setVisible(d, c, kInput, false);
+}
 ProError ProUIInputpanelIsVisible(const char* d, const char* c, ProBoolean* v) {
+  HOST_CALL("ProUIInputpanelIsVisible");
   return getVisible(d, c, kInput, v);
 }
 
 ProError ProUITextareaValueSet(const char* d, const char* c, const ProCharW* v) {
-  HOST_INJECTED("ProUITextareaValueSet");
+  HOST_CALL("ProUITextareaValueSet");
   return setValue(d, c, kText, v);
 }
 ProError ProUITextareaValueGet(const char* d, const char* c, ProCharW** v) {
-  HOST_INJECTED("ProUITextareaValueGet");
+  HOST_CALL("ProUITextareaValueGet");
   return getValue(d, c, kText, v);
 }
-ProError ProUITextareaShow(const char* d, const char* c) { return setVisible(d, c, kText, true); }
-ProError ProUITextareaHide(const char* d, const char* c) { return setVisible(d, c, kText, false); }
+ProError ProUITextareaShow(const char* d, const char* c) {
+  HOST_CALL("ProUITextareaShow");
+  return setVisible(d, c, kText, true);
+}
+ProError ProUITextareaHide(const char* d, const char* c) {
+  HOST_CALL("ProUITextareaHide");
+  return setVisible(d, c, kText, false);
+}
 
 ProError ProUIProgressbarIntegerSet(const char* d, const char* c, int value) {
-  HOST_INJECTED("ProUIProgressbarIntegerSet");
+  HOST_CALL("ProUIProgressbarIntegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
   if (value < comp->minimum || value > comp->maximum) return PRO_TK_BAD_INPUTS;
@@ -235,6 +290,7 @@ ProError ProUIProgressbarIntegerSet(const char* d, const char* c, int value) {
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarIntegerGet(const char* d, const char* c, int* value) {
+  HOST_CALL("ProUIProgressbarIntegerGet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
   if (!value) return PRO_TK_BAD_INPUTS;
@@ -242,7 +298,7 @@ ProError ProUIProgressbarIntegerGet(const char* d, const char* c, int* value) {
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarMinintegerSet(const char* d, const char* c, int minimum) {
-  HOST_INJECTED("ProUIProgressbarMinintegerSet");
+  HOST_CALL("ProUIProgressbarMinintegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
   comp->minimum = minimum;
@@ -251,7 +307,7 @@ ProError ProUIProgressbarMinintegerSet(const char* d, const char* c, int minimum
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarMaxintegerSet(const char* d, const char* c, int maximum) {
-  HOST_INJECTED("ProUIProgressbarMaxintegerSet");
+  HOST_CALL("ProUIProgressbarMaxintegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
   comp->maximum = maximum;
@@ -261,7 +317,7 @@ ProError ProUIProgressbarMaxintegerSet(const char* d, const char* c, int maximum
 }
 
 ProError ProUIDrawingareaLabelAdd(const char* d, const char* area, const char* label) {
-  HOST_INJECTED("ProUIDrawingareaLabelAdd");
+  HOST_CALL("ProUIDrawingareaLabelAdd");
   Component* holder = nullptr;
   if (ProError s = host::lookUp(d, area, ComponentKind::DrawingArea, holder)) return s;
   if (!label || !*label) return PRO_TK_BAD_INPUTS;
@@ -276,6 +332,7 @@ ProError ProUIDrawingareaLabelAdd(const char* d, const char* area, const char* l
 }
 
 ProError ProUIDrawingareaLabelRemove(const char* d, const char* area, const char* label) {
+  HOST_CALL("ProUIDrawingareaLabelRemove");
   Component* holder = nullptr;
   if (ProError s = host::lookUp(d, area, ComponentKind::DrawingArea, holder)) return s;
   host::Dialog* dialog = host::dialogNamed(d);
@@ -290,7 +347,7 @@ ProError ProUIDrawingareaLabelRemove(const char* d, const char* area, const char
 }
 
 ProError ProNavigatorpanePHolderDevicenameGet(int windowId, char** dialog) {
-  HOST_INJECTED("ProNavigatorpanePHolderDevicenameGet");
+  HOST_CALL("ProNavigatorpanePHolderDevicenameGet");
   if (!dialog) return PRO_TK_BAD_INPUTS;
   const auto& windows = host::session().windows;
   const bool known = std::any_of(windows.begin(), windows.end(),

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "ui/dialog.h"
 
@@ -141,7 +141,7 @@ using host::uiState;
 extern "C" {
 
 ProError ProUIDialogCreate(const char* dialog, const char* resource) {
-  HOST_INJECTED("ProUIDialogCreate");
+  HOST_CALL("ProUIDialogCreate");
   if (!dialog || !*dialog || !resource) return PRO_TK_BAD_INPUTS;
   if (dialogNamed(dialog)) return PRO_TK_BAD_INPUTS;
   std::string error;
@@ -154,7 +154,7 @@ ProError ProUIDialogCreate(const char* dialog, const char* resource) {
 }
 
 ProError ProUIDialogDestroy(const char* dialog) {
-  HOST_INJECTED("ProUIDialogDestroy");
+  HOST_CALL("ProUIDialogDestroy");
   auto& dialogs = uiState().dialogs;
   for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
     if (dialog && (*it)->name == dialog) {
@@ -166,7 +166,7 @@ ProError ProUIDialogDestroy(const char* dialog) {
 }
 
 ProError ProUIDialogActivate(const char* dialog, int* status) {
-  HOST_INJECTED("ProUIDialogActivate");
+  HOST_CALL("ProUIDialogActivate");
   if (!dialog) return PRO_TK_BAD_INPUTS;
   Dialog* d = dialogNamed(dialog);
   if (!d) return PRO_TK_E_NOT_FOUND;
@@ -198,7 +198,7 @@ ProError ProUIDialogActivate(const char* dialog, int* status) {
 }
 
 ProError ProUIDialogExit(const char* dialog, int status) {
-  HOST_INJECTED("ProUIDialogExit");
+  HOST_CALL("ProUIDialogExit");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   d->exited = true;
@@ -209,6 +209,7 @@ ProError ProUIDialogExit(const char* dialog, int status) {
 }
 
 ProError ProUIDialogShow(const char* dialog) {
+  HOST_CALL("ProUIDialogShow");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   // Shown again, also after a hide, a displayed dialog comes to the front.
@@ -218,6 +219,7 @@ ProError ProUIDialogShow(const char* dialog) {
 }
 
 ProError ProUIDialogHide(const char* dialog) {
+  HOST_CALL("ProUIDialogHide");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   d->hidden = true;
@@ -225,7 +227,7 @@ ProError ProUIDialogHide(const char* dialog) {
 }
 
 ProError ProUIDialogCloseActionSet(const char* dialog, ProUIAction action, ProAppData data) {
-  HOST_INJECTED("ProUIDialogCloseActionSet");
+  HOST_CALL("ProUIDialogCloseActionSet");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   d->closeAction = host::UiAction{action, data};
@@ -233,6 +235,7 @@ ProError ProUIDialogCloseActionSet(const char* dialog, ProUIAction action, ProAp
 }
 
 ProError ProUIDialogTitleSet(const char* dialog, const ProCharW* title) {
+  HOST_CALL("ProUIDialogTitleSet");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   if (!title) return PRO_TK_BAD_INPUTS;
@@ -241,7 +244,7 @@ ProError ProUIDialogTitleSet(const char* dialog, const ProCharW* title) {
 }
 
 ProError ProUIDialogBitmapSet(const char* dialog, const char* bitmap) {
-  HOST_INJECTED("ProUIDialogBitmapSet");
+  HOST_CALL("ProUIDialogBitmapSet");
   Dialog* d = dialogNamed(dialog);
   if (!d) return dialog ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
   if (!bitmap) return PRO_TK_BAD_INPUTS;
@@ -250,6 +253,7 @@ ProError ProUIDialogBitmapSet(const char* dialog, const char* bitmap) {
 }
 
 ProError ProUILayoutShow(const char* dialog, const char* layout) {
+  HOST_CALL("ProUILayoutShow");
   host::Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, layout, host::ComponentKind::Layout, c)) return s;
   c->visible = true;
@@ -257,6 +261,7 @@ ProError ProUILayoutShow(const char* dialog, const char* layout) {
 }
 
 ProError ProUILayoutHide(const char* dialog, const char* layout) {
+  HOST_CALL("ProUILayoutHide");
   host::Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, layout, host::ComponentKind::Layout, c)) return s;
   c->visible = false;
@@ -264,6 +269,7 @@ ProError ProUILayoutHide(const char* dialog, const char* layout) {
 }
 
 ProError ProUILayoutMap(const char* dialog, const char* layout) {
+  HOST_CALL("ProUILayoutMap");
   host::Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, layout, host::ComponentKind::Layout, c)) return s;
   c->mapped = true;
@@ -271,6 +277,7 @@ ProError ProUILayoutMap(const char* dialog, const char* layout) {
 }
 
 ProError ProUILayoutUnmap(const char* dialog, const char* layout) {
+  HOST_CALL("ProUILayoutUnmap");
   host::Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, layout, host::ComponentKind::Layout, c)) return s;
   c->mapped = false;
@@ -278,6 +285,7 @@ ProError ProUILayoutUnmap(const char* dialog, const char* layout) {
 }
 
 ProError ProUILayoutIsMapped(const char* dialog, const char* layout, ProBoolean* mapped) {
+  HOST_CALL("ProUILayoutIsMapped");
   host::Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, layout, host::ComponentKind::Layout, c)) return s;
   if (!mapped) return PRO_TK_BAD_INPUTS;
@@ -286,6 +294,7 @@ ProError ProUILayoutIsMapped(const char* dialog, const char* layout, ProBoolean*
 }
 
 ProError ProStringarrayFree(char** array, int count) {
+  HOST_CALL("ProStringarrayFree");
   if (!array || count < 0) return PRO_TK_BAD_INPUTS;
   for (int i = 0; i < count; ++i) std::free(array[i]);
   std::free(array);
@@ -293,6 +302,7 @@ ProError ProStringarrayFree(char** array, int count) {
 }
 
 ProError ProWstringarrayFree(ProCharW** array, int count) {
+  HOST_CALL("ProWstringarrayFree");
   if (!array || count < 0) return PRO_TK_BAD_INPUTS;
   for (int i = 0; i < count; ++i) std::free(array[i]);
   std::free(array);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "toolkit/core.h"
 #include "ui/message_box.h"
@@ -64,7 +64,7 @@ extern "C" {
 ProError ProUIMessageDialogDisplay(ProUIMessageType type, const ProCharW* title,
                                    const ProCharW* message, ProUIMessageButton* buttons,
                                    ProUIMessageButton defaultButton, ProUIMessageButton* result) {
-  HOST_INJECTED("ProUIMessageDialogDisplay");
+  HOST_CALL("ProUIMessageDialogDisplay");
   int count = 0;
   if (!title || !message || !result || ProArraySizeGet(buttons, &count) != PRO_TK_NO_ERROR ||
       count < 1)
@@ -97,19 +97,19 @@ ProError ProUIMessageDialogDisplay(ProUIMessageType type, const ProCharW* title,
 
 ProError ProFileMdlnameOpen(const ProCharW* title, const ProCharW* filter, ProPath*, ProName*,
                             const ProCharW* folder, const ProCharW* defaultName, ProPath selected) {
-  HOST_INJECTED("ProFileMdlnameOpen");
+  HOST_CALL("ProFileMdlnameOpen");
   return choose("open", title, filter, folder, defaultName, selected);
 }
 
 ProError ProFileMdlnameSave(const ProCharW* title, const ProCharW* filter, ProPath*, ProName*,
                             const ProCharW* folder, const ProCharW* defaultName, ProPath selected) {
-  HOST_INJECTED("ProFileMdlnameSave");
+  HOST_CALL("ProFileMdlnameSave");
   return choose("save", title, filter, folder, defaultName, selected);
 }
 
 ProError ProDirectoryChoose(const ProCharW* title, ProPath*, ProName*, const ProCharW* folder,
                             ProPath selected) {
-  HOST_INJECTED("ProDirectoryChoose");
+  HOST_CALL("ProDirectoryChoose");
   return choose("folder", title, nullptr, folder, nullptr, selected);
 }
 

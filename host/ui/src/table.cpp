@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "ui/table.h"
 
@@ -77,7 +77,7 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
 extern "C" {
 
 ProError ProUITableRownamesGet(const char* d, const char* t, int* count, char*** names) {
-  HOST_INJECTED("ProUITableRownamesGet");
+  HOST_CALL("ProUITableRownamesGet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
@@ -90,7 +90,7 @@ ProError ProUITableRownamesGet(const char* d, const char* t, int* count, char***
 
 ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, int count,
                               const char* const* names) {
-  HOST_INJECTED("ProUITableRowsInsert");
+  HOST_CALL("ProUITableRowsInsert");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
@@ -111,7 +111,7 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
 }
 
 ProError ProUITableRowsDelete(const char* d, const char* t, int count, const char* const* names) {
-  HOST_INJECTED("ProUITableRowsDelete");
+  HOST_CALL("ProUITableRowsDelete");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
@@ -131,7 +131,7 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
 }
 
 ProError ProUITableSelectednamesGet(const char* d, const char* t, int* count, char*** names) {
-  HOST_INJECTED("ProUITableSelectednamesGet");
+  HOST_CALL("ProUITableSelectednamesGet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
@@ -141,6 +141,7 @@ ProError ProUITableSelectednamesGet(const char* d, const char* t, int* count, ch
 }
 
 ProError ProUITableSelectActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUITableSelectActionSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   table->actions["select"] = host::UiAction{a, x};
@@ -149,7 +150,7 @@ ProError ProUITableSelectActionSet(const char* d, const char* t, ProUIAction a, 
 
 ProError ProUITableCellLabelSet(const char* d, const char* t, const char* row, const char* column,
                                 const ProCharW* label) {
-  HOST_INJECTED("ProUITableCellLabelSet");
+  HOST_CALL("ProUITableCellLabelSet");
   Component* table = nullptr;
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
@@ -160,6 +161,7 @@ ProError ProUITableCellLabelSet(const char* d, const char* t, const char* row, c
 
 ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, const char* column,
                                 ProCharW** label) {
+  HOST_CALL("ProUITableCellLabelGet");
   Component* table = nullptr;
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
@@ -171,7 +173,7 @@ ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, c
 ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* row,
                                      const char* column, const char* sourceDialog,
                                      const char* source, const char* name) {
-  HOST_INJECTED("ProUITableCellComponentCopy");
+  HOST_CALL("ProUITableCellComponentCopy");
   Component* table = nullptr;
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
@@ -197,6 +199,7 @@ ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* r
 
 ProError ProUITableCellComponentDelete(const char* d, const char* t, const char* row,
                                        const char* column) {
+  HOST_CALL("ProUITableCellComponentDelete");
   Component* table = nullptr;
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
@@ -213,17 +216,18 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
 }
 
 ProError ProUITableCheckbuttonRemove(const char* d, const char* t, const char* component) {
-  HOST_INJECTED("ProUITableCheckbuttonRemove");
+  HOST_CALL("ProUITableCheckbuttonRemove");
   return removeCopied(d, t, component, ComponentKind::CheckButton);
 }
 
 ProError ProUITableLabelRemove(const char* d, const char* t, const char* component) {
-  HOST_INJECTED("ProUITableLabelRemove");
+  HOST_CALL("ProUITableLabelRemove");
   return removeCopied(d, t, component, ComponentKind::Label);
 }
 
 ProError ProUITableColumnLabelSet(const char* d, const char* t, const char* column,
                                   const ProCharW* label) {
+  HOST_CALL("ProUITableColumnLabelSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
@@ -234,6 +238,7 @@ ProError ProUITableColumnLabelSet(const char* d, const char* t, const char* colu
 }
 
 ProError ProUITableColumnWidthSet(const char* d, const char* t, const char* column, int width) {
+  HOST_CALL("ProUITableColumnWidthSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
@@ -244,6 +249,7 @@ ProError ProUITableColumnWidthSet(const char* d, const char* t, const char* colu
 }
 
 ProError ProUITableShow(const char* d, const char* t) {
+  HOST_CALL("ProUITableShow");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   table->visible = true;
@@ -251,6 +257,7 @@ ProError ProUITableShow(const char* d, const char* t) {
 }
 
 ProError ProUITableHide(const char* d, const char* t) {
+  HOST_CALL("ProUITableHide");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   table->visible = false;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../../toolkit/src/internal.h"
+#include "internal/toolkit.h"
 #include "state.h"
 #include "ui/tree.h"
 
@@ -64,7 +64,7 @@ extern "C" {
 
 ProError ProUITreeNodeAdd(const char* d, const char* t, const char* node, const ProCharW* label,
                           const char* parent, const char* type) {
-  HOST_INJECTED("ProUITreeNodeAdd");
+  HOST_CALL("ProUITreeNodeAdd");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   if (!node || !*node || !label || !type) return PRO_TK_BAD_INPUTS;
@@ -81,7 +81,7 @@ ProError ProUITreeNodeAdd(const char* d, const char* t, const char* node, const 
 }
 
 ProError ProUITreeNodeDelete(const char* d, const char* t, const char* node) {
-  HOST_INJECTED("ProUITreeNodeDelete");
+  HOST_CALL("ProUITreeNodeDelete");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -94,7 +94,7 @@ ProError ProUITreeNodeDelete(const char* d, const char* t, const char* node) {
 }
 
 ProError ProUITreeNodeTypeGet(const char* d, const char* t, const char* node, char** type) {
-  HOST_INJECTED("ProUITreeNodeTypeGet");
+  HOST_CALL("ProUITreeNodeTypeGet");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -104,7 +104,7 @@ ProError ProUITreeNodeTypeGet(const char* d, const char* t, const char* node, ch
 }
 
 ProError ProUITreeNodeTypeSet(const char* d, const char* t, const char* node, const char* type) {
-  HOST_INJECTED("ProUITreeNodeTypeSet");
+  HOST_CALL("ProUITreeNodeTypeSet");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -115,7 +115,7 @@ ProError ProUITreeNodeTypeSet(const char* d, const char* t, const char* node, co
 }
 
 ProError ProUITreeNodeLabelGet(const char* d, const char* t, const char* node, ProCharW** label) {
-  HOST_INJECTED("ProUITreeNodeLabelGet");
+  HOST_CALL("ProUITreeNodeLabelGet");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -125,6 +125,7 @@ ProError ProUITreeNodeLabelGet(const char* d, const char* t, const char* node, P
 }
 
 ProError ProUITreeNodeLabelSet(const char* d, const char* t, const char* node, const ProCharW* label) {
+  HOST_CALL("ProUITreeNodeLabelSet");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -134,6 +135,7 @@ ProError ProUITreeNodeLabelSet(const char* d, const char* t, const char* node, c
 }
 
 ProError ProUITreeNodeParentGet(const char* d, const char* t, const char* node, char** parent) {
+  HOST_CALL("ProUITreeNodeParentGet");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -144,14 +146,17 @@ ProError ProUITreeNodeParentGet(const char* d, const char* t, const char* node, 
 }
 
 ProError ProUITreeNodeExpand(const char* d, const char* t, const char* node, ProBoolean all) {
+  HOST_CALL("ProUITreeNodeExpand");
   return expand(d, t, node, all, true);
 }
 
 ProError ProUITreeNodeCollapse(const char* d, const char* t, const char* node, ProBoolean all) {
+  HOST_CALL("ProUITreeNodeCollapse");
   return expand(d, t, node, all, false);
 }
 
 ProError ProUITreeNodeIsExpanded(const char* d, const char* t, const char* node, ProBoolean* expanded) {
+  HOST_CALL("ProUITreeNodeIsExpanded");
   Component* tree = nullptr;
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
@@ -161,7 +166,7 @@ ProError ProUITreeNodeIsExpanded(const char* d, const char* t, const char* node,
 }
 
 ProError ProUITreeSelectednamesGet(const char* d, const char* t, int* count, char*** names) {
-  HOST_INJECTED("ProUITreeSelectednamesGet");
+  HOST_CALL("ProUITreeSelectednamesGet");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
@@ -174,6 +179,7 @@ ProError ProUITreeSelectednamesGet(const char* d, const char* t, int* count, cha
 }
 
 ProError ProUITreeAllnodesDeselect(const char* d, const char* t) {
+  HOST_CALL("ProUITreeAllnodesDeselect");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   for (auto& n : tree->nodes) n.selected = false;
@@ -181,6 +187,7 @@ ProError ProUITreeAllnodesDeselect(const char* d, const char* t) {
 }
 
 ProError ProUITreeTreeredraw(const char* d, const char* t, ProBoolean /*full*/) {
+  HOST_CALL("ProUITreeTreeredraw");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   ++tree->redraws;
@@ -188,19 +195,24 @@ ProError ProUITreeTreeredraw(const char* d, const char* t, ProBoolean /*full*/) 
 }
 
 ProError ProUITreeExpandActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUITreeExpandActionSet");
   return setTreeAction(d, t, "expand", a, x);
 }
 ProError ProUITreeCollapseActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUITreeCollapseActionSet");
   return setTreeAction(d, t, "collapse", a, x);
 }
 ProError ProUITreeSelectActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUITreeSelectActionSet");
   return setTreeAction(d, t, "select", a, x);
 }
 ProError ProUITreeActivateActionSet(const char* d, const char* t, ProUIAction a, ProAppData x) {
+  HOST_CALL("ProUITreeActivateActionSet");
   return setTreeAction(d, t, "activate", a, x);
 }
 
 ProError ProUITreeShow(const char* d, const char* t) {
+  HOST_CALL("ProUITreeShow");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   tree->visible = true;
@@ -208,6 +220,7 @@ ProError ProUITreeShow(const char* d, const char* t) {
 }
 
 ProError ProUITreeHide(const char* d, const char* t) {
+  HOST_CALL("ProUITreeHide");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   tree->visible = false;

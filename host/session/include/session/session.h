@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -164,7 +165,8 @@ class Session {
 };
 
 Session& session();
-// A fresh, empty session; also clears injected failures.
+// A fresh, empty session. Injected failures stay: they belong to the test that made them,
+// which may start a session over before it reaches the call.
 void resetSession();
 
 // Delivers what the host owes the plug-in once its call returned: queued macros,
@@ -179,10 +181,27 @@ void queueModelEvent(ModelEvent event, Model* model);
 int fireNotification(int type);
 int fireModelNotification(int type, Model* model);
 
-// Failure injection: the next call of `function` answers `status` without its effect.
-void injectFailure(const std::string& function, int status, int times = 1);
+// Failure injection: the next `times` calls of the host call `function` answer `status`
+// without their effect (an object-toolkit call throws xthrowable instead). `function`
+// is a toolkit function's name ("ProMdlSave") or an object-toolkit operation's
+// ("pfcModel::Rename"); a name that is no host call, or `times` below 1, throws
+// std::invalid_argument, so a misspelt name cannot leave a test testing nothing.
+// Injections for the same call are used in the order they were made.
+void injectFailure(std::string_view function, int status, int times = 1);
+// Whether tests may inject failures of `function`.
+bool isHostCall(std::string_view function);
 // Consumes one injected failure of `function`; nullopt when none is queued.
-std::optional<int> takeInjectedFailure(const std::string& function);
+std::optional<int> takeInjectedFailure(std::string_view function);
+
+// An injection that no call has used up yet.
+struct PendingFailure {
+  std::string function;
+  int status = 0;
+  int remaining = 0;  // calls still to answer with `status`
+};
+// What was injected and not used, by name; a test that ends with any of these never
+// reached the failure it meant to test.
+std::vector<PendingFailure> unusedInjectedFailures();
 void clearInjectedFailures();
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "../internal.h"
+#include "internal/toolkit.h"
 
 namespace host {
 

@@ -1,4 +1,5 @@
-// Helpers shared by the toolkit functions over the session.
+// Helpers shared by the host's toolkit, dialog and object-toolkit functions over the
+// session. Host-internal: the plug-in never sees this folder.
 #pragma once
 
 #include <cstring>
@@ -6,19 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/host_call.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "toolkit/types.h"
 
 namespace host {
-
-// Answers the injected status of `name` when a test queued one.
-#define HOST_INJECTED(name)                                              \
-  do {                                                                   \
-    if (auto injected_ = ::host::takeInjectedFailure(name)) {            \
-      return static_cast<ProError>(*injected_);                          \
-    }                                                                    \
-  } while (0)
 
 inline Model* modelOf(ProMdl handle) {
   Model* m = reinterpret_cast<Model*>(handle);

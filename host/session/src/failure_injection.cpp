@@ -1,0 +1,72 @@
+// Failures that tests inject into host calls, and the names of the calls that take them.
+#include <deque>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "internal/host_call.h"
+#include "session/session.h"
+
+namespace host {
+
+namespace {
+
+// Filled while the library loads, one name per HOST_CALL or HOST_OBJECT_CALL.
+std::set<std::string, std::less<>>& hostCalls() {
+  static std::set<std::string, std::less<>> names;
+  return names;
+}
+
+struct Injection {
+  int status;
+  int remaining;
+};
+
+std::map<std::string, std::deque<Injection>, std::less<>>& injected() {
+  static std::map<std::string, std::deque<Injection>, std::less<>> m;
+  return m;
+}
+
+}  // namespace
+
+bool registerHostCall(std::string_view name) {
+  hostCalls().emplace(name);
+  return true;
+}
+
+bool isHostCall(std::string_view function) { return hostCalls().count(function) > 0; }
+
+void injectFailure(std::string_view function, int status, int times) {
+  if (!isHostCall(function))
+    throw std::invalid_argument("injectFailure: no host call is named \"" +
+                                std::string(function) + "\"");
+  if (times < 1)
+    throw std::invalid_argument("injectFailure: " + std::string(function) + " for " +
+                                std::to_string(times) + " calls");
+  injected()[std::string(function)].push_back(Injection{status, times});
+}
+
+std::optional<int> takeInjectedFailure(std::string_view function) {
+  // Every host call asks; most runs inject nothing.
+  if (injected().empty()) return std::nullopt;
+  auto it = injected().find(function);
+  if (it == injected().end()) return std::nullopt;
+  Injection& next = it->second.front();
+  const int status = next.status;
+  if (--next.remaining == 0) it->second.pop_front();
+  if (it->second.empty()) injected().erase(it);
+  return status;
+}
+
+std::vector<PendingFailure> unusedInjectedFailures() {
+  std::vector<PendingFailure> unused;
+  for (const auto& [function, queue] : injected())
+    for (const Injection& i : queue)
+      unused.push_back(PendingFailure{function, i.status, i.remaining});
+  return unused;
+}
+
+void clearInjectedFailures() { injected().clear(); }
+
+}  // namespace host
