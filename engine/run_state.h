@@ -33,7 +33,8 @@ struct RunState {
   // chain waits for the host between two models.
   bool runActive = false;
   int64_t lastRunEndTime = 0;
-  std::u16string creoDialogName;  // a dialog the drawing update opened (notification 94)
+  // A dialog the drawing update opened (PRO_NOTIFY_HOST_DIALOG_OPENED).
+  std::u16string creoDialogName;
 
   // The window chain.
   bool chainWaiting = false;  // a window was activated and its notification is awaited
@@ -47,13 +48,5 @@ struct RunState {
   int chainWindowOpened = 0;
 };
 RunState& runState();
-
-// Host notification numbers the run sets and unsets.
-constexpr int kNotifyCurrentModelChanged = 24;
-constexpr int kNotifyWindowActivated = 26;
-constexpr int kNotifyModelChanged = 29;
-constexpr int kNotifyModelRetrieved = 41;
-constexpr int kNotifyModelRetrievedAlso = 110;
-constexpr int kNotifyDialogOpened = 94;
 
 }  // namespace zam

@@ -121,8 +121,8 @@ void showProgress(bool withMaximum) {
 void unsetListRefreshNotifications() {
   // Model changes made by the run must not rebuild the model table; finishRun sets
   // these again.
-  for (int type : {kNotifyCurrentModelChanged, kNotifyModelRetrievedAlso, kNotifyModelRetrieved,
-                   kNotifyWindowActivated, kNotifyModelChanged})
+  for (int type : {PRO_NOTIFY_CURRENT_MODEL_CHANGED, PRO_NOTIFY_MODEL_RETRIEVED,
+                   PRO_NOTIFY_MODEL_CREATED, PRO_NOTIFY_WINDOW_ACTIVATED, PRO_NOTIFY_MODEL_CHANGED})
     ProNotificationUnset(type);
 }
 
@@ -323,14 +323,14 @@ void runDrawingUpdate(bool captureDialog) {
   if (captureDialog)
     // The host calls it with the dialog's name; the toolkit's callback type has no
     // parameters, so it is passed through the generic function-pointer type.
-    ProNotificationSet(kNotifyDialogOpened,
+    ProNotificationSet(PRO_NOTIFY_HOST_DIALOG_OPENED,
                        reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(&rememberDialogName)));
   for (const char* macro : kDrawingMacros) {
     ProMacroLoad(fromUtf8(macro).c_str());
     ProMacroExecute();
   }
   if (!captureDialog) return;
-  ProNotificationUnset(kNotifyDialogOpened);
+  ProNotificationUnset(PRO_NOTIFY_HOST_DIALOG_OPENED);
   if (!run.creoDialogName.empty()) {
     // The host runs it once the plug-in has returned control.
     const std::u16string press =

@@ -20,7 +20,7 @@ int footSectionIndex(int sectionCount);
 // The section at `index` of the loaded list; nullptr when there is none.
 XmlElement* sectionOfLoadedList(int index);
 
-// Unsets the model table's refresh notifications for the run (24, 110, 41, 26, 29).
+// Unsets the model table's refresh notifications for the run.
 void unsetListRefreshNotifications();
 // What the Start button does once its checks of the dialog passed, and what a run
 // that the host program starts does: unset the list refresh notifications, load the
@@ -42,7 +42,7 @@ void finishRun();
 // a dialog the host opens meanwhile is pressed once control is back with the host.
 void runDrawingUpdate(bool captureDialog);
 int clearCurrentWindow();
-// Callback of notification 94: remembers the dialog the host opened.
+// Callback of PRO_NOTIFY_HOST_DIALOG_OPENED: remembers the dialog the host opened.
 int rememberDialogName(const char* dialogName);
 
 // Sets the progress bar's value (and first its maximum) from the run state.

@@ -96,10 +96,10 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
 
   int noted = -1;
   ProWindowCurrentGet(&noted);
-  ProNotificationSet(kNotifyWindowActivated,
+  ProNotificationSet(PRO_NOTIFY_WINDOW_ACTIVATED,
                      reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(&continueRunInWindow)));
   if (ProWindowActivate(run.chainWindowId) != PRO_TK_NO_ERROR) {
-    ProNotificationUnset(kNotifyWindowActivated);
+    ProNotificationUnset(PRO_NOTIFY_WINDOW_ACTIVATED);
     return passOverUnopened("The model's window cannot be activated", name);
   }
   if (noted == run.chainWindowId) ProWindowRepaint(run.chainWindowId);
@@ -141,7 +141,7 @@ int continueRunInWindow() {
     return 0;
   }
   run.chainWaiting = false;
-  ProNotificationUnset(kNotifyWindowActivated);
+  ProNotificationUnset(PRO_NOTIFY_WINDOW_ACTIVATED);
   ProMdl model = nullptr;
   ProName name{};
   if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR && ProMdlNameGet(model, name) == PRO_TK_NO_ERROR)

@@ -10,7 +10,7 @@ namespace zam {
 int startWindowChain(const std::string& typeText);
 // Handles the row at the chain's position: opens its window and waits, or passes over it.
 void openNextModelWindow();
-// Callback of notification 26 (a window was activated); also called directly when
+// Callback of PRO_NOTIFY_WINDOW_ACTIVATED; also called directly when
 // the row's model is already the current model.
 int continueRunInWindow();
 

@@ -102,8 +102,6 @@ std::string getInstallRoot() {
   return root;
 }
 
-std::string getApplicationPath() { return hostFolder(ProToolkitApplExecPathGet); }
-
 void setStdOptions() {
   Settings& s = getSettings();
   showDebugTrace("<ZAM> read Environment Variable");

@@ -34,8 +34,6 @@ int getEnvironmentPath(std::string& output, size_t capacity, const std::string& 
 // The plug-in's installation root: its text folder without the last folder "text",
 // ending with a separator.
 std::string getInstallRoot();
-// The folder of the plug-in's library as the host reports it.
-std::string getApplicationPath();
 
 // Replaces each "%NAME%" of a configuration value (any spelling of the name) by that
 // environment variable.

@@ -212,27 +212,6 @@ CsvReport::CsvReport(std::u16string name) : reportName_(std::move(name)) {}
 
 CsvReport::~CsvReport() { closeReportStream(); }
 
-CsvReport::CsvReport(const CsvReport& other)
-    : utf8Charset(other.utf8Charset),
-      semicolonSeparator(other.semicolonSeparator),
-      fileNameColumn(other.fileNameColumn),
-      decimalComma(other.decimalComma),
-      rowPerModel(false),
-      headerPending(true),
-      overwriteFile(other.overwriteFile),
-      openWhenWritten(other.openWhenWritten),
-      winUnix(other.winUnix),
-      lastModelName_(other.lastModelName_),
-      lastModelExtension_(other.lastModelExtension_),
-      reportName_(other.reportName_),
-      filePath_(other.filePath_),
-      columnKeys_(other.columnKeys_),
-      columnTitles_(other.columnTitles_),
-      columnSlots_(other.columnSlots_),
-      slots_(other.slots_),
-      rows_(other.rows_),
-      currentRow_(other.currentRow_) {}
-
 CsvFieldOptions CsvReport::fieldOptions() const {
   return CsvFieldOptions{utf8Charset, semicolonSeparator, decimalComma};
 }
@@ -251,17 +230,13 @@ void CsvReport::writeField(std::u16string_view value) {
   lineStart_ = false;
 }
 
-void CsvReport::endLine() { handLineToFile(true); }
-
-// Ends the line in the buffer. The buffer goes to the file in blocks, and at once
-// when `flush` asks (a line written on its own, outside a whole report).
-void CsvReport::handLineToFile(bool flush) {
+// Ends the line in the buffer. The buffer goes to the file in blocks.
+void CsvReport::handLineToFile() {
   if (stream_) {
     pending_ += "\r\n";
-    if (flush || pending_.size() >= kPendingBytes) {
+    if (pending_.size() >= kPendingBytes) {
       std::fwrite(pending_.data(), 1, pending_.size(), stream_);
       pending_.clear();
-      if (flush) std::fflush(stream_);
     }
   }
   lineStart_ = true;
@@ -372,7 +347,7 @@ void CsvReport::writeRow(const Row& row) {
   };
   if (fileNameFirst()) writeField(valueAt(findSlot(kFileNameKey)));
   for (const int slot : columnSlots_) writeField(valueAt(slot));
-  handLineToFile(false);
+  handLineToFile();
 }
 
 bool CsvReport::writeCollected(bool clearHeaderPending) {
@@ -381,7 +356,7 @@ bool CsvReport::writeCollected(bool clearHeaderPending) {
   if (headerPending && overwriteFile) {
     if (fileNameFirst()) writeField(kFileNameKey);
     for (const auto& title : columnTitles_) writeField(title);
-    handLineToFile(false);
+    handLineToFile();
     if (clearHeaderPending) headerPending = false;
   }
   const int last = std::min(currentRow_, static_cast<int>(rows_.size()) - 1);

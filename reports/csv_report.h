@@ -40,9 +40,8 @@ class CsvReport {
   // A report without a name is called "FAILURE".
   explicit CsvReport(std::u16string name = u"FAILURE");
   ~CsvReport();
-  // A copy takes over name, path, switches, columns, rows and the last model; its
-  // stream is closed, row-per-model off and the header line pending again.
-  CsvReport(const CsvReport& other);
+  // A report owns its open stream.
+  CsvReport(const CsvReport&) = delete;
   CsvReport& operator=(const CsvReport&) = delete;
 
   void setReportFile(std::u16string_view path);
@@ -51,8 +50,6 @@ class CsvReport {
   // Closes the file; false (logged) when a write did not reach it.
   bool closeReportStream();
   void writeField(std::u16string_view value);
-  // Ends the line and hands it to the file.
-  void endLine();
   // A new key is appended with its title and the side file rewritten; a known key
   // changes nothing.
   void addColumn(std::u16string_view key, std::u16string_view title);
@@ -76,7 +73,6 @@ class CsvReport {
   int currentRow() const { return currentRow_; }
   // The cell of `key` in row `row`; nullopt when the row has none.
   std::optional<std::u16string> cell(int row, std::u16string_view key) const;
-  bool streamOpen() const { return stream_ != nullptr; }
 
   // Switches, set by the action that opens the report.
   bool utf8Charset = false;
@@ -105,7 +101,7 @@ class CsvReport {
   // Steps shared by writeReport and flushRows: open, header line when due, rows.
   bool writeCollected(bool clearHeaderPending);
   void writeRow(const Row& row);
-  void handLineToFile(bool flush);
+  void handLineToFile();
   std::string expectedHeaderLine() const;
 
   FILE* stream_ = nullptr;

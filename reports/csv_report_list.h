@@ -23,9 +23,6 @@ class CsvReportList {
   void newRowInAllReports();
   // Writes every report in list order, then empties the list.
   void writeAllReports();
-// Writes a report of its own (a list report outside the list) and destroys it.
-void writeAndReleaseReport(std::unique_ptr<CsvReport> report);
-  void flushAllReports();
 
   const std::vector<std::unique_ptr<CsvReport>>& reports() const { return reports_; }
   // Empties the list without writing (tests, unloading).
@@ -41,7 +38,5 @@ CsvReportList& getOpenReports();
 // What the runner calls: a new row in every open report; all written at the end.
 void newRowInAllReports();
 void writeAllReports();
-// Writes a report of its own (a list report outside the list) and destroys it.
-void writeAndReleaseReport(std::unique_ptr<CsvReport> report);
 
 }  // namespace zam

@@ -68,11 +68,11 @@ int mainDialogVisits() { return visits; }
 
 void setListRefreshNotifications() {
   if (getSettings().noProNotifications == 1) return;
-  ProNotificationSet(kNotifyCurrentModelChanged, &onCurrentModelChanged);
-  ProNotificationSet(kNotifyModelRetrievedAlso, &onModelRetrieveNotification);
-  ProNotificationSet(kNotifyModelRetrieved, &onModelRetrieveNotification);
-  ProNotificationSet(kNotifyWindowActivated, &onCurrentModelChanged);
-  ProNotificationSet(kNotifyModelChanged, &onModelNotification);
+  ProNotificationSet(PRO_NOTIFY_CURRENT_MODEL_CHANGED, &onCurrentModelChanged);
+  ProNotificationSet(PRO_NOTIFY_MODEL_RETRIEVED, &onModelRetrieveNotification);
+  ProNotificationSet(PRO_NOTIFY_MODEL_CREATED, &onModelRetrieveNotification);
+  ProNotificationSet(PRO_NOTIFY_WINDOW_ACTIVATED, &onCurrentModelChanged);
+  ProNotificationSet(PRO_NOTIFY_MODEL_CHANGED, &onModelNotification);
 }
 
 int createMainDialog() {

@@ -19,7 +19,8 @@ int mainDialogVisits();
 
 // Closes the dialog and its satellites (Cancel, the close box, the end of a run).
 void UsrCancelAction(char* dialog, char* component, ProAppData data);
-// The list-refresh notifications (24, 110, 41, 26, 29), unless switched off. The run
+// The list-refresh notifications (current model changed, model retrieved, model
+// created, window activated, model changed), unless switched off. The run
 // unsets them (unsetListRefreshNotifications, engine/runner.h).
 void setListRefreshNotifications();
 

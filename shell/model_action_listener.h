@@ -12,8 +12,6 @@ class modelactionlistener : public pfcModelActionListener {
   void OnAfterModelRetrieveAll(const pfcModelDescriptor_ptr& descriptor) override;
   void OnBeforeModelDisplay(const pfcModel_ptr& model) override;
 
-  bool retrieveAllSeen() const { return retrieveAll_; }
-
  private:
   bool retrieveAll_ = false;
   pfcModelDescriptor_ptr remembered_;

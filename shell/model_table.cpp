@@ -8,6 +8,7 @@
 #include "engine/applicability.h"
 #include "engine/extended_filters.h"
 #include "engine/packages.h"
+#include "engine/runner.h"
 #include "foundation/creo_message.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -288,8 +289,6 @@ ProError collectInstance(ProFaminstance* instance, ProError /*status*/, ProAppDa
 
 }  // namespace
 
-bool filterApplied() { return state().filterApplied; }
-
 int readFilterButtons() {
   TableState& t = state();
   for (int i = 0; i < 5; ++i) {
@@ -552,7 +551,7 @@ void loadActionListFilter(const std::string& listName) {
   t.listFilterTree = readXmlFile(fromUtf8(path));
   if (t.listFilterTree) {
     XmlElement* document = getChild(t.listFilterTree.get(), 0);
-    t.listFilter = document ? getChild(document, 2) : nullptr;
+    t.listFilter = document ? getChild(document, kListFilterSection) : nullptr;
   }
   if (getSettings().triggerKind == 0) {
     clearModelTable();

@@ -36,8 +36,6 @@ void loadActionListFilter(const std::string& listName);
 // filter, a file loads it; the table is rebuilt for `model`.
 void onFilterChosen(ProMdl model);
 void onGlobalFilterToggled(char* dialog, char* component, ProAppData data);
-// Whether a filter was evaluated for the last candidate row.
-bool filterApplied();
 
 // Pop-up menu of the table.
 void checkAllRows(char* dialog, char* component, ProAppData data);

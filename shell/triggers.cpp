@@ -177,29 +177,31 @@ void hangInTriggers() {
   if (configured(kKindAfterCreate)) {
     show("<ZAM> hang in trigger at new");
     if (confIsValid(conf(kKindAfterCreate))) {
-      ProNotificationUnset(kNotifyAtNewNamed);
-      ProNotificationSet(kNotifyAtNewNamed, asNotification(&onAtNewNamed));
-      setNotification(kNotifyAtNew, &onAtNew);
+      ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED_NAMED);
+      ProNotificationSet(PRO_NOTIFY_MODEL_CREATED_NAMED, asNotification(&onAtNewNamed));
+      setNotification(PRO_NOTIFY_MODEL_CREATED, &onAtNew);
     }
   }
   if (configured(kKindBeforeSave)) {
     show("<ZAM> hang in trigger before save");
-    if (confIsValid(conf(kKindBeforeSave))) setNotification(kNotifyBeforeSave, &onBeforeSave);
+    if (confIsValid(conf(kKindBeforeSave)))
+      setNotification(PRO_NOTIFY_BEFORE_MODEL_SAVE, &onBeforeSave);
   }
   if (configured(kKindAfterOccupy)) {
     show("<ZAM> hang in trigger after occupy");
     if (confIsValid(conf(kKindAfterOccupy)))
-      ProNotificationSet(kNotifyAfterOccupy, asNotification(&onAfterOccupy));
+      ProNotificationSet(PRO_NOTIFY_WINDOW_OCCUPIED, asNotification(&onAfterOccupy));
   }
   if (configured(kKindBeforeSolidRegenerate)) {
     show("<ZAM> hang in trigger before solid regen");
     if (confIsValid(conf(kKindBeforeSolidRegenerate)))
-      ProNotificationSet(kNotifyBeforeSolidRegenerate, asNotification(&onBeforeSolidRegenerate));
+      ProNotificationSet(PRO_NOTIFY_BEFORE_SOLID_REGENERATE,
+                         asNotification(&onBeforeSolidRegenerate));
   }
   if (configured(kKindBeforeErase)) {
     show("<ZAM> hang in trigger before erase");
     if (confIsValid(conf(kKindBeforeErase)))
-      ProNotificationSet(kNotifyBeforeErase, asNotification(&onBeforeErase));
+      ProNotificationSet(PRO_NOTIFY_BEFORE_MODEL_ERASE, asNotification(&onBeforeErase));
   }
 }
 
@@ -221,24 +223,24 @@ void hangOutTriggers() {
   }
   if (configured(kKindAfterCreate)) {
     show("<ZAM> hang out trigger at new");
-    ProNotificationUnset(kNotifyAtNewNamed);
-    ProNotificationUnset(kNotifyAtNew);
+    ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED_NAMED);
+    ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED);
   }
   if (configured(kKindBeforeSave)) {
     show("<ZAM> hang out trigger before save");
-    ProNotificationUnset(kNotifyBeforeSave);
+    ProNotificationUnset(PRO_NOTIFY_BEFORE_MODEL_SAVE);
   }
   if (configured(kKindAfterOccupy)) {
     show("<ZAM> hang out trigger occupy post");
-    ProNotificationUnset(kNotifyAfterOccupy);
+    ProNotificationUnset(PRO_NOTIFY_WINDOW_OCCUPIED);
   }
   if (configured(kKindBeforeSolidRegenerate)) {
     show("<ZAM> hang out trigger before regeneration");
-    ProNotificationUnset(kNotifyBeforeSolidRegenerate);
+    ProNotificationUnset(PRO_NOTIFY_BEFORE_SOLID_REGENERATE);
   }
   if (configured(kKindBeforeErase)) {
     show("<ZAM> hang out trigger before erase");
-    ProNotificationUnset(kNotifyBeforeErase);
+    ProNotificationUnset(PRO_NOTIFY_BEFORE_MODEL_ERASE);
   }
 }
 

@@ -20,14 +20,6 @@ enum TriggerKind {
   kKindBeforeErase = 7,
 };
 
-// Host notification numbers of the events.
-constexpr int kNotifyBeforeErase = 9;
-constexpr int kNotifyBeforeSolidRegenerate = 21;
-constexpr int kNotifyAtNew = 41;
-constexpr int kNotifyAfterOccupy = 90;
-constexpr int kNotifyAtNewNamed = 100;
-constexpr int kNotifyBeforeSave = 103;
-
 // The index of a kind's configuration in the Settings' trigger arrays; -1 for kind 5
 // and none, which have no configuration.
 int triggerConfigIndex(int kind);

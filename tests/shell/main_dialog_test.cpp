@@ -29,7 +29,9 @@
 namespace {
 
 constexpr const char* kDialog = "velmorrunner";
-constexpr int kRefreshNotifications[] = {24, 26, 29, 41, 110};
+constexpr int kRefreshNotifications[] = {
+    PRO_NOTIFY_CURRENT_MODEL_CHANGED, PRO_NOTIFY_WINDOW_ACTIVATED, PRO_NOTIFY_MODEL_CHANGED,
+    PRO_NOTIFY_MODEL_CREATED, PRO_NOTIFY_MODEL_RETRIEVED};
 
 int tableFills = 0;
 int countingFill(ProMdl) {

@@ -90,19 +90,22 @@ class TriggerTest : public zamtest::HostTest {
 void fire(int kind, host::Model* model) {
   host::session().currentModel = model;
   switch (kind) {
-    case zam::kKindAfterCreate: host::fireNotification(zam::kNotifyAtNew); break;
-    case zam::kKindBeforeSave: host::fireNotification(zam::kNotifyBeforeSave); break;
+    case zam::kKindAfterCreate: host::fireNotification(PRO_NOTIFY_MODEL_CREATED); break;
+    case zam::kKindBeforeSave: host::fireNotification(PRO_NOTIFY_BEFORE_MODEL_SAVE); break;
     case zam::kKindAfterOccupy: {
       int window = -1;
       ProObjectwindowMdlnameCreate(model->name.c_str(), static_cast<ProMdlType>(model->type), &window);
-      auto callback = reinterpret_cast<int (*)(int)>(host::session().notifications.at(zam::kNotifyAfterOccupy));
+      auto callback = reinterpret_cast<int (*)(int)>(
+          host::session().notifications.at(PRO_NOTIFY_WINDOW_OCCUPIED));
       callback(window);
       break;
     }
     case zam::kKindBeforeSolidRegenerate:
-      host::fireModelNotification(zam::kNotifyBeforeSolidRegenerate, model);
+      host::fireModelNotification(PRO_NOTIFY_BEFORE_SOLID_REGENERATE, model);
       break;
-    case zam::kKindBeforeErase: host::fireModelNotification(zam::kNotifyBeforeErase, model); break;
+    case zam::kKindBeforeErase:
+      host::fireModelNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, model);
+      break;
     case zam::kKindAfterOpen: zam::runAfterOpenTrigger(reinterpret_cast<ProMdl>(model)); break;
   }
 }
@@ -168,15 +171,15 @@ TEST_F(TriggerTest, HangInRegistersOnlyConfiguredKindsWithWellFormedConf) {
   configure(zam::kKindAfterOpen, u"Alpha Check", u"bad");
   zam::hangInTriggers();
   const auto& n = host::session().notifications;
-  EXPECT_TRUE(n.count(zam::kNotifyBeforeSave));
-  EXPECT_FALSE(n.count(zam::kNotifyBeforeErase));
-  EXPECT_FALSE(n.count(zam::kNotifyAfterOccupy));
-  EXPECT_FALSE(n.count(zam::kNotifyAtNew));
+  EXPECT_TRUE(n.count(PRO_NOTIFY_BEFORE_MODEL_SAVE));
+  EXPECT_FALSE(n.count(PRO_NOTIFY_BEFORE_MODEL_ERASE));
+  EXPECT_FALSE(n.count(PRO_NOTIFY_WINDOW_OCCUPIED));
+  EXPECT_FALSE(n.count(PRO_NOTIFY_MODEL_CREATED));
   // The after-open conf is not examined at hang-in: its listener is registered.
   EXPECT_EQ(host::session().modelListeners.size(), 1u);
   EXPECT_EQ(countShown("<ZAM> Failure while hang in because config length isn't 5 times 0 or 1"), 3);
   zam::hangOutTriggers();
-  EXPECT_FALSE(n.count(zam::kNotifyBeforeSave));
+  EXPECT_FALSE(n.count(PRO_NOTIFY_BEFORE_MODEL_SAVE));
   EXPECT_TRUE(host::session().modelListeners.empty());
   EXPECT_TRUE(shown("<ZAM> hang out trigger before save"));
 }
@@ -214,13 +217,13 @@ TEST_F(TriggerTest, AnEventForAModelThatIsNotCurrentIsRefusedAtStart) {
   zam::hangInTriggers();
   host::session().currentModel = assembly_;
   host::session().graphics = false;
-  host::fireModelNotification(zam::kNotifyBeforeErase, part_);
+  host::fireModelNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, part_);
   EXPECT_TRUE(shown("<ZAM> Model that should worked is not current model"));
   EXPECT_EQ(zam::getSettings().triggerKind, 0);
   EXPECT_FALSE(zam::isMainDialogOpen());
   // The next event runs.
   host::session().messageArea.clear();
-  host::fireModelNotification(zam::kNotifyBeforeErase, assembly_);
+  host::fireModelNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, assembly_);
   EXPECT_TRUE(shown("<ZAM> end trigger before erase"));
   EXPECT_NE(log().find("work now on TOP.ASM"), std::string::npos);
 }
@@ -231,7 +234,7 @@ TEST_F(TriggerTest, ATriggerCannotStartInsideARun) {
   configure(zam::kKindBeforeSave, u"Alpha Save", u"11111");
   zam::hangInTriggers();
   host::session().currentModel = part_;
-  host::fireNotification(zam::kNotifyBeforeSave);
+  host::fireNotification(PRO_NOTIFY_BEFORE_MODEL_SAVE);
   EXPECT_EQ(countShown("<ZAM> start trigger before save"), 1);
   EXPECT_EQ(countShown("<ZAM> Already inside a trigger -> break new one"), 1);
   EXPECT_NE(log().find("A trigger event was refused: a run is already under way"), std::string::npos)

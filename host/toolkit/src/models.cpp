@@ -99,9 +99,9 @@ ProError ProMdlSave(ProMdl model) {
   HOST_CALL("ProMdlSave");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
-  // Notification 103 (before save) hears of it first; a handler may change the model,
+  // The before-save notification hears of it first; a handler may change the model,
   // or erase it, before it is written.
-  host::fireNotification(103);
+  host::fireNotification(PRO_NOTIFY_BEFORE_MODEL_SAVE);
   if (!modelOf(model)) return PRO_TK_BAD_INPUTS;
   const std::string folder = m->originFolder.empty() ? workingFolder() : m->originFolder;
   host::ModelFileError error;
@@ -116,8 +116,8 @@ ProError ProMdlErase(ProMdl model) {
   HOST_CALL("ProMdlErase");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
-  // Notification 9 (before erase) hears of it while the model is still there.
-  host::fireModelNotification(9, m);
+  // The before-erase notification hears of it while the model is still there.
+  host::fireModelNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, m);
   if (!modelOf(model)) return PRO_TK_NO_ERROR;
   session().removeModel(m);
   return PRO_TK_NO_ERROR;

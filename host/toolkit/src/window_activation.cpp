@@ -27,7 +27,7 @@ namespace host {
 // delivered, so a callback set or unset in between is the one that counts.
 void queueWindowActivated() {
   session().pendingEvents.push_back([] {
-    auto it = session().notifications.find(kNotifyWindowActivated);
+    auto it = session().notifications.find(PRO_NOTIFY_WINDOW_ACTIVATED);
     if (it == session().notifications.end()) return;
     reinterpret_cast<ProFunction>(it->second)();
   });

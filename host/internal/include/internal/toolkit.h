@@ -33,7 +33,7 @@ inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
   out[n] = 0;
 }
 
-// Queues the report of a window activation for the next pump (notification 26).
+// Queues the report of a window activation for the next pump (PRO_NOTIFY_WINDOW_ACTIVATED).
 void queueWindowActivated();
 // The content entry of a dimension item (dimensions.cpp); nullptr when there is none.
 const nlohmann::json* dimensionOf(const ProModelitem* item);

@@ -30,9 +30,6 @@ struct Window {
   int repaints = 0;
 };
 
-// Notification numbers the host fires by itself.
-constexpr int kNotifyWindowActivated = 26;  // after ProWindowActivate, on the next pump
-
 // A file that an export or picture call wrote, with what the caller asked for.
 struct ExportRecord {
   std::string function;      // the toolkit call, e.g. "ProIntf3DFileWrite"

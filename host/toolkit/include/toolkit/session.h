@@ -47,7 +47,7 @@ ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action,
 
 // Windows. Without graphics, activating window 0 answers PRO_TK_BAD_CONTEXT.
 // Activating makes the window current at once and reports the activation later:
-// once control is back with the host, notification 26 (when set) is called.
+// once control is back with the host, PRO_NOTIFY_WINDOW_ACTIVATED (when set) is called.
 ProError ProWindowActivate(int windowId);
 // Makes a window current without activating it (no notification).
 ProError ProWindowCurrentSet(int windowId);
@@ -90,6 +90,22 @@ ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void* a,
 
 ProError ProMacroLoad(const ProCharW* macro);
 ProError ProMacroExecute(void);
+
+// The notification numbers in use, with the arguments the host passes to the callback.
+// PRO_FEATURE_REGEN_FAILURE (42) is in toolkit/regeneration.h.
+typedef enum {
+  PRO_NOTIFY_BEFORE_MODEL_ERASE = 9,         // (ProMdl model)
+  PRO_NOTIFY_BEFORE_SOLID_REGENERATE = 21,   // (ProMdl solid)
+  PRO_NOTIFY_CURRENT_MODEL_CHANGED = 24,     // ()
+  PRO_NOTIFY_WINDOW_ACTIVATED = 26,          // (), once control is back with the host
+  PRO_NOTIFY_MODEL_CHANGED = 29,             // ()
+  PRO_NOTIFY_MODEL_CREATED = 41,             // ()
+  PRO_NOTIFY_WINDOW_OCCUPIED = 90,           // (int windowId): a model was put into it
+  PRO_NOTIFY_HOST_DIALOG_OPENED = 94,        // (const char* dialogName)
+  PRO_NOTIFY_MODEL_CREATED_NAMED = 100,      // (record with the new model's name and type)
+  PRO_NOTIFY_BEFORE_MODEL_SAVE = 103,        // ()
+  PRO_NOTIFY_MODEL_RETRIEVED = 110,          // ()
+} ProNotificationNumber;
 
 // One callback per notification number; setting one replaces the earlier one.
 typedef ProError (*ProFunction)();
