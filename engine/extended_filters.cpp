@@ -6,6 +6,21 @@
 
 namespace zam {
 
+FilterVisitContext& filterVisitContext() {
+  static FilterVisitContext context;
+  return context;
+}
+
+void setFilterConditionElement(XmlElement* element) {
+  filterVisitContext().conditionElement = element;
+}
+
+int takeFilterMatchFlag() {
+  const int flag = filterVisitContext().matchFlag;
+  filterVisitContext().matchFlag = 0;
+  return flag;
+}
+
 int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlElement* condition,
                                 std::u16string_view type, ProMdl model) {
   for (const auto& row : table) {

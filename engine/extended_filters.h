@@ -24,6 +24,26 @@ struct ConditionTableRow {
 // The installed conditions (engine_tables.h) are compared in table order; a row with
 // neither function has no condition built yet and counts as unknown.
 
+// State that a condition shares with the callbacks of its host visits. Each condition
+// sets the fields it uses right before its visit; the values stay until overwritten.
+struct FilterVisitContext {
+  XmlElement* conditionElement = nullptr;
+  int matchFlag = 0;  // -1 no matching name seen, 0 not matched, 1 matched
+  ProMdl conditionModel = nullptr;
+  std::u16string parameterNamePattern;  // at most 259 characters
+  std::u16string parameterValue;        // at most 259 characters
+  std::u16string dimensionTextPattern;
+  ProMdl dimensionDrawing = nullptr;
+  int foundItemId = 0;
+  std::u16string instanceNamePattern;  // at most 259 characters
+  int instanceCheckLevel = 1;
+};
+
+FilterVisitContext& filterVisitContext();
+void setFilterConditionElement(XmlElement* element);
+// Returns the match flag and resets it to 0.
+int takeFilterMatchFlag();
+
 // 0 when the filter groups ("filter" or "root" children of `element`) pass, 2 when
 // they fail. Writes no lines of its own.
 int evaluateExtendedFilters(XmlElement* element, ProMdl model);

@@ -54,6 +54,10 @@ void CsvReportList::writeAllReports() {
   reports_.clear();
 }
 
+void CsvReportList::flushAllReports() {
+  for (auto& report : reports_) report->flushRows();
+}
+
 CsvReportList& getOpenReports() {
   static CsvReportList list;
   return list;
@@ -61,5 +65,9 @@ CsvReportList& getOpenReports() {
 
 void newRowInAllReports() { getOpenReports().newRowInAllReports(); }
 void writeAllReports() { getOpenReports().writeAllReports(); }
+
+void writeAndReleaseReport(std::unique_ptr<CsvReport> report) {
+  if (report) report->writeReport();
+}
 
 }  // namespace zam

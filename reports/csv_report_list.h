@@ -23,6 +23,8 @@ class CsvReportList {
   void newRowInAllReports();
   // Writes every report in list order, then empties the list.
   void writeAllReports();
+  // Hands every report's completed rows to its file, in list order.
+  void flushAllReports();
 
   const std::vector<std::unique_ptr<CsvReport>>& reports() const { return reports_; }
   // Empties the list without writing (tests, unloading).
@@ -38,5 +40,7 @@ CsvReportList& getOpenReports();
 // What the runner calls: a new row in every open report; all written at the end.
 void newRowInAllReports();
 void writeAllReports();
+// Writes a report of its own (a list report outside the list) and destroys it.
+void writeAndReleaseReport(std::unique_ptr<CsvReport> report);
 
 }  // namespace zam

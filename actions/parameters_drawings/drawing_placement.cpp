@@ -180,4 +180,9 @@ bool itemMatchesPosition(const XmlElement* action, int slot, ProDrawing drawing,
   return withinPositionTolerance(x, y, wantedX, wantedY);
 }
 
+DrawingSearchState& drawingSearchState() {
+  static DrawingSearchState state;
+  return state;
+}
+
 }  // namespace zam

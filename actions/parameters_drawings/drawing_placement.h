@@ -75,4 +75,18 @@ enum class LocationLog { kTable, kAnnotation };
 bool itemMatchesPosition(const XmlElement* action, int slot, ProDrawing drawing, int itemSheet,
                          const ProPoint3d location, LocationLog log);
 
+// The search state that the visits of symbol instances and notes read: the handler sets
+// it right before every visit it starts.
+struct DrawingSearchState {
+  ProDrawing drawing = nullptr;
+  int sheet = 0;
+  int slot = 0;
+  int mode = 0;  // kSearchMove, kSearchDelete, kSearchChangeGroup
+};
+constexpr int kSearchMove = 0;
+constexpr int kSearchDelete = 1;
+constexpr int kSearchChangeGroup = 2;
+
+DrawingSearchState& drawingSearchState();
+
 }  // namespace zam

@@ -159,6 +159,12 @@ TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndCountsAsTrue) {
   EXPECT_EQ(runLogLines(), std::vector<std::string>(2, "2(ERR)  0  -  - Filter not found: noSuchCondition"));
 }
 
+TEST_F(ExtendedFilterTest, TheMatchFlagIsTakenOnce) {
+  zam::filterVisitContext().matchFlag = 1;
+  EXPECT_EQ(zam::takeFilterMatchFlag(), 1);
+  EXPECT_EQ(zam::takeFilterMatchFlag(), 0);
+}
+
 class ActionFrameTest : public zamtest::LoggedTest {};
 
 TEST_F(ActionFrameTest, VersionAndFilterRefusalsComeBeforeTheWork) {
