@@ -1,8 +1,11 @@
 // Unpacking a package archive into its folder in the temporary folder.
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "engine/packages.h"
 #include "foundation/creo_message.h"
@@ -72,26 +75,102 @@ zip_t* openCheckedArchive(const std::string& path) {
   return archive;
 }
 
-bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
-  zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  if (!entry) return false;
-  FILE* out = sys::openFile(target, "wb");
-  bool ok = out != nullptr;
-  char buffer[65536];
-  while (ok) {
-    const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    ok = std::fwrite(buffer, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+// Entries below this size are not held to the ratio: a small file of repeated bytes
+// compresses far better than any limit would allow, and cannot fill a disk.
+constexpr int64_t kRatioCheckedFromBytes = int64_t{1} << 20;
+
+// Why an archive is refused; empty while it is acceptable.
+struct Unpacking {
+  const Settings& limits;
+  int64_t written = 0;
+  std::string refusal;
+  // Entry names written so far (with '/'), relative to the staging folder.
+  std::vector<std::string> names;
+};
+
+// Refuses an archive by what its headers declare, before anything is written.
+std::string declaredLimitsRefusal(zip_t* archive, const Settings& s) {
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count > s.packageMaxEntries)
+    return "it holds " + std::to_string(count) + " entries, more than the limit of " +
+           std::to_string(s.packageMaxEntries);
+  int64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+    if (!(stat.valid & ZIP_STAT_SIZE)) continue;
+    const auto size = static_cast<int64_t>(std::min<zip_uint64_t>(stat.size, INT64_MAX / 2));
+    total += size;
+    if (total > s.packageMaxBytes)
+      return "it unpacks to more than the limit of " + std::to_string(s.packageMaxBytes) +
+             " bytes";
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && size >= kRatioCheckedFromBytes &&
+        size / std::max<int64_t>(1, static_cast<int64_t>(stat.comp_size)) > s.packageMaxRatio)
+      return "the entry " + std::string(stat.name ? stat.name : "") + " is compressed more than " +
+             std::to_string(s.packageMaxRatio) + " to 1";
   }
-  zip_fclose(entry);
-  if (out && std::fclose(out) != 0) ok = false;
-  return ok;
+  return {};
 }
 
-void unpackEntries(zip_t* archive, const std::string& folder) {
+// Writes one entry under a temporary name and renames it into place only once it was
+// read whole, its checksum matched and it stayed within its declared size and the
+// package's limits; otherwise the temporary file goes and the refusal says why.
+void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& target,
+                  Unpacking& u) {
+  const std::string name = stat.name;
+  zip_file_t* entry = zip_fopen_index(archive, stat.index, 0);
+  if (!entry) {
+    u.refusal = "the entry " + name + " cannot be read";
+    return;
+  }
+  const std::string partial = target + ".zampart";
+  FILE* out = sys::openFile(partial, "wb");
+  bool ok = out != nullptr;
+  if (!ok) u.refusal = "the file " + partial + " cannot be written";
+  const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+  zip_uint64_t read = 0;
+  std::vector<char> buffer(65536);
+  while (ok) {
+    const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+    if (n < 0) {
+      // An inflate error or a checksum that does not match the data.
+      u.refusal = "the entry " + name + " is damaged (" + zip_file_strerror(entry) + ")";
+      ok = false;
+    }
+    if (n <= 0) break;
+    read += static_cast<zip_uint64_t>(n);
+    u.written += n;
+    if (read > declared) {
+      u.refusal = "the entry " + name + " yields more bytes than its header declares";
+      ok = false;
+    } else if (u.written > u.limits.packageMaxBytes) {
+      u.refusal = "it unpacks to more than the limit of " +
+                  std::to_string(u.limits.packageMaxBytes) + " bytes";
+      ok = false;
+    } else if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+      u.refusal = "the file " + target + " cannot be written";
+      ok = false;
+    }
+  }
+  zip_fclose(entry);
+  if (out && std::fclose(out) != 0 && ok) {
+    u.refusal = "the file " + target + " cannot be written";
+    ok = false;
+  }
+  if (ok && read < declared) {
+    u.refusal = "the entry " + name + " ends before its declared size";
+    ok = false;
+  }
+  if (ok && !sys::renameFile(partial, target)) {
+    u.refusal = "the file " + target + " cannot be written";
+    ok = false;
+  }
+  if (!ok) sys::removeFile(partial);
+}
+
+void unpackEntries(zip_t* archive, const std::string& folder, Unpacking& u) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  for (zip_int64_t i = 0; i < count && u.refusal.empty(); ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t stat;
     if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
@@ -109,11 +188,34 @@ void unpackEntries(zip_t* archive, const std::string& folder) {
     const std::string target = folder + name;
     const size_t slash = target.find_last_of('/');
     createFolders(target.substr(0, slash + 1));
-    if (!extractEntry(archive, index, target)) {
-      showCreoMessage("failure while extract file", 0);
-      showCreoMessage(target, 0);
+    extractEntry(archive, stat, target, u);
+    if (u.refusal.empty()) u.names.push_back(name);
+  }
+}
+
+// Moves what was unpacked into `staging` to `folder`: the whole folder when the old one
+// may be removed, else file by file over what is there.
+bool moveIntoPlace(const std::string& staging, const std::string& folder, bool replaceFolder,
+                   const std::vector<std::string>& names) {
+  if (replaceFolder) {
+    if (sys::isDirectory(folder) && !sys::removeTree(folder))
+      writeLogLineNarrow("The old package folder could not be removed: " + folder, LOG_WARNING);
+    if (!sys::isDirectory(folder)) {
+      std::string from = staging, to = folder;
+      from.pop_back();
+      to.pop_back();
+      if (sys::renameFile(from, to)) return true;
     }
   }
+  if (!createFolders(folder)) return false;
+  bool moved = true;
+  for (const std::string& name : names) {
+    const std::string target = folder + name;
+    createFolders(target.substr(0, target.find_last_of('/') + 1));
+    moved &= sys::renameFile(staging + name, target);
+  }
+  sys::removeTree(staging);
+  return moved;
 }
 
 }  // namespace
@@ -176,24 +278,42 @@ void extractPackage(const std::string& archiveName, int depth) {
   zip_t* archive = openCheckedArchive(archivePath);
   if (!archive) return;
 
-  // Only a folder below the temporary folder is ever removed: it is rebuilt from the
-  // archive, whereas anything else may hold what nobody can rebuild.
-  if (sys::isDirectory(folder)) {
-    if (liesInside(folder, s.tempFolder)) {
-      if (!sys::removeTree(folder))
-        writeLogLineNarrow("The old package folder could not be removed: " + folder, LOG_WARNING);
-    } else {
-      writeLogLineNarrow("The package folder is not inside the temporary folder and is not removed: " +
-                             folder, LOG_WARNING);
+  // A package beyond the limits is refused before anything is written, and is not
+  // tried again: another attempt would unpack the same bytes.
+  Unpacking u{s, 0, {}, {}};
+  u.refusal = declaredLimitsRefusal(archive, s);
+  // Unpacked beside the old folder first, so that a package refused half way leaves
+  // the package unpacked before as it was, and nothing of its own behind.
+  std::string staging = folder;
+  if (!staging.empty() && staging.back() == '/') staging.pop_back();
+  staging += ".zamunpack/";
+  if (u.refusal.empty()) {
+    sys::removeTree(staging);
+    if (!createFolders(staging)) {
+      showCreoMessage("Can't create folder", 0);
+      zip_discard(archive);
+      return;
     }
+    unpackEntries(archive, staging, u);
   }
-  if (!createFolders(folder)) {
-    showCreoMessage("Can't create folder", 0);
-    zip_discard(archive);
+  zip_discard(archive);
+  if (!u.refusal.empty()) {
+    sys::removeTree(staging);
+    showCreoMessage("failure while extract file", 0);
+    writeLogLineNarrow("Package " + archivePath + " refused: " + u.refusal, LOG_ERROR);
     return;
   }
-  unpackEntries(archive, folder);
-  zip_discard(archive);
+
+  // Only a folder below the temporary folder is ever removed: it is rebuilt from the
+  // archive, whereas anything else may hold what nobody can rebuild.
+  const bool replaceFolder = liesInside(folder, s.tempFolder);
+  if (sys::isDirectory(folder) && !replaceFolder)
+    writeLogLineNarrow("The package folder is not inside the temporary folder and is not removed: " +
+                           folder, LOG_WARNING);
+  if (!moveIntoPlace(staging, folder, replaceFolder, u.names)) {
+    showCreoMessage("Can't create folder", 0);
+    return;
+  }
 
   if (anyRequiredFileMissing(folder) && depth < kMaxUnpackRetries) {
     showCreoMessage("ZAM: FAILURE WHILE EXTRACT ZPK FILE, TRY AGAIN.", 0);

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "foundation/creo_message.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
+#include "foundation/settings.h"
 #include "foundation/text.h"
 #include "foundation/user_variables.h"
 #include "system/environment.h"
@@ -36,16 +38,17 @@ std::string withCrLf(std::string_view text) {
 }
 
 // Words of an argument text for a program started without a command interpreter:
-// split at blanks, double quotes group.
-std::vector<std::string> argumentWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
+// split at blanks, double quotes group. Split as the list wrote them, before any value
+// is put in, so that a value with blanks stays one argument.
+std::vector<std::u16string> argumentWords(std::u16string_view text) {
+  std::vector<std::u16string> words;
+  std::u16string word;
   bool quoted = false, any = false;
-  for (char c : text) {
-    if (c == '"') {
+  for (char16_t c : text) {
+    if (c == u'"') {
       quoted = !quoted;
       any = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
+    } else if ((c == u' ' || c == u'\t') && !quoted) {
       if (any) words.push_back(std::move(word));
       word.clear();
       any = false;
@@ -112,9 +115,14 @@ int runMSDOScommand(ActionContext& c) {
     const std::u16string line = cutText(command + u" " + arguments, kCommandCapacity - 1);
     info(line);
     if (line.size() > 255) writeLogLine(u"Path length maximum of 255 exceeded", LOG_ERROR);
-    const sys::ProcessResult result = sys::runCommandLine(toUtf8(line), true);
+    const sys::ProcessResult result =
+        sys::runCommandLine(toUtf8(line), true, getSettings().commandTimeoutSeconds);
     if (!result.started)
       writeLogLine(u"The command could not be started", LOG_ERROR);
+    else if (result.timedOut)
+      writeLogLine(format("The command did not end within %d seconds and was stopped",
+                          getSettings().commandTimeoutSeconds),
+                   LOG_ERROR);
     else if (result.exitCode != 0)
       writeLogLine(format("The command ended with exit code %d", result.exitCode), LOG_ERROR);
   } else {
@@ -122,8 +130,13 @@ int runMSDOScommand(ActionContext& c) {
     // values is read by a command interpreter.
     const std::u16string command =
         substitutePathText(c.attribute(u"cmd"), c.model, kCommandCapacity);
-    const std::u16string arguments =
-        args ? substituteText(args->value, c.model, kCommandCapacity) : std::u16string();
+    std::vector<std::string> words;
+    std::u16string arguments;
+    for (const std::u16string& word : argumentWords(args ? std::u16string_view(args->value) : std::u16string_view())) {
+      const std::u16string value = substituteText(word, c.model, kCommandCapacity);
+      arguments += (arguments.empty() ? u"" : u" ") + value;
+      words.push_back(toUtf8(value));
+    }
     info(command);
     info(arguments);
     info(command);
@@ -136,14 +149,16 @@ int runMSDOScommand(ActionContext& c) {
                                : ::access(program.c_str(), X_OK) == 0 && !sys::isDirectory(program);
     if (!isProgram) {
       sys::openWithProgram(program);
-    } else if (!sys::startProcess(program, argumentWords(toUtf8(arguments)), false).started) {
+    } else if (!sys::startProcess(program, words, false).started) {
       writeLogLine(u"The command could not be started", LOG_ERROR);
     }
   }
   markChanged(1);
-  for (int seconds = attributeNumber(c.attribute(u"waitafter")); seconds > 0;
-       --seconds)
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The wait after the command is held to the same limit as the command itself, so a
+  // list cannot stop the host for longer than any command may.
+  const int waitAfter =
+      std::min(attributeNumber(c.attribute(u"waitafter")), getSettings().commandTimeoutSeconds);
+  if (waitAfter > 0) std::this_thread::sleep_for(std::chrono::seconds(waitAfter));
   writeLogIndentedMessage(msg::kRunShellCommand, LOG_INFO, 1);
   return kActionDone;
 }

@@ -203,6 +203,24 @@ const ConfigKey kConfigKeys[] = {
      [](Settings& s, const std::string& v) { s.writeWelcomeMessage = configNumberValue(v); }},
     {"zam_log_as_tree", "logType", true,
      [](Settings& s, const std::string& v) { s.logAsTree = configNumberValue(v); }},
+    // Limits: a value that is no positive number keeps the default, so a typing error
+    // can neither switch a limit off nor make every package or command fail.
+    {"zam_zpk_max_mb", nullptr, false,
+     [](Settings& s, const std::string& v) {
+       if (const int n = configNumberValue(v); n > 0) s.packageMaxBytes = int64_t{n} << 20;
+     }},
+    {"zam_zpk_max_entries", nullptr, false,
+     [](Settings& s, const std::string& v) {
+       if (const int n = configNumberValue(v); n > 0) s.packageMaxEntries = n;
+     }},
+    {"zam_zpk_max_ratio", nullptr, false,
+     [](Settings& s, const std::string& v) {
+       if (const int n = configNumberValue(v); n > 0) s.packageMaxRatio = n;
+     }},
+    {"zam_command_timeout", nullptr, false,
+     [](Settings& s, const std::string& v) {
+       if (const int n = configNumberValue(v); n > 0) s.commandTimeoutSeconds = n;
+     }},
 };
 
 bool matches(const ConfigKey& row, std::string_view key) {

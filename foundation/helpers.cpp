@@ -3,6 +3,8 @@
 #include <array>
 
 #include "foundation/creo_message.h"
+#include "foundation/runlog.h"
+#include "foundation/text.h"
 #include "foundation/settings.h"
 #include "system/process.h"
 
@@ -54,9 +56,15 @@ std::string copySubstring(std::string_view text, size_t start, size_t length) {
 int runHidden(std::string_view commandLine) {
   showCreoMessage(commandLine, 5);
   // A command line is meant for a command interpreter; nothing is shown of it.
-  const sys::ProcessResult result = sys::runCommandLine(std::string(commandLine), true);
+  const int limit = getSettings().commandTimeoutSeconds;
+  const sys::ProcessResult result = sys::runCommandLine(std::string(commandLine), true, limit);
   if (!result.started) {
     showCreoMessage(std::string_view("<ZAM> Failure while opening process"), 0);
+    return 1;
+  }
+  if (result.timedOut) {
+    writeLogLine(format("The command did not end within %d seconds and was stopped", limit),
+                 LOG_ERROR);
     return 1;
   }
   return 0;

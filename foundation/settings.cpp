@@ -20,6 +20,10 @@ void setDefaultSettings(Settings& s) {
   s.logFileName = kDefaultLogFileName;
   s.extractionFolder.clear();
   s.extractionSwitches = {true, true};
+  s.packageMaxBytes = kDefaultPackageMaxBytes;
+  s.packageMaxEntries = kDefaultPackageMaxEntries;
+  s.packageMaxRatio = kDefaultPackageMaxRatio;
+  s.commandTimeoutSeconds = kDefaultCommandTimeoutSeconds;
   s.modelCheckRan = false;
   s.creoVersionText.clear();
   s.creoBuild.clear();

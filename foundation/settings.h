@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zam {
@@ -104,6 +105,14 @@ struct Settings {
   bool checkModifyable;
   std::u16string rememberedModelExtension;
   std::u16string rememberedModelName;
+  // Limits of what a package may unpack to (zam_zpk_max_mb, zam_zpk_max_entries,
+  // zam_zpk_max_ratio): an archive a few kilobytes long can otherwise fill the disk.
+  int64_t packageMaxBytes;
+  int packageMaxEntries;
+  int packageMaxRatio;
+  // Seconds any process the plug-in waits for may run before its process group is
+  // killed (zam_command_timeout).
+  int commandTimeoutSeconds;
 };
 
 // The record, constructed with its defaults on first use.
@@ -117,6 +126,10 @@ inline constexpr const char* kDefaultPackageFolder = "/opt/zam/zpktemp/";
 inline constexpr const char* kDefaultBinFolder = "/opt/zam/bin/";
 inline constexpr const char* kDefaultTempFolder = "/tmp/zam/tmp2/";
 inline constexpr const char* kDefaultConfigurationFolder = "/opt/zam/conf/";
+inline constexpr int64_t kDefaultPackageMaxBytes = int64_t{256} << 20;
+inline constexpr int kDefaultPackageMaxEntries = 10000;
+inline constexpr int kDefaultPackageMaxRatio = 200;
+inline constexpr int kDefaultCommandTimeoutSeconds = 600;
 inline constexpr const char16_t* kDefaultLogFileName = u"/tmp/zam/log.txt";
 
 }  // namespace zam

@@ -124,8 +124,13 @@ int prepareTableFile(std::u16string& output, ProMdl /*model*/, std::u16string_vi
   writeLogIndented(fromUtf8(cutText(commandLine, kCommandLineChars)), LOG_INFO, 1);
   // The input and target paths go to the converter as two arguments of their own;
   // no command interpreter sees them.
-  const sys::ProcessResult run = sys::startProcess(kScriptHost, {script, inputPath, target}, true);
-  if (!run.started || run.exitCode != 0 || !readable(target)) {
+  const int limit = getSettings().commandTimeoutSeconds;
+  const sys::ProcessResult run =
+      sys::startProcess(kScriptHost, {script, inputPath, target}, true, limit);
+  if (run.timedOut)
+    writeLogLine(format("The Excel converter did not end within %d seconds and was stopped", limit),
+                 LOG_ERROR);
+  if (!run.started || run.timedOut || run.exitCode != 0 || !readable(target)) {
     sys::removeFile(target);
     return -1;
   }

@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <zip.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "engine/packages.h"
@@ -35,6 +38,33 @@ int countOf(const std::vector<std::string>& lines, const std::string& part) {
 void setFileTime(const std::string& path, long seconds, long millis) {
   timespec times[2] = {{seconds, millis * 1000000}, {seconds, millis * 1000000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Rewrites the checksum and the uncompressed size of `entry` in its local and central
+// headers (both hold them as the run checksum, compressed size, size), as a damaged
+// transfer or a hostile author would.
+void patchEntryHeaders(const std::string& path, const std::string& entry, uint32_t crcXor,
+                       uint32_t newSize) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(archive, entry.c_str(), 0, &st), 0);
+  zip_discard(archive);
+  const uint32_t fields[3] = {st.crc, static_cast<uint32_t>(st.comp_size),
+                              static_cast<uint32_t>(st.size)};
+  std::string bytes = zamtest::readFile(path);
+  const std::string pattern(reinterpret_cast<const char*>(fields), sizeof fields);
+  int patched = 0;
+  for (size_t at = bytes.find(pattern); at != std::string::npos; at = bytes.find(pattern, at + 1)) {
+    const uint32_t replaced[3] = {st.crc ^ crcXor, fields[1], newSize};
+    std::memcpy(&bytes[at], replaced, sizeof replaced);
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2) << "local and central header";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
 }
 
 class PackagesTest : public zamtest::LoggedTest {
@@ -189,6 +219,96 @@ TEST_F(PackagesTest, ADamagedArchiveLeavesTheWorkingPackageAsItWas) {
   EXPECT_TRUE(contains(zamtest::messageAreaLines(), "zip file appears invalid..."));
   EXPECT_TRUE(sys::fileExists(unpacked("std") + "actionlists/Rename.xml"));
   EXPECT_TRUE(sys::fileExists(unpacked("std") + "system/index.velmor"));
+}
+
+// What a package refused by its limits or its damage leaves: the package unpacked
+// before, untouched, and nothing of its own (no half folder, no temporary file), and no
+// second attempt.
+TEST_F(PackagesTest, PackagesBeyondTheLimitsOrDamagedAreRefusedAndKeepTheEarlierPackage) {
+  const std::string bigZeros(5u << 20, '\0');
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    std::function<void(zam::Settings&)> limit;
+    const char* why;
+  };
+  const std::string small(300, 'x');
+  const Case cases[] = {
+      {"compression bomb",
+       [&](const std::string& p) {
+         ZipEntries e = packageEntries({{"Rename.xml", "<l/>"}});
+         e.emplace_back("models/zeros.bin", bigZeros);
+         writeZip(p, e);
+       },
+       nullptr, "is compressed more than 200 to 1"},
+      {"too large in total",
+       [&](const std::string& p) {
+         ZipEntries e = packageEntries({{"Rename.xml", "<l/>"}});
+         for (int i = 0; i < 8; ++i) e.emplace_back("models/" + std::to_string(i) + ".txt", small);
+         writeZip(p, e);
+       },
+       [](zam::Settings& s) { s.packageMaxBytes = 1000; }, "more than the limit of 1000 bytes"},
+      {"too many entries",
+       [&](const std::string& p) {
+         ZipEntries e = packageEntries({{"Rename.xml", "<l/>"}});
+         for (int i = 0; i < 20; ++i) e.emplace_back("models/" + std::to_string(i) + ".txt", "m");
+         writeZip(p, e);
+       },
+       [](zam::Settings& s) { s.packageMaxEntries = 10; }, "more than the limit of 10"},
+      {"checksum does not match",
+       [&](const std::string& p) {
+         writeZip(p, packageEntries({{"Rename.xml", "<list>changed</list>"}}));
+         patchEntryHeaders(p, "actionlists/Rename.xml", 0x5a5a5a5a, 20);
+       },
+       nullptr, "actionlists/Rename.xml is damaged"},
+      {"more bytes than the header declares",
+       [&](const std::string& p) {
+         writeZip(p, packageEntries({{"Rename.xml", "<list>" + small + "</list>"}}));
+         patchEntryHeaders(p, "actionlists/Rename.xml", 0, 10);
+       },
+       nullptr, "actionlists/Rename.xml"},
+  };
+  long time = 1'700'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zam::Settings& s = zam::getSettings();
+    s.packageMaxBytes = zam::kDefaultPackageMaxBytes;
+    s.packageMaxEntries = zam::kDefaultPackageMaxEntries;
+    writeGoodPackage("std.zpk");
+    zam::extractPackage("std.zpk", 0);
+    const std::string before = zamtest::readFile(unpacked("std") + "actionlists/Rename.xml");
+    ASSERT_FALSE(before.empty());
+    if (c.limit) c.limit(zam::getSettings());
+    c.write(archive("std.zpk"));
+    setFileTime(archive("std.zpk"), time += 100, 0);
+    host::session().messageArea.clear();
+    zam::extractPackage("std.zpk", 0);
+    EXPECT_TRUE(contains(zamtest::runLogLines(), c.why));
+    EXPECT_TRUE(contains(zamtest::runLogLines(), "refused"));
+    EXPECT_EQ(countOf(zamtest::messageAreaLines(), "TRY AGAIN"), 0);
+    EXPECT_EQ(zamtest::readFile(unpacked("std") + "actionlists/Rename.xml"), before);
+    EXPECT_FALSE(sys::fileExists(unpacked("std") + "models/zeros.bin"));
+    EXPECT_EQ(sys::listDirectory(temp_.path() + "/tmp"), (std::vector<std::string>{"open_zpk_std"}));
+    EXPECT_EQ(sys::listDirectory(unpacked("std") + "actionlists"),
+              (std::vector<std::string>{"Rename.xml"}));
+    sys::removeTree(unpacked("std"));
+    // Without an earlier package nothing at all is left.
+    zam::extractPackage("std.zpk", 0);
+    EXPECT_TRUE(sys::listDirectory(temp_.path() + "/tmp").empty());
+  }
+}
+
+TEST_F(PackagesTest, LimitsAreSettingsThatMayBeRaised) {
+  zam::Settings& s = zam::getSettings();
+  EXPECT_EQ(s.packageMaxBytes, int64_t{256} << 20);
+  EXPECT_EQ(s.packageMaxEntries, 10000);
+  const std::string conf = temp_.write("limits.cfg",
+                                       "zam_zpk_max_mb=1024\nzam_zpk_max_entries=50000\n"
+                                       "zam_zpk_max_ratio=nonsense\n");
+  zam::readConfigFile(conf, 0);
+  EXPECT_EQ(s.packageMaxBytes, int64_t{1024} << 20);
+  EXPECT_EQ(s.packageMaxEntries, 50000);
+  EXPECT_EQ(s.packageMaxRatio, 200) << "a value that is no number keeps the limit";
 }
 
 TEST_F(PackagesTest, AFolderOutsideTheTemporaryFolderIsNeverRemoved) {

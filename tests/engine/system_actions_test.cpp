@@ -6,6 +6,7 @@
 #include "../actions/action_run.h"
 #include "engine/attribute_text.h"
 #include "foundation/runlog.h"
+#include "foundation/settings.h"
 #include "foundation/user_variables.h"
 #include "session/builder.h"
 #include "system/environment.h"
@@ -74,6 +75,16 @@ TEST_F(SystemActionsTest, NonZeroExitStatusAndOverlongLinesAreLogged) {
   ASSERT_EQ(sys::recordedProcesses().size(), 1u) << "the line still runs";
 }
 
+TEST_F(SystemActionsTest, ACommandThatNeverEndsIsStoppedAtTheTimeLimit) {
+  zam::getSettings().commandTimeoutSeconds = 1;
+  EXPECT_EQ(runAction(u"<a type=\"runMSDOScommand\" version=\"3\" cmd=\"sleep\" args=\"3600\" "
+                      u"waitafter=\"3600\"/>",
+                      nullptr),
+            0);
+  EXPECT_TRUE(logHas("2(ERR)") && logHas("The command did not end within 1 seconds and was stopped"));
+  EXPECT_TRUE(logHas("Run Shell Command"));
+}
+
 TEST_F(SystemActionsTest, CommandWithUncupStartsAProgramWithoutInterpreter) {
   sys::setRecordOnly(true);
   runAction(u"<a type=\"runMSDOScommand\" version=\"3\" uncup=\"true\" cmd=\"touch\" "
@@ -85,6 +96,15 @@ TEST_F(SystemActionsTest, CommandWithUncupStartsAProgramWithoutInterpreter) {
   EXPECT_EQ(records[0].arguments, (std::vector<std::string>{"a;b", "c d"}));
   EXPECT_TRUE(records[0].commandLine.empty());
   EXPECT_FALSE(records[0].waited);
+  // Words are split as the list wrote them; a value put in stays one argument.
+  sys::clearProcessRecords();
+  sys::setEnvironment("ZAM_SPLIT", "one two");
+  runAction(u"<a type=\"runMSDOScommand\" version=\"3\" uncup=\"true\" cmd=\"touch\" "
+            u"args=\"\u00a7ZAM_SPLIT\u00a7 last\"/>",
+            nullptr);
+  sys::unsetEnvironment("ZAM_SPLIT");
+  ASSERT_EQ(sys::recordedProcesses().size(), 1u);
+  EXPECT_EQ(sys::recordedProcesses()[0].arguments, (std::vector<std::string>{"one two", "last"}));
   // A document is opened with its program, never run.
   const std::string doc = temp_.write("report.pdf", "%PDF");
   runAction(u"<a type=\"runMSDOScommand\" version=\"3\" uncup=\"true\" cmd=\"" +

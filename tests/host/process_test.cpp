@@ -40,6 +40,43 @@ TEST_F(Process, CommandLineGoesThroughTheShell) {
   EXPECT_EQ(records[0].arguments, (std::vector<std::string>{"-c", "exit $((2+3))"}));
 }
 
+// Whether the process `pid` is gone, a zombie waiting for init, or holds a SIGKILL it
+// has not acted on yet: nothing it could still do.
+bool processGone(const std::string& pid) {
+  const auto status = sys::readWholeFile("/proc/" + pid + "/status");
+  if (!status) return true;
+  for (const char* dead : {"State:\tZ", "State:\tX"})
+    if (status->find(dead) != std::string::npos) return true;
+  for (const char* pending : {"SigPnd:\t", "ShdPnd:\t"}) {
+    const size_t at = status->find(pending);
+    if (at == std::string::npos) continue;
+    const unsigned long long mask = std::stoull(status->substr(at + 8, 16), nullptr, 16);
+    if (mask & (1ull << (9 - 1))) return true;
+  }
+  return false;
+}
+
+TEST_F(Process, AWaitEndsAtItsLimitAndTakesTheWholeProcessGroup) {
+  // The shell's child would outlive a kill of the shell alone.
+  const std::string pidFile = temp_.file("child.pid");
+  const auto shell = sys::runCommandLine(
+      "sleep 3600 & echo $! > '" + pidFile + "'; wait", true, 1);
+  EXPECT_TRUE(shell.started);
+  EXPECT_TRUE(shell.timedOut);
+  EXPECT_EQ(shell.exitCode, 128 + 9);
+  std::string child = zamtest::readFile(pidFile);
+  while (!child.empty() && child.back() == '\n') child.pop_back();
+  ASSERT_FALSE(child.empty());
+  EXPECT_TRUE(processGone(child)) << child;
+
+  const auto program = sys::startProcess("sleep", {"3600"}, true, 1);
+  EXPECT_TRUE(program.timedOut);
+  // A process that ends in time is not touched by its limit.
+  const auto quick = sys::startProcess("true", {}, true, 30);
+  EXPECT_FALSE(quick.timedOut);
+  EXPECT_EQ(quick.exitCode, 0);
+}
+
 TEST_F(Process, RecordOnlyStartsNothing) {
   sys::setRecordOnly(true);
   const std::string out = temp_.file("never.txt");

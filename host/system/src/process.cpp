@@ -1,10 +1,16 @@
 #include "system/process.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 
 extern char** environ;
@@ -40,6 +46,46 @@ void reapFinished() {
   }
 }
 
+ProcessResult resultOf(int status) {
+  if (WIFEXITED(status)) return ProcessResult{true, WEXITSTATUS(status)};
+  if (WIFSIGNALED(status)) return ProcessResult{true, 128 + WTERMSIG(status)};
+  return ProcessResult{true, -1};
+}
+
+// Waits for `pid` at most `seconds`; then kills its process group and reaps it.
+ProcessResult waitWithLimit(pid_t pid, int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  // A descriptor that becomes readable when the child ends, so the wait sleeps in the
+  // kernel instead of polling; without one (an old kernel) it polls every 20 ms.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      if (pidfd >= 0) ::close(pidfd);
+      return ProcessResult{true, -1};
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (pidfd >= 0) ::close(pidfd);
+      ProcessResult result = resultOf(status);
+      result.timedOut = true;
+      return result;
+    }
+    pollfd watch{pidfd, POLLIN, 0};
+    ::poll(pidfd >= 0 ? &watch : nullptr, pidfd >= 0 ? 1 : 0,
+           static_cast<int>(pidfd >= 0 ? std::min<long long>(left, 60000) : std::min<long long>(left, 20)));
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  return resultOf(status);
+}
+
 ProcessResult spawn(const ProcessRecord& record, bool searchPath) {
   state().records.push_back(record);
   reapFinished();
@@ -53,38 +99,46 @@ ProcessResult spawn(const ProcessRecord& record, bool searchPath) {
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int rc = searchPath
-                     ? ::posix_spawnp(&pid, record.program.c_str(), nullptr, nullptr, argv.data(), environ)
-                     : ::posix_spawn(&pid, record.program.c_str(), nullptr, nullptr, argv.data(), environ);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  const bool limited = record.waited && record.timeoutSeconds > 0;
+  if (limited) {
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  const int rc = searchPath ? ::posix_spawnp(&pid, record.program.c_str(), nullptr, &attributes,
+                                             argv.data(), environ)
+                            : ::posix_spawn(&pid, record.program.c_str(), nullptr, &attributes,
+                                            argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
   if (rc != 0) return ProcessResult{};
   if (!record.waited) {
     state().unwaited.push_back(pid);
     return ProcessResult{true, -1};
   }
+  if (limited) return waitWithLimit(pid, record.timeoutSeconds);
   int status = 0;
   pid_t r = 0;
   do {
     r = ::waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r != pid) return ProcessResult{true, -1};
-  if (WIFEXITED(status)) return ProcessResult{true, WEXITSTATUS(status)};
-  if (WIFSIGNALED(status)) return ProcessResult{true, 128 + WTERMSIG(status)};
-  return ProcessResult{true, -1};
+  return resultOf(status);
 }
 
 }  // namespace
 
 ProcessResult startProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           bool wait) {
+                           bool wait, int timeoutSeconds) {
   if (program.empty()) return ProcessResult{};
-  ProcessRecord record{program, arguments, {}, wait};
+  ProcessRecord record{program, arguments, {}, wait, timeoutSeconds};
   // posix_spawnp reports a missing program as a failed start, which is what callers
   // need to tell "not started" from "ended with an error".
   return spawn(record, program.find('/') == std::string::npos);
 }
 
-ProcessResult runCommandLine(const std::string& commandLine, bool wait) {
-  ProcessRecord record{"/bin/sh", {"-c", commandLine}, commandLine, wait};
+ProcessResult runCommandLine(const std::string& commandLine, bool wait, int timeoutSeconds) {
+  ProcessRecord record{"/bin/sh", {"-c", commandLine}, commandLine, wait, timeoutSeconds};
   return spawn(record, false);
 }
 
