@@ -31,6 +31,7 @@
 #include "toolkit/structure.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/element_trees.h"
+#include "toolkit/feature_edit.h"
 #include "toolkit/feature_info.h"
 #include "toolkit/regeneration.h"
 #include "toolkit/solid_properties.h"
