@@ -30,9 +30,9 @@ struct SymbolCase {
 
 void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
 
-std::string repeat(const std::string& piece, int times) {
+std::string repeat(const std::string& unit, int times) {
   std::string s;
-  for (int i = 0; i < times; ++i) s += piece;
+  for (int i = 0; i < times; ++i) s += unit;
   return s;
 }
 
