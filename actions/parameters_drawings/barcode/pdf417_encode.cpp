@@ -99,7 +99,10 @@ void encodePdf417(Pdf417Encoding& e) {
   if (!(e.options & kPdf417RawCodewords)) {
     const char* text = e.text != nullptr ? e.text : "";
     const size_t length = e.textLength < 0 ? std::strlen(text) : static_cast<size_t>(e.textLength);
-    if (length > static_cast<size_t>(kPdf417MaxTextLength)) {
+    // No compaction packs more than 44 bytes (digits) into 15 codewords and at most 925
+    // follow the length descriptor, so a longer text fails whatever its segments; saying
+    // so at once spares the merge passes over thousands of bytes.
+    if (length > static_cast<size_t>(kPdf417MaxTextLength) || 15 * length > 44 * 925) {
       e.errorCode = kPdf417TextTooBig;
       return;
     }

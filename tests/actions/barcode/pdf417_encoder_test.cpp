@@ -255,6 +255,15 @@ TEST(Pdf417Errors, TooBigAndInvalidRawCodewords) {
   EXPECT_EQ(e.errorCode, kPdf417TextTooBig);
   EXPECT_EQ(e.bitmap, nullptr);
 
+  // The most digits a symbol holds (2 + 924 codewords); every longer run fails.
+  for (const int digits : {2710, 2711, 2713, 2714, 5420}) {
+    const std::string number(static_cast<size_t>(digits), '3');
+    e.text = number.c_str();
+    e.textLength = digits;
+    encodePdf417(e);
+    EXPECT_EQ(e.errorCode, digits == 2710 ? kPdf417Ok : kPdf417TextTooBig) << digits;
+  }
+
   const struct {
     int count;
     int first;

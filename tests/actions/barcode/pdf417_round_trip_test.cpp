@@ -30,9 +30,9 @@ struct SymbolCase {
 
 void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
 
-std::string repeat(const std::string& piece, int times) {
+std::string repeat(const std::string& unit, int times) {
   std::string s;
-  for (int i = 0; i < times; ++i) s += piece;
+  for (int i = 0; i < times; ++i) s += unit;
   return s;
 }
 
@@ -50,6 +50,9 @@ const SymbolCase kSymbols[] = {
     {"punctuation latch", ";;;"},
     {"punctuation shift", "a;b"},
     {"byte between text runs of 1 and 2", "a\xC8" "bc"},
+    {"leading zeros", "0000000000000042"},
+    {"byte after an odd count", "ab\xC8" "cd"},
+    {"byte while in punctuation", ";;;\xC8" "A;;;"},
     {"twelve bytes", bytes(12, 0x80)},
     {"thirteen bytes", bytes(13, 0x90)},
     {"all sub-modes", "Hello, World! 42 times: a@b.c [x] {y} ~z~ \"q\" 'r' | \t\r\nEND"},
@@ -57,6 +60,7 @@ const SymbolCase kSymbols[] = {
     {"short text and byte runs", repeat("ab\x01\x02" "cdefg\xE9\xEA\xEB\xEC\xED\xEE", 5)},
     {"empty text", "", 0, 0, 0, 0, -1, -1, false},
     {"near capacity", repeat("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 70)},
+    {"digits at capacity", std::string(2710, '7')},
     {"fixed rectangle 40 x 40 asked", "fixed rectangle", kPdf417FixedRectangle, 40, 40, 0, 29, 32},
     {"fixed rectangle too small grows", repeat("rectangle ", 20), kPdf417FixedRectangle, 2, 3, 0, 2, -1},
     {"fixed columns", repeat("fixed columns ", 8), kPdf417FixedColumns, 3, 0, 0, 3, -1},
