@@ -94,6 +94,35 @@ TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
   }
 }
 
+// A run started in the main dialog records its history as one from --run does: the
+// table's look at the history for "already reworked" must not leave an empty counter
+// behind that the writer cannot read.
+TEST(ZamhostRun, ARunFromTheMainDialogRecordsTheFirstHistory) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  zamtest::writeZip(root + "zpk/std.zpk",
+                    zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"}}));
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
+  const std::string script = dir.write("run.zhs",
+                                       "open bolt.prt\n"
+                                       "menu VELMORMenubarMenu pbVisitParameters\n"
+                                       "notify 24\n"
+                                       "choose velmorrunner velmorZPKChooser std.zpk\n"
+                                       "choose velmorrunner velmorActionlistChooser run.xml\n"
+                                       "tick velmorrunner BOLT.PRT_cb on\n"
+                                       "press velmorrunner velmorStart\n"
+                                       "press velmorrunner velmorCancel\n");
+  const HostRun run = runZamhost(environment, "--workdir " + root + "work --script " + script +
+                                                  " --save bolt.prt");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto model = host::loadModelFile(root + "work", "bolt.prt", nullptr);
+  ASSERT_TRUE(model.has_value());
+  EXPECT_EQ(slotText(*model, "NrOfLists"), "1") << run.output;
+  EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
+  EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
+}
+
 TEST(ZamhostRun, AnUnknownPackageOrListIsReportedAndRunsNothing) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
