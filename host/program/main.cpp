@@ -89,19 +89,17 @@ bool openModel(const std::string& file) {
     std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
     return false;
   }
-  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
-  ProMdl model = nullptr;
-  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
-  if (status != PRO_TK_NO_ERROR) {
+  const size_t before = host::session().messageArea.size();
+  std::string why;
+  if (!zamhost::openModel(file, why)) {
     printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
-    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
+    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
     return false;
   }
-  host::Session& s = host::session();
-  s.currentModel = reinterpret_cast<host::Model*>(model);
-  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
-  s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
+  // The retrieval's and the window's events reach the plug-in's listeners now.
+  host::pump();
+  printMessageArea(before);
   return true;
 }
 
