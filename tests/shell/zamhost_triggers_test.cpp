@@ -67,6 +67,24 @@ TEST_F(ZamhostTriggers, OpeningAModelStartsTheAfterOpenTrigger) {
   EXPECT_EQ(count(byScript.output, "<ZAM> start trigger after open"), 1) << byScript.output;
 }
 
+// The main dialog's list refresh and the after-create trigger both need notification
+// 41: opening and closing the dialog leaves the trigger's in place, and takes only the
+// dialog's own notifications away.
+TEST_F(ZamhostTriggers, ClosingTheMainDialogKeepsTheAfterCreateTrigger) {
+  configure("zam_start_zpk_after_create=std run\nzam_start_zpk_after_create_conf=11100\n");
+  const HostRun after = run("--script " + script("open bolt.prt\n"
+                                                 "menu VELMORMenubarMenu pbVisitParameters\n"
+                                                 "press velmorrunner velmorCancel\n"
+                                                 "notify 41\n"
+                                                 "notify 24\n"));
+  // The last step fails: the dialog's own notification went with it.
+  EXPECT_EQ(after.exitCode, 3) << after.output;
+  EXPECT_NE(after.output.find("steps.zhs:5: no callback is set for notification 24"), std::string::npos)
+      << after.output;
+  EXPECT_EQ(count(after.output, "<ZAM> start trigger after create 1"), 1) << after.output;
+  EXPECT_NE(runLogs().find("work now on BOLT.PRT"), std::string::npos) << runLogs();
+}
+
 // The before-erase trigger fires from a script's erase step and from a notify step
 // that names the model the notification is about.
 TEST_F(ZamhostTriggers, EraseAndNotifyWithAModelReachTheBeforeEraseTrigger) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/message_catalogue.h"
+#include "foundation/notifications.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "session/session.h"
@@ -73,6 +74,8 @@ void HostTest::SetUp() {
   sys::setRecordOnly(false);
   sys::clearProcessRecords();
   zam::setDefaultSettings(zam::getSettings());
+  // The callbacks the plug-in shared out belong to the session that just went away.
+  zam::forgetNotifications();
   zam::resetRunLog();
   zam::setLanguage(u"");
 }
