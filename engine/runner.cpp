@@ -321,17 +321,20 @@ void finishRun() {
     s.triggerKind = 0;
     return;
   }
-  runHook(runHooks().refreshLogView);
-  if (s.triggerKind != 0) {
+  const bool triggered = s.triggerKind != 0;
+  if (triggered) {
     ProPath directory{};
     ProStringToWstring(directory, toUtf8(s.savedWorkingDirectory).c_str(), 260);
     ProDirectoryChange(directory);
-    if (s.runShowUI != 1) {
-      runHook(runHooks().closeMainDialog);
-      s.triggerKind = 0;
-      return;
-    }
+    // A dialog that showed itself for the trigger is the user's now: the run is an
+    // interactive one, and its log view is rebuilt below as for a run they started.
+    if (s.runShowUI == 1) s.triggerKind = 0;
+  }
+  runHook(runHooks().refreshLogView);
+  if (triggered && s.runShowUI != 1) {
+    runHook(runHooks().closeMainDialog);
     s.triggerKind = 0;
+    return;
   }
   run.lastRunEndTime = sys::currentSeconds();
   if (s.noProNotifications != 1) runHook(runHooks().setListRefreshNotifications);
