@@ -1,5 +1,6 @@
 #include "engine/rework_history.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -21,6 +22,18 @@ constexpr const char16_t* kHistoryClass = u"zapslot";
 // roads leave `slot` addressing it by name.
 void slotNamed(ProExtdataClass* extClass, const std::u16string& name, ProExtdataSlot* slot) {
   ProExtdataSlotCreate(extClass, name.c_str(), slot);
+}
+
+bool slotExists(ProExtdataClass* extClass, const std::u16string& name) {
+  ProExtdataSlot slot{};
+  slot.owner = extClass;
+  std::copy(name.begin(), name.end(), slot.slotName);
+  void* data = nullptr;
+  int type = 0;
+  int size = 0;
+  const ProError status = ProExtdataSlotRead(&slot, PRO_EXTDATA_KEY_BY_NAME, &type, &size, &data);
+  if (data) ProExtdataFree(&data);
+  return status != PRO_TK_E_NOT_FOUND;
 }
 
 void writeText(ProExtdataClass* extClass, const char* nameFormat, int run,
@@ -58,15 +71,20 @@ void writeReworkHistory(ProMdl model) {
     void* data = nullptr;
     int type = 0;
     int size = 0;
-    if (ProExtdataSlotRead(&count, PRO_EXTDATA_KEY_BY_NAME, &type, &size, &data) !=
-            PRO_TK_NO_ERROR ||
-        type != PRO_EXTDATA_INT || data == nullptr) {
+    const ProError read = ProExtdataSlotRead(&count, PRO_EXTDATA_KEY_BY_NAME, &type, &size, &data);
+    // A counter that was created and never written, with no first record beside it,
+    // counts no run (models saved while a look at the history still created the
+    // counter carry one): the first record is 1.
+    if (read == PRO_TK_EMPTY && !slotExists(&extClass, u"ZPKName1")) {
+      run = 1;
+    } else if (read != PRO_TK_NO_ERROR || type != PRO_EXTDATA_INT || data == nullptr) {
       // Counting from 1 again would overwrite the earliest records.
       if (data) ProExtdataFree(&data);
       return;
+    } else {
+      run = *static_cast<int*>(data) + 1;
+      ProExtdataFree(&data);
     }
-    run = *static_cast<int*>(data) + 1;
-    ProExtdataFree(&data);
   }
   ProExtdataSlotWrite(&count, PRO_EXTDATA_KEY_BY_NAME, PRO_EXTDATA_INT, 1, &run);
 

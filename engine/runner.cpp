@@ -1,5 +1,9 @@
 #include "engine/runner.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/applicability.h"
 #include "engine/dispatcher.h"
 #include "engine/engine_tables.h"
@@ -118,12 +122,27 @@ void showProgress(bool withMaximum) {
   if (run.rowsFromDialog) setProgressBar(run.progressCount, run.progressMaximum, withMaximum);
 }
 
+namespace {
+
+std::vector<std::pair<int, ProFunction>>& listRefreshCallbacks() {
+  static std::vector<std::pair<int, ProFunction>> callbacks;
+  return callbacks;
+}
+
+}  // namespace
+
+void addListRefreshNotification(int type, ProFunction callback) {
+  addNotification(type, callback);
+  auto& callbacks = listRefreshCallbacks();
+  if (std::find(callbacks.begin(), callbacks.end(), std::pair{type, callback}) == callbacks.end())
+    callbacks.emplace_back(type, callback);
+}
+
 void unsetListRefreshNotifications() {
   // Model changes made by the run must not rebuild the model table; finishRun sets
-  // these again.
-  for (int type : {PRO_NOTIFY_CURRENT_MODEL_CHANGED, PRO_NOTIFY_MODEL_RETRIEVED,
-                   PRO_NOTIFY_MODEL_CREATED, PRO_NOTIFY_WINDOW_ACTIVATED, PRO_NOTIFY_MODEL_CHANGED})
-    ProNotificationUnset(type);
+  // these again. A trigger's callback of the same notification stays.
+  for (const auto& [type, callback] : listRefreshCallbacks()) removeNotification(type, callback);
+  listRefreshCallbacks().clear();
 }
 
 int startActionListRun() {
@@ -302,17 +321,20 @@ void finishRun() {
     s.triggerKind = 0;
     return;
   }
-  runHook(runHooks().refreshLogView);
-  if (s.triggerKind != 0) {
+  const bool triggered = s.triggerKind != 0;
+  if (triggered) {
     ProPath directory{};
     ProStringToWstring(directory, toUtf8(s.savedWorkingDirectory).c_str(), 260);
     ProDirectoryChange(directory);
-    if (s.runShowUI != 1) {
-      runHook(runHooks().closeMainDialog);
-      s.triggerKind = 0;
-      return;
-    }
+    // A dialog that showed itself for the trigger is the user's now: the run is an
+    // interactive one, and its log view is rebuilt below as for a run they started.
+    if (s.runShowUI == 1) s.triggerKind = 0;
+  }
+  runHook(runHooks().refreshLogView);
+  if (triggered && s.runShowUI != 1) {
+    runHook(runHooks().closeMainDialog);
     s.triggerKind = 0;
+    return;
   }
   run.lastRunEndTime = sys::currentSeconds();
   if (s.noProNotifications != 1) runHook(runHooks().setListRefreshNotifications);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/run_state.h"
+#include "foundation/notifications.h"
 #include "foundation/xml_reader.h"
 #include "toolkit/types.h"
 
@@ -20,7 +21,11 @@ int footSectionIndex(int sectionCount);
 // The section at `index` of the loaded list; nullptr when there is none.
 XmlElement* sectionOfLoadedList(int index);
 
-// Unsets the model table's refresh notifications for the run.
+// Adds a callback of the model table's refresh to notification `type`, beside the
+// callbacks other parts of the plug-in have for it.
+void addListRefreshNotification(int type, ProFunction callback);
+// Takes away the model table's refresh callbacks (for a run, or when the dialog
+// closes); other parts' callbacks of the same notifications stay.
 void unsetListRefreshNotifications();
 // What the Start button does once its checks of the dialog passed, and what a run
 // that the host program starts does: unset the list refresh notifications, load the

@@ -13,6 +13,10 @@ namespace zam {
 
 namespace {
 
+ProFunction chainCallback() {
+  return reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(&continueRunInWindow));
+}
+
 enum class RowOutcome { kWaiting, kRanDirectly, kPassedOver };
 
 ProMdlType hostTypeOf(std::string_view typeText) {
@@ -96,10 +100,9 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
 
   int noted = -1;
   ProWindowCurrentGet(&noted);
-  ProNotificationSet(PRO_NOTIFY_WINDOW_ACTIVATED,
-                     reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(&continueRunInWindow)));
+  addNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
   if (ProWindowActivate(run.chainWindowId) != PRO_TK_NO_ERROR) {
-    ProNotificationUnset(PRO_NOTIFY_WINDOW_ACTIVATED);
+    removeNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
     return passOverUnopened("The model's window cannot be activated", name);
   }
   if (noted == run.chainWindowId) ProWindowRepaint(run.chainWindowId);
@@ -141,7 +144,7 @@ int continueRunInWindow() {
     return 0;
   }
   run.chainWaiting = false;
-  ProNotificationUnset(PRO_NOTIFY_WINDOW_ACTIVATED);
+  removeNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
   ProMdl model = nullptr;
   ProName name{};
   if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR && ProMdlNameGet(model, name) == PRO_TK_NO_ERROR)

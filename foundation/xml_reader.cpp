@@ -151,27 +151,17 @@ const char* findChar(const char* p, const char* end, char c) {
 }
 
 
-// The first of the three characters from `p`, or `end`.
+// Editors break long tags over lines and indent with tabs: every blank separates the
+// names in a tag, not only the space.
 template <typename Char>
-const Char* findAny(const Char* p, const Char* end, Char a, Char b, Char c) {
-  while (p < end && *p != a && *p != b && *p != c) ++p;
-  return p;
+bool isTagBlank(Char c) {
+  return c == Char(' ') || c == Char('\t') || c == Char('\n') || c == Char('\r');
 }
 
-// Bytes: sixteen at a time while there are as many.
-const char* findAny(const char* p, const char* end, char a, char b, char c) {
-#if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a);
-  const __m128i vb = _mm_set1_epi8(b);
-  const __m128i vc = _mm_set1_epi8(c);
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                                     _mm_cmpeq_epi8(v, vc));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  while (p < end && *p != a && *p != b && *p != c) ++p;
+// The end of a name in a tag: the first blank, `a` or `b` from `p`, or `end`.
+template <typename Char>
+const Char* findNameEnd(const Char* p, const Char* end, Char a, Char b) {
+  while (p < end && *p != a && *p != b && !isTagBlank(*p)) ++p;
   return p;
 }
 
@@ -573,7 +563,7 @@ class Parser {
     while (p_ < end_ && *p_ != Char('>')) {
       const Char c = *p_;
       if (!inAttributes) {
-        if (c == Char(' ')) {
+        if (isTagBlank(c)) {
           inAttributes = true;
         } else if (c == Char('/')) {
           if (name_.empty()) endTag = true;
@@ -581,7 +571,7 @@ class Parser {
         } else {
           // The rest of the run of name characters in one step.
           const Char* run = p_;
-          p_ = findAny(p_ + 1, end_, Char(' '), Char('/'), Char('>')) - 1;
+          p_ = findNameEnd(p_ + 1, end_, Char('/'), Char('>')) - 1;
           name_.append(run, static_cast<size_t>(p_ - run) + 1);
         }
       } else if (c == Char('"') && previous() == Char('=')) {
@@ -601,10 +591,10 @@ class Parser {
         attributeName_.clear();
         haveAttributeName = true;
         for (;;) {
-          while (p_ < end_ && *p_ == Char(' ')) ++p_;
+          while (p_ < end_ && isTagBlank(*p_)) ++p_;
           if (p_ == end_ || *p_ == Char('=') || *p_ == Char('>')) break;
           const Char* run = p_;
-          p_ = findAny(p_, end_, Char('='), Char('>'), Char(' '));
+          p_ = findNameEnd(p_, end_, Char('='), Char('>'));
           attributeName_.append(run, static_cast<size_t>(p_ - run));
         }
       }

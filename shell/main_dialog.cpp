@@ -68,11 +68,11 @@ int mainDialogVisits() { return visits; }
 
 void setListRefreshNotifications() {
   if (getSettings().noProNotifications == 1) return;
-  ProNotificationSet(PRO_NOTIFY_CURRENT_MODEL_CHANGED, &onCurrentModelChanged);
-  ProNotificationSet(PRO_NOTIFY_MODEL_RETRIEVED, &onModelRetrieveNotification);
-  ProNotificationSet(PRO_NOTIFY_MODEL_CREATED, &onModelRetrieveNotification);
-  ProNotificationSet(PRO_NOTIFY_WINDOW_ACTIVATED, &onCurrentModelChanged);
-  ProNotificationSet(PRO_NOTIFY_MODEL_CHANGED, &onModelNotification);
+  addListRefreshNotification(PRO_NOTIFY_CURRENT_MODEL_CHANGED, &onCurrentModelChanged);
+  addListRefreshNotification(PRO_NOTIFY_MODEL_RETRIEVED, &onModelRetrieveNotification);
+  addListRefreshNotification(PRO_NOTIFY_MODEL_CREATED, &onModelRetrieveNotification);
+  addListRefreshNotification(PRO_NOTIFY_WINDOW_ACTIVATED, &onCurrentModelChanged);
+  addListRefreshNotification(PRO_NOTIFY_MODEL_CHANGED, &onModelNotification);
 }
 
 int createMainDialog() {

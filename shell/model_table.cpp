@@ -111,11 +111,16 @@ bool alreadyReworked(ProMdl model) {
   const Settings& s = getSettings();
   if (ProExtdataInit(model) != PRO_TK_NO_ERROR || ProExtdataLoadAll(model) != PRO_TK_NO_ERROR)
     return false;
+  // The records address the class and its slots by name without creating them: an
+  // empty counter slot left behind by a look would make the history writer give up.
   ProExtdataClass extClass{};
-  ProExtdataClassRegister(model, u"zapslot", &extClass);
+  extClass.model = model;
+  std::copy_n(u"zapslot", 8, extClass.className);
   auto readSlot = [&](const std::u16string& name, int* type, void** data) {
     ProExtdataSlot slot{};
-    ProExtdataSlotCreate(&extClass, name.c_str(), &slot);
+    slot.owner = &extClass;
+    const std::u16string slotName = cutText(name, kNameChars);
+    std::copy(slotName.begin(), slotName.end(), slot.slotName);
     int size = 0;
     return ProExtdataSlotRead(&slot, PRO_EXTDATA_KEY_BY_NAME, type, &size, data) ==
            PRO_TK_NO_ERROR;

@@ -9,6 +9,7 @@
 #include "engine/run_state.h"
 #include "engine/start_button.h"
 #include "foundation/creo_message.h"
+#include "foundation/notifications.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -74,14 +75,15 @@ bool confIsValid(const std::u16string& conf) {
   return true;
 }
 
-void setNotification(int type, ProError (*callback)()) { ProNotificationSet(type, callback); }
-
 template <typename Function>
 ProFunction asNotification(Function* callback) {
   // The host calls each with the event's own argument; the toolkit's callback type
   // has none, so it is passed through the generic function-pointer type.
   return reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(callback));
 }
+
+// The main dialog's list refresh may need the same notifications: each keeps its own.
+void setNotification(int type, ProFunction callback) { addNotification(type, callback); }
 
 // Runs the trigger of `kind` with its configuration from the Settings.
 int runConfigured(ProMdl model, int kind) {
@@ -177,8 +179,8 @@ void hangInTriggers() {
   if (configured(kKindAfterCreate)) {
     show("<ZAM> hang in trigger at new");
     if (confIsValid(conf(kKindAfterCreate))) {
-      ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED_NAMED);
-      ProNotificationSet(PRO_NOTIFY_MODEL_CREATED_NAMED, asNotification(&onAtNewNamed));
+      removeNotification(PRO_NOTIFY_MODEL_CREATED_NAMED, asNotification(&onAtNewNamed));
+      setNotification(PRO_NOTIFY_MODEL_CREATED_NAMED, asNotification(&onAtNewNamed));
       setNotification(PRO_NOTIFY_MODEL_CREATED, &onAtNew);
     }
   }
@@ -190,18 +192,17 @@ void hangInTriggers() {
   if (configured(kKindAfterOccupy)) {
     show("<ZAM> hang in trigger after occupy");
     if (confIsValid(conf(kKindAfterOccupy)))
-      ProNotificationSet(PRO_NOTIFY_WINDOW_OCCUPIED, asNotification(&onAfterOccupy));
+      setNotification(PRO_NOTIFY_WINDOW_OCCUPIED, asNotification(&onAfterOccupy));
   }
   if (configured(kKindBeforeSolidRegenerate)) {
     show("<ZAM> hang in trigger before solid regen");
     if (confIsValid(conf(kKindBeforeSolidRegenerate)))
-      ProNotificationSet(PRO_NOTIFY_BEFORE_SOLID_REGENERATE,
-                         asNotification(&onBeforeSolidRegenerate));
+      setNotification(PRO_NOTIFY_BEFORE_SOLID_REGENERATE, asNotification(&onBeforeSolidRegenerate));
   }
   if (configured(kKindBeforeErase)) {
     show("<ZAM> hang in trigger before erase");
     if (confIsValid(conf(kKindBeforeErase)))
-      ProNotificationSet(PRO_NOTIFY_BEFORE_MODEL_ERASE, asNotification(&onBeforeErase));
+      setNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, asNotification(&onBeforeErase));
   }
 }
 
@@ -223,24 +224,24 @@ void hangOutTriggers() {
   }
   if (configured(kKindAfterCreate)) {
     show("<ZAM> hang out trigger at new");
-    ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED_NAMED);
-    ProNotificationUnset(PRO_NOTIFY_MODEL_CREATED);
+    removeNotification(PRO_NOTIFY_MODEL_CREATED_NAMED, asNotification(&onAtNewNamed));
+    removeNotification(PRO_NOTIFY_MODEL_CREATED, &onAtNew);
   }
   if (configured(kKindBeforeSave)) {
     show("<ZAM> hang out trigger before save");
-    ProNotificationUnset(PRO_NOTIFY_BEFORE_MODEL_SAVE);
+    removeNotification(PRO_NOTIFY_BEFORE_MODEL_SAVE, &onBeforeSave);
   }
   if (configured(kKindAfterOccupy)) {
     show("<ZAM> hang out trigger occupy post");
-    ProNotificationUnset(PRO_NOTIFY_WINDOW_OCCUPIED);
+    removeNotification(PRO_NOTIFY_WINDOW_OCCUPIED, asNotification(&onAfterOccupy));
   }
   if (configured(kKindBeforeSolidRegenerate)) {
     show("<ZAM> hang out trigger before regeneration");
-    ProNotificationUnset(PRO_NOTIFY_BEFORE_SOLID_REGENERATE);
+    removeNotification(PRO_NOTIFY_BEFORE_SOLID_REGENERATE, asNotification(&onBeforeSolidRegenerate));
   }
   if (configured(kKindBeforeErase)) {
     show("<ZAM> hang out trigger before erase");
-    ProNotificationUnset(PRO_NOTIFY_BEFORE_MODEL_ERASE);
+    removeNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, asNotification(&onBeforeErase));
   }
 }
 

@@ -42,19 +42,20 @@ ProError replaceVisit(ProFeature* feature, ProError, ProAppData) {
   std::u16string name;
   ProMdlType type{};
   if (!componentModel(feature, name, type)) return PRO_TK_NO_ERROR;
+  // An instance's model name carries its generic in angle brackets; a slot may name
+  // either form, so every slot is compared with both.
+  const size_t bracket = name.find(u'<');
+  const std::u16string shortName = name.substr(0, bracket);
   for (int i = 0; i < 100; ++i) {
     const XmlAttribute* selecting = getAttribute(action, format("name_%d", i));
     if (!selecting) continue;
-    bool match = sys::equalsIgnoreCase(name, selecting->value);
-    if (!match) {
-      // An instance's model name carries its generic in angle brackets.
-      if (const size_t bracket = name.find(u'<'); bracket != std::u16string::npos) {
-        name.resize(bracket);
-        match = sys::equalsIgnoreCase(name, selecting->value);
-      }
-    }
-    if (!match) continue;
-    writeLogIndented(name + u" Replace me", LOG_INFO, 1);
+    const std::u16string* matched = nullptr;
+    if (sys::equalsIgnoreCase(name, selecting->value))
+      matched = &name;
+    else if (bracket != std::u16string::npos && sys::equalsIgnoreCase(shortName, selecting->value))
+      matched = &shortName;
+    if (!matched) continue;
+    writeLogIndented(*matched + u" Replace me", LOG_INFO, 1);
     const std::u16string& newName = getAttributeValue(action, format("newname_%d", i));
     ProMdl replacement = nullptr;
     if (ProMdlnameRetrieve(newName.c_str(), type, &replacement) != PRO_TK_NO_ERROR) {

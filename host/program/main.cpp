@@ -89,19 +89,17 @@ bool openModel(const std::string& file) {
     std::fprintf(stderr, "zamhost: %s is not name.prt, name.asm or name.drw\n", file.c_str());
     return false;
   }
-  const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
-  ProMdl model = nullptr;
-  const ProError status = ProMdlRetrieve(name.c_str(), static_cast<ProMdlType>(type), &model);
-  if (status != PRO_TK_NO_ERROR) {
+  const size_t before = host::session().messageArea.size();
+  std::string why;
+  if (!zamhost::openModel(file, why)) {
     printMessageArea(host::session().messageArea.empty() ? 0 : host::session().messageArea.size() - 1);
-    std::fprintf(stderr, "zamhost: cannot open %s (%d)\n", file.c_str(), static_cast<int>(status));
+    std::fprintf(stderr, "zamhost: %s\n", why.c_str());
     return false;
   }
-  host::Session& s = host::session();
-  s.currentModel = reinterpret_cast<host::Model*>(model);
-  s.windows.push_back(host::Window{s.nextWindowId, s.currentModel});
-  s.currentWindow = s.nextWindowId++;
   std::printf("zamhost: opened %s\n", file.c_str());
+  // The retrieval's and the window's events reach the plug-in's listeners now.
+  host::pump();
+  printMessageArea(before);
   return true;
 }
 
@@ -194,7 +192,7 @@ int main(int argc, char** argv) {
   if (options.registration.empty()) options.registration = defaultRegistration(argv[0]);
 
   std::string error;
-  const auto registration = zamhost::readRegistration(options.registration, error);
+  auto registration = zamhost::readRegistration(options.registration, error);
   if (!registration) {
     std::fprintf(stderr, "zamhost: %s\n", error.c_str());
     return 2;
@@ -205,6 +203,33 @@ int main(int argc, char** argv) {
   session.textFolder = registration->textFolder;
   const size_t slash = registration->library.find_last_of('/');
   session.programFolder = slash == std::string::npos ? "." : registration->library.substr(0, slash);
+  if (!options.workingDirectory.empty()) {
+    // The host works in its working directory as a process, as commands and relative
+    // paths of the plug-in expect; the paths on the command line stay the caller's.
+    const auto absolute = [](std::string& path) {
+      if (!path.empty()) path = std::filesystem::absolute(path).string();
+    };
+    absolute(options.workingDirectory);
+    absolute(registration->library);
+    absolute(registration->textFolder);
+    absolute(options.script);
+    for (auto& folder : options.listFolders) absolute(folder);
+    for (auto& call : options.calls)
+      for (auto& argument : call.arguments)
+        if (const size_t eq = argument.find('='); eq != std::string::npos && argument.size() > eq + 1 &&
+                                                  argument[eq + 1] == '@') {
+          std::string file = argument.substr(eq + 2);
+          absolute(file);
+          argument = argument.substr(0, eq + 2) + file;
+        }
+    session.textFolder = registration->textFolder;
+    session.programFolder = std::filesystem::path(registration->library).parent_path().string();
+    if (::chdir(options.workingDirectory.c_str()) != 0) {
+      std::fprintf(stderr, "zamhost: cannot enter the working directory %s\n",
+                   options.workingDirectory.c_str());
+      return 2;
+    }
+  }
   session.workingDirectory = options.workingDirectory;
 
   void* library = ::dlopen(registration->library.c_str(), RTLD_NOW | RTLD_GLOBAL);

@@ -194,6 +194,19 @@ const char* buttonName(ProUIMessageButton b) {
   return "?";
 }
 
+// The model "name.ext" of the session; nullptr with the reason in `why`.
+host::Model* modelInSession(const std::string& file, std::string& why) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos || dot == 0 ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  if (type == 0) {
+    why = file + " is not name.prt, name.asm or name.drw";
+    return nullptr;
+  }
+  host::Model* m = host::session().findModel(sys::utf8ToUtf16(file.substr(0, dot)), type);
+  if (!m) why = file + " is not in session";
+  return m;
+}
+
 }  // namespace
 
 bool openModel(const std::string& file, std::string& why) {
@@ -212,12 +225,13 @@ bool openModel(const std::string& file, std::string& why) {
   }
   host::Session& s = host::session();
   auto* m = reinterpret_cast<host::Model*>(model);
+  // The host's own window: a new one is announced "before display" to the model action
+  // listeners, as for a window the plug-in opens.
   int window = -1;
-  for (const auto& w : s.windows)
-    if (w.model == m) window = w.id;
-  if (window < 0) {
-    window = s.nextWindowId++;
-    s.windows.push_back(host::Window{window, m});
+  const ProError shown = ProObjectwindowMdlnameCreate(m->name.c_str(), type, &window);
+  if (shown != PRO_TK_NO_ERROR) {
+    why = "cannot open a window for " + file + " (" + std::to_string(shown) + ")";
+    return false;
   }
   s.currentWindow = window;
   s.currentModel = m;
@@ -267,6 +281,16 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
     if (!ok) {
     } else if (verb == "open") {
       ok = need(2, 2, "open NAME.EXT") && openModel(w[1], why);
+      // The retrieval and the window queue the listeners' events: they run now.
+      callsPlugin = ok;
+    } else if (verb == "erase") {
+      if ((ok = need(2, 2, "erase NAME.EXT"))) {
+        host::Model* model = modelInSession(w[1], why);
+        const ProError status = model ? ProMdlErase(reinterpret_cast<ProMdl>(model)) : PRO_TK_NO_ERROR;
+        ok = model && status == PRO_TK_NO_ERROR;
+        if (model && !ok) why = "cannot erase " + w[1] + " (" + std::to_string(status) + ")";
+        callsPlugin = model != nullptr;
+      }
     } else if (verb == "command") {
       if ((ok = need(2, 2, "command NAME"))) {
         const int status = host::runCommand(w[1]);
@@ -328,16 +352,21 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
       }
     } else if (verb == "notify") {
       int number = 0;
-      if ((ok = need(2, 2, "notify NUMBER"))) {
-        try { number = std::stoi(w[1]); } catch (...) { ok = false; why = "usage: notify NUMBER"; }
+      host::Model* model = nullptr;
+      if ((ok = need(2, 3, "notify NUMBER [NAME.EXT]"))) {
+        try { number = std::stoi(w[1]); } catch (...) { ok = false; why = "usage: notify NUMBER [NAME.EXT]"; }
       }
+      if (ok && w.size() == 3) ok = (model = modelInSession(w[2], why)) != nullptr;
       if (ok) {
         auto it = session.notifications.find(number);
         if (it == session.notifications.end()) {
           ok = false;
           why = "no callback is set for notification " + w[1];
+        } else if (model) {
+          // Notifications about a model take it as their argument.
+          reinterpret_cast<int (*)(void*)>(it->second)(model);
+          callsPlugin = true;
         } else {
-          // Callbacks of every number are fired without arguments.
           reinterpret_cast<ProFunction>(it->second)();
           callsPlugin = true;
         }

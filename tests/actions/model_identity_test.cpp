@@ -198,6 +198,22 @@ TEST_F(ModelIdentityTest, ReplaceExchangesMatchingComponentsAndRestoresTheSessio
   EXPECT_EQ(host::session().configOptions[u"remember_replaced_components"].value, u"yes");
 }
 
+// Each slot compares the whole instance name and its part before "<": a slot that
+// tried the short form must not leave the name cut for the slots after it.
+TEST_F(ModelIdentityTest, ReplaceComparesEverySlotWithTheWholeInstanceName) {
+  host::ModelBuilder(u"bolt_m10", host::kPart).writeFile(work_);
+  host::Model& assembly = retrieve(host::ModelBuilder(u"frame", host::kAssembly)
+                                       .component(1, u"M8<BOLT>", host::kPart)
+                                       .component(2, u"washer", host::kPart));
+  EXPECT_EQ(runAction(u"<a type=\"replaceModel\" version=\"3\" forASM=\"true\" name_0=\"washer_x\" "
+                      u"newname_0=\"nowhere\" name_1=\"m8<bolt>\" newname_1=\"bolt_m10\"/>",
+                      handle(assembly)),
+            0);
+  EXPECT_EQ(host::componentOf(assembly, 1)->model, u"BOLT_M10");
+  EXPECT_EQ(host::componentOf(assembly, 2)->model, u"WASHER");
+  EXPECT_TRUE(logHas("M8<BOLT> Replace me"));
+}
+
 TEST_F(ModelIdentityTest, BackupFailuresAndASingleBackup) {
   host::Model& bolt = retrieve(host::ModelBuilder(u"bolt", host::kPart));
   const std::string backup = temp_.path() + "/copies";

@@ -101,6 +101,18 @@ TEST_F(ReworkHistoryTest, AnUnreadableCountWritesNothing) {
   }
 }
 
+// An empty counter with no record beside it (left by a look at the history that
+// created it) counts no run: the run writes record 1.
+TEST_F(ReworkHistoryTest, AnEmptyCountWithoutRecordsStartsAtOne) {
+  host::Model& m =
+      host::ModelBuilder(u"nut", host::kPart)
+          .content("externalData", {{"zapslot", {{"NrOfLists", nlohmann::json::object()}}}})
+          .add();
+  zam::writeReworkHistory(handleOf(m));
+  EXPECT_EQ(slot(handleOf(m), "NrOfLists"), "1");
+  EXPECT_EQ(slot(handleOf(m), "ZPKName1"), "std.zpk");
+}
+
 TEST_F(ReworkHistoryTest, TheHistoryIsSavedWithTheModel) {
   host::Model& m = host::ModelBuilder(u"bolt", host::kPart).add();
   zam::writeReworkHistory(handleOf(m));

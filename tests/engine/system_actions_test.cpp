@@ -151,6 +151,30 @@ TEST_F(SystemActionsTest, WorkingDirectoryWithoutModelTakesThePathAsWritten) {
   EXPECT_EQ(host::session().workingDirectory, temp_.path() + "/");
 }
 
+// The folder set by the list is the process's too: a command started afterwards and a
+// file written by a relative name land in it, and a later change moves both again.
+TEST_F(SystemActionsTest, WorkingDirectoryMovesCommandsAndRelativeFiles) {
+  for (const char* name : {"first", "second"}) {
+    const std::string folder = temp_.path() + "/" + name;
+    sys::createDirectory(folder);
+    runAction(u"<a type=\"setWorkingDirectory\" version=\"3\" path=\"" + zam::fromUtf8(folder) +
+                  u"\"/>",
+              nullptr);
+    runAction(u"<a type=\"runMSDOScommand\" version=\"3\" cmd=\"echo\" args=\"ran &gt; ran.txt\"/>",
+              nullptr);
+    runAction(u"<a type=\"writeToFile\" version=\"3\" text=\"written\" file=\"written.txt\"/>",
+              nullptr);
+    EXPECT_EQ(zamtest::readFile(folder + "/ran.txt"), "ran\n") << name;
+    EXPECT_EQ(zamtest::readFile(folder + "/written.txt"), "written") << name;
+  }
+  // A folder that does not exist changes neither.
+  runAction(u"<a type=\"setWorkingDirectory\" version=\"3\" path=\"" + path("missing") + u"\"/>",
+            nullptr);
+  EXPECT_EQ(host::session().workingDirectory, temp_.path() + "/second");
+  runAction(u"<a type=\"writeToFile\" version=\"3\" text=\"again\" file=\"again.txt\"/>", nullptr);
+  EXPECT_EQ(zamtest::readFile(temp_.path() + "/second/again.txt"), "again");
+}
+
 TEST_F(SystemActionsTest, CreoLogShowsTheMessageAsWritten) {
   runAction(u"<a type=\"writeToCreoLog\" version=\"3\" message=\"see http://host/x and a\\b\"/>",
             nullptr);

@@ -66,10 +66,12 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
       {u"<l><!DOCTYPE l><![CDATA[<x>]]><a/></l>", u"root(l(a))"},
       // A byte-order mark is passed over like text.
       {u"\uFEFF<a/>", u"root(a)"},
-      // A tab between names becomes part of the next name; a name without "=" makes
-      // no attribute.
-      {u"<a x=\"1\"\ty=\"2\" z/>", u"root(a{x=1,\ty=2})"},
-      {u"<a\tx=\"1\"/>", u"root(a\tx=\"1\")"},
+      // Tabs and line breaks separate names as blanks do (editors break long tags
+      // this way); a name without "=" makes no attribute.
+      {u"<a x=\"1\"\ty=\"2\" z/>", u"root(a{x=1,y=2})"},
+      {u"<a\tx=\"1\"/>", u"root(a{x=1})"},
+      {u"<action\r\n    type=\"t\"\r\n\tversion=\"2\"\n/>", u"root(action{type=t,version=2})"},
+      {u"<a\nx\n=\"1\"><b\n/></a\n>", u"root(a{x=1}(b))"},
       // Blanks inside an attribute name are dropped.
       {u"<a my name=\"v\"/>", u"root(a{myname=v})"},
       // The same attribute twice is kept twice.

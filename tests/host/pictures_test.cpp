@@ -122,6 +122,31 @@ TEST_F(PictureTest, JpegOfTheWindowHasTheAskedSizeAndShowsTheBox) {
   EXPECT_EQ(record.options["dpi"], 100);
 }
 
+// Viewers size a picture by the density in its JFIF header: it must be the resolution
+// the picture was made at, not the encoder's default.
+TEST_F(PictureTest, JpegHeaderStatesTheResolutionItWasMadeAt) {
+  const struct {
+    ProDotsPerInch dpi;
+    int pixelsWide;
+  } cases[] = {{PRO_DPI_100, 300}, {PRO_DPI_200, 600}, {PRO_DPI_400, 1200}};
+  for (const auto& c : cases) {
+    const std::string file = temp_.file("dense.jpg");
+    ASSERT_EQ(ProRasterFileWrite(window_, PRO_RASTER_JPEG, 3, 2, c.dpi, PRO_RASTERDEPTH_24,
+                                 wide(file).c_str()),
+              PRO_TK_NO_ERROR);
+    const std::string bytes = zamtest::readFile(file);
+    ASSERT_GT(bytes.size(), 18u);
+    ASSERT_EQ(bytes.substr(6, 5), std::string("JFIF\0", 5));
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    EXPECT_EQ(byte(13), 1) << "density unit: dots per inch";
+    EXPECT_EQ(byte(14) * 256 + byte(15), static_cast<int>(c.dpi));
+    EXPECT_EQ(byte(16) * 256 + byte(17), static_cast<int>(c.dpi));
+    const Image image = decodeJpeg(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(gdImageSX(image.get()), c.pixelsWide);
+  }
+}
+
 TEST_F(PictureTest, AlternateSchemeTakesColourSixAsBackground) {
   ProBoolean on = -1;
   ASSERT_EQ(ProColormapAlternateschemeGet(&on), PRO_TK_NO_ERROR);

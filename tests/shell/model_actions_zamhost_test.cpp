@@ -66,6 +66,36 @@ TEST(ZamhostModelActions, RenameSaveBackupAndTheAssemblyFollows) {
   EXPECT_NE(zamtest::readFile(work + "/nut.prt.2").find("\"name\": \"NUT\""), std::string::npos);
 }
 
+// A drawing in session that shows the renamed model follows it: its model list and its
+// current model name the new name when it is saved, as the model's own file does.
+TEST(ZamhostModelActions, RenameReachesTheDrawingsThatShowTheModel) {
+  zamtest::TempDir dir;
+  const std::string work = dir.path() + "/work";
+  sys::createDirectory(work);
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(work);
+  host::ModelBuilder(u"bolt", host::kAssembly).writeFile(work);
+  host::ModelBuilder(u"plan", host::kDrawing)
+      .content("models", {{{"name", "BOLT"}, {"type", "part"}}, {{"name", "BOLT"}, {"type", "assembly"}}})
+      .content("currentModel", "bolt")
+      .writeFile(work);
+  const std::string arguments =
+      "--batch --workdir " + work + " --open plan.drw" +
+      call(dir, "r.xml", "bolt", "PRT",
+           "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"bolt.prt\" "
+           "newname_0=\"bolt_m8\"/>") +
+      " --save bolt_m8.prt --save plan.drw";
+  int exitCode = -1;
+  const std::string output = runZamhost(arguments, &exitCode);
+  ASSERT_EQ(exitCode, 0) << output;
+  const auto plan = nlohmann::json::parse(zamtest::readFile(work + "/plan.drw.2"));
+  EXPECT_EQ(plan["content"]["models"],
+            nlohmann::json({{{"name", "BOLT_M8"}, {"type", "part"}}, {{"name", "BOLT"}, {"type", "assembly"}}}))
+      << plan.dump(1);
+  EXPECT_EQ(plan["content"]["currentModel"], "BOLT_M8");
+  const auto bolt = nlohmann::json::parse(zamtest::readFile(work + "/bolt_m8.prt.2"));
+  EXPECT_EQ(bolt["name"], "BOLT_M8");
+}
+
 TEST(ZamhostModelActions, CommandsRunForRealAndParameterValuesStayOneArgument) {
   zamtest::TempDir dir;
   const std::string keep = dir.path() + "/keep";

@@ -262,6 +262,12 @@ TEST_F(TriggerTest, ShowUIRunsAndLeavesTheDialogOpen) {
   EXPECT_NE(log().find("work now on NUT.PRT"), std::string::npos);
   EXPECT_TRUE(zam::isMainDialogOpen());
   EXPECT_EQ(zam::getSettings().triggerKind, 0);
+  // The dialog the user sees shows the run in its log tree, as the run log holds it.
+  const host::Component* tree = host::findComponent("velmorrunner", "velmorLogTT");
+  ASSERT_NE(tree, nullptr);
+  bool finished = false;
+  for (const auto& node : tree->nodes) finished |= node.label == u"Run finished";
+  EXPECT_TRUE(finished);
 }
 
 // The listener: retrievals set its flag; the next display starts the after-open trigger once.

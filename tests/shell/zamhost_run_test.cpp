@@ -94,6 +94,66 @@ TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
   }
 }
 
+// A run started in the main dialog records its history as one from --run does: the
+// table's look at the history for "already reworked" must not leave an empty counter
+// behind that the writer cannot read.
+TEST(ZamhostRun, ARunFromTheMainDialogRecordsTheFirstHistory) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  zamtest::writeZip(root + "zpk/std.zpk",
+                    zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"}}));
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
+  const std::string script = dir.write("run.zhs",
+                                       "open bolt.prt\n"
+                                       "menu VELMORMenubarMenu pbVisitParameters\n"
+                                       "notify 24\n"
+                                       "choose velmorrunner velmorZPKChooser std.zpk\n"
+                                       "choose velmorrunner velmorActionlistChooser run.xml\n"
+                                       "tick velmorrunner BOLT.PRT_cb on\n"
+                                       "press velmorrunner velmorStart\n"
+                                       "press velmorrunner velmorCancel\n");
+  const HostRun run = runZamhost(environment, "--workdir " + root + "work --script " + script +
+                                                  " --save bolt.prt");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto model = host::loadModelFile(root + "work", "bolt.prt", nullptr);
+  ASSERT_TRUE(model.has_value());
+  EXPECT_EQ(slotText(*model, "NrOfLists"), "1") << run.output;
+  EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
+  EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
+}
+
+// A family-table instance has no file of its own: opening it by name, and an assembly
+// that uses it, bring it from its generic's table, and a run works on it.
+TEST(ZamhostRun, AnInstanceIsRetrievedByItsNameFromItsGenericsTable) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  zamtest::writeZip(root + "zpk/std.zpk",
+                    zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"}}));
+  host::ModelBuilder(u"bolt", host::kPart)
+      .content("familyTable", {{"columns", nlohmann::json::array()},
+                               {"instances", {{{"name", "BOLT_M8"}}}}})
+      .writeFile(root + "work");
+  host::ModelBuilder(u"frame", host::kAssembly)
+      .component(7, u"BOLT_M8", host::kPart)
+      .writeFile(root + "work");
+
+  const HostRun opened = runZamhost(environment, "--batch --workdir " + root + "work --open bolt_m8.prt");
+  EXPECT_EQ(opened.exitCode, 0) << opened.output;
+  EXPECT_NE(opened.output.find("zamhost: opened bolt_m8.prt\n"), std::string::npos) << opened.output;
+
+  const HostRun run = runZamhost(environment, "--workdir " + root + "work --open frame.asm "
+                                              "--run std.zpk run.xml --tick frame.asm --tick bolt_m8.prt");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string log;
+  for (const auto& name : sys::listDirectory(root + "tmp"))
+    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos)
+      log += zamtest::readFile(root + "tmp/" + name);
+  EXPECT_NE(log.find("work now on BOLT_M8.PRT"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Can't retrieve model"), std::string::npos) << log;
+}
+
 TEST(ZamhostRun, AnUnknownPackageOrListIsReportedAndRunsNothing) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";

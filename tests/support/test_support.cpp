@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "foundation/message_catalogue.h"
+#include "foundation/notifications.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
 #include "session/session.h"
@@ -58,6 +61,10 @@ std::string describeUnusedInjections() {
 }
 
 void HostTest::SetUp() {
+  // A test that changes the working directory changes the process's: the next test
+  // starts where this one did, not in a temporary folder that is gone.
+  char buffer[4096];
+  startFolder_ = ::getcwd(buffer, sizeof buffer) ? buffer : "";
   host::resetSession();
   host::clearInjectedFailures();
   host::session().textFolder = sourceDir() + "/resources/text";
@@ -67,6 +74,8 @@ void HostTest::SetUp() {
   sys::setRecordOnly(false);
   sys::clearProcessRecords();
   zam::setDefaultSettings(zam::getSettings());
+  // The callbacks the plug-in shared out belong to the session that just went away.
+  zam::forgetNotifications();
   zam::resetRunLog();
   zam::setLanguage(u"");
 }
@@ -81,6 +90,8 @@ void HostTest::TearDown() {
   sys::clearFileRefusals();
   sys::setClock({});
   host::resetSession();
+  if (!startFolder_.empty() && ::chdir(startFolder_.c_str()) != 0)
+    ADD_FAILURE() << "cannot return to " << startFolder_;
 }
 
 }  // namespace zamtest

@@ -43,6 +43,9 @@ class HostTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   TempDir temp_;
+
+ private:
+  std::string startFolder_;
 };
 
 }  // namespace zamtest

@@ -22,6 +22,32 @@ nlohmann::json* componentEntry(Model& assembly, int featureId) {
   return nullptr;
 }
 
+// A drawing names the models it shows, and its current one, by name: a saved drawing
+// that kept the old name would show a model that no longer exists on disk.
+void renameInDrawing(Model& drawing, std::u16string_view oldName, const Model& renamed) {
+  const std::string newName = sys::utf16ToUtf8(renamed.name);
+  bool changed = false;
+  auto models = drawing.content.find("models");
+  if (models != drawing.content.end() && models->is_array()) {
+    for (auto& entry : *models) {
+      if (!entry.is_object() || !sys::equalsIgnoreCase(sys::utf8ToUtf16(jsonString(entry, "name")), oldName))
+        continue;
+      const std::string word = entry.value("type", std::string("part"));
+      const int type = word == "assembly" ? kAssembly : word == "part" ? kPart : typeOfExtension(word);
+      if (type != renamed.type) continue;
+      entry["name"] = newName;
+      changed = true;
+    }
+  }
+  // The current model is named without its type: it follows when the drawing shows
+  // the renamed model under that name.
+  auto current = drawing.content.find("currentModel");
+  if (changed && current != drawing.content.end() && current->is_string() &&
+      sys::equalsIgnoreCase(sys::utf8ToUtf16(current->get<std::string>()), oldName))
+    *current = newName;
+  if (changed) drawing.modified = true;
+}
+
 }  // namespace
 
 // The component feature's own form: data "model" and "modelType".
@@ -124,6 +150,7 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
       // A component feature carries the name of its model.
       if (sys::equalsIgnoreCase(f.name, oldName)) f.name = model.name;
     }
+    if (other->type == kDrawing) renameInDrawing(*other, oldName, model);
   }
   return NameCheck::kAccepted;
 }

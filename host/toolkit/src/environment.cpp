@@ -60,6 +60,9 @@ ProError ProDirectoryChange(const ProPath path) {
   if (!path) return PRO_TK_BAD_INPUTS;
   const std::string folder = host::narrow(path);
   if (!sys::isDirectory(folder)) return PRO_TK_INVALID_DIR;
+  // The process follows: commands started later and relative paths opened by the plug-in
+  // work in the folder the user chose, and a restore brings both back together.
+  if (::chdir(folder.c_str()) != 0) return PRO_TK_INVALID_DIR;
   session().workingDirectory = folder;
   return PRO_TK_NO_ERROR;
 }

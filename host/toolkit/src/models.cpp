@@ -1,6 +1,7 @@
 // Models in session and their files.
 #include <cstdio>
 
+#include "instance_retrieval.h"
 #include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "toolkit/core.h"
@@ -51,7 +52,8 @@ ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
   auto loaded = host::loadModelFile(workingFolder(), stem, &error);
   if (!loaded) {
     // The host tells its user why in the message area; the session stays as it was.
-    if (host::newestVersion(workingFolder(), stem) == 0) return PRO_TK_E_NOT_FOUND;
+    if (host::newestVersion(workingFolder(), stem) == 0)
+      return host::retrieveInstanceByName(host::wideView(name), type, workingFolder(), model);
     session().messageArea.push_back(sys::utf8ToUtf16("Cannot retrieve " + error.message));
     return PRO_TK_INVALID_FILE;
   }

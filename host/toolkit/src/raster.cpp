@@ -61,7 +61,8 @@ ProError ProRasterFileWrite(int windowId, ProRasterType type, double width, doub
   style.faces = alternate ? mapColour(1, kStandardFaces) : kStandardFaces;
   style.edges = alternate ? mapColour(0, kStandardEdges) : kStandardEdges;
   style.lineWidth = 2;
-  const std::string bytes = host::jpegOf(host::drawPicture(outline, dotsWide, dotsHigh, style));
+  const std::string bytes = host::jpegOf(host::drawPicture(outline, dotsWide, dotsHigh, style),
+                                             static_cast<int>(dpi));
   if (bytes.empty()) return PRO_TK_GENERAL_ERROR;
   const std::string file = host::narrow(path);
   if (const ProError status = host::writeExportFile(file, bytes)) return status;

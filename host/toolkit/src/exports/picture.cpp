@@ -107,10 +107,12 @@ Picture drawPicture(const std::optional<Outline>& outline, int width, int height
   return picture;
 }
 
-std::string jpegOf(const Picture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return {};
+std::string jpegOf(const Picture& picture, int dotsPerInch) {
+  if (picture.width <= 0 || picture.height <= 0 || dotsPerInch <= 0) return {};
   gdImagePtr image = gdImageCreateTrueColor(picture.width, picture.height);
   if (!image) return {};
+  // Without it the header says the library's 96 dpi and viewers size the picture wrong.
+  gdImageSetResolution(image, static_cast<unsigned>(dotsPerInch), static_cast<unsigned>(dotsPerInch));
   size_t at = 0;
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x, at += 3)

@@ -32,8 +32,8 @@ struct Picture {
 // `outline` may be empty: a window without a model shows its background only.
 Picture drawPicture(const std::optional<Outline>& outline, int width, int height,
                     const PictureStyle& style);
-// JPEG bytes of the picture; empty when the encoder fails.
-std::string jpegOf(const Picture& picture);
+// JPEG bytes of the picture with its resolution; empty when the encoder fails.
+std::string jpegOf(const Picture& picture, int dotsPerInch);
 // TIFF bytes of the picture, in colour or as grey values, with its resolution;
 // empty when the encoder fails.
 std::string tiffOf(const Picture& picture, bool grey, int dotsPerInch);
