@@ -1,7 +1,7 @@
 # Entry points on a fresh machine: `make demo` and `make test` do all the set-up themselves.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps release test demo bench fuzz clean
+.PHONY: all deps release test demo bench fuzz fuzz-run clean
 
 all: release
 
@@ -27,6 +27,10 @@ bench: deps
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target at once for FUZZ_SECONDS (default 60); prints a table per target.
+fuzz-run: fuzz
+	./scripts/fuzz-run $(or $(FUZZ_SECONDS),60) build/fuzz
 
 clean:
 	rm -rf build

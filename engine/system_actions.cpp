@@ -9,6 +9,7 @@
 
 #include "engine/action_frame.h"
 #include "engine/attribute_text.h"
+#include "foundation/placeholders.h"
 #include "foundation/creo_message.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
@@ -68,33 +69,34 @@ int writeToFile(ActionContext& c) {
   std::u16string lines;
   replaceEntity(lines, raw.size() + 1, raw, u"&#10;", u"\n");
   const std::u16string text = substituteText(lines, c.model, 2 * raw.size() + 1000000);
-  std::u16string fileName = substituteText(c.attribute(u"file"), c.model, kPathCapacity);
+  // A value the model puts into the name may not lead it out of the folder the list
+  // names; the substitution refuses it with its own error line.
+  std::u16string fileName;
+  substituteFileName(fileName, kPathCapacity, c.attribute(u"file"), c.model);
   // File names from the action list may use either separator.
   for (auto& c : fileName)
     if (c == u'\\') c = u'/';
   const std::string path = toUtf8(fileName);
+  if (path.empty()) {
+    writeLogLine(u"Can't open file", LOG_ERROR);
+    return kActionDone;
+  }
 
-  if (!sys::removeFile(path) && errno == EACCES)
-    writeLogLine(u"Access denied, can't override file, try append", LOG_ERROR);
-  FILE* created = path.empty() ? nullptr : sys::openFile(path, "wb");
-  if (!created) {
-    writeLogLine(u"Can't open file", LOG_ERROR);
-    return kActionDone;
-  }
-  std::fclose(created);
-  FILE* file = sys::openFile(path, "ab");
-  if (!file) {
-    writeLogLine(u"Can't open file", LOG_ERROR);
-    return kActionDone;
-  }
   // UTF-8 without a byte-order mark, carriage return and line feed at each line end.
+  // The text goes to a temporary file that replaces the old one only once it was
+  // written whole, so a full disk leaves the old file, never a torn one.
   const std::string bytes = withCrLf(toUtf8(text));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    writeLogLine(u"Can't write file", LOG_ERROR);
-    return kActionDone;
+  switch (sys::replaceFileContent(path, bytes)) {
+    case sys::ReplaceResult::kWritten:
+      break;
+    case sys::ReplaceResult::kCannotCreate:
+      if (errno == EACCES) writeLogLine(u"Access denied, can't override file, try append", LOG_ERROR);
+      writeLogLine(u"Can't open file", LOG_ERROR);
+      return kActionDone;
+    case sys::ReplaceResult::kCannotWrite:
+    case sys::ReplaceResult::kCannotReplace:
+      writeLogLine(u"Can't write file", LOG_ERROR);
+      return kActionDone;
   }
   info(u"Text written to file");
   return kActionDone;

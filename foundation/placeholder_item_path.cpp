@@ -70,7 +70,11 @@ int substitutePath(std::u16string& output, size_t capacity, std::u16string_view 
   SubstitutionEnd end = SubstitutionEnd::Delivered;
   std::u16string substituted;
   const int result = runSubstitution(substituted, capacity, WorkText(path, workingCapacity(capacity)),
-                                     model, &end);
+                                     model, &end, true);
+  if (end == SubstitutionEnd::Climbs) {
+    output.clear();
+    return 1;
+  }
   if (result != 0 || end != SubstitutionEnd::Delivered) {
     // A half-substituted text, or "FAILURE", must never be taken for a path.
     writeLogLine(format("The path %s could not be built", templateText), LOG_ERROR);

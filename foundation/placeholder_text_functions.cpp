@@ -192,10 +192,14 @@ Outcome evaluate(const FunctionName& f, const std::u16string& x, const std::u16s
 void applyTextFunctions(SubstitutionCall& call) {
   const std::u16string& t = call.work.text;
   std::u16string out;
+  // Origins go along: a path check later tells what the list wrote from inserted text,
+  // and a function's result is as much a value as the deepest text it was made of.
+  std::vector<uint8_t> outDepth;
   size_t pos = 0;
   bool ended = false;
   while (pos < t.size() && !ended) {
     if (t[pos] != u'$' || pos + 1 >= t.size() || t[pos + 1] != u'$') {
+      outDepth.push_back(pos < call.work.depth.size() ? call.work.depth[pos] : 0);
       out.push_back(t[pos++]);
       continue;
     }
@@ -227,14 +231,15 @@ void applyTextFunctions(SubstitutionCall& call) {
     }
     if (o.flagFailure) call.failure = 1;
     out += o.result;
+    outDepth.insert(outDepth.end(), o.result.size(), call.work.deepest(pos, end + 2 - pos));
     if (end >= t.size() || end + 1 >= t.size()) ended = true;  // the text ended the template
     pos = end + 2;
   }
   // Replacements may grow the text; it stays within the working capacity all the same.
   if (out.size() > call.work.limit) out.resize(call.work.limit);
+  outDepth.resize(out.size(), 0);
   call.work.text = std::move(out);
-  // Every character is now the result of the functions; nothing later reads the origins.
-  call.work.depth.assign(call.work.text.size(), 0);
+  call.work.depth = std::move(outDepth);
 }
 
 }  // namespace zam

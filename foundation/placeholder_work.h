@@ -52,14 +52,16 @@ struct SubstitutionCall {
   bool stopped = false;  // a pass stopped the call early
 };
 
-enum class SubstitutionEnd { Delivered, Stopped, TooLong };
+enum class SubstitutionEnd { Delivered, Stopped, TooLong, Climbs };
 
 // Ten times the caller's capacity, less the terminator.
 size_t workingCapacity(size_t capacity);
 // substitutePlaceholders on a working text whose origins the caller has marked; `end`
 // (may be null) says how the call ended.
+// With `refuseClimbing` (file paths), a result in which inserted text makes a ".."
+// segment ends as Climbs: the output stays as passed, an error line says why.
 int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
-                    SubstitutionEnd* end);
+                    SubstitutionEnd* end, bool refuseClimbing = false);
 
 // The passes, in the order substitutePlaceholders runs them.
 void replaceNumber(SubstitutionCall& call);

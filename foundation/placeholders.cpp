@@ -151,8 +151,24 @@ void replaceEnvironment(SubstitutionCall& call) {
 
 size_t workingCapacity(size_t capacity) { return workingLimit(capacity); }
 
+// Whether a ".." segment of the path holds a character that was put in as a value (a
+// model's parameter, a user variable, the environment): such a value could lead the
+// path out of the folder the list names.
+bool insertedParentSegment(const WorkText& work) {
+  const std::u16string& t = work.text;
+  size_t start = 0;
+  while (start <= t.size()) {
+    size_t stop = t.find_first_of(u"/\\", start);
+    if (stop == std::u16string::npos) stop = t.size();
+    if (stop - start == 2 && t[start] == u'.' && t[start + 1] == u'.' && work.deepest(start, 2) > 0)
+      return true;
+    start = stop + 1;
+  }
+  return false;
+}
+
 int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
-                    SubstitutionEnd* end) {
+                    SubstitutionEnd* end, bool refuseClimbing) {
   SubstitutionCall call;
   call.work = std::move(work);
   call.model = model;
@@ -177,6 +193,14 @@ int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProM
     if (!regex) applyTextFunctions(call);
   }
 
+  if (refuseClimbing && insertedParentSegment(call.work)) {
+    writeLogLine(format("A value put into the path %s leads out of its folder (\"..\"); the path "
+                        "is refused",
+                        call.work.text),
+                 LOG_ERROR);
+    if (end) *end = SubstitutionEnd::Climbs;
+    return 1;
+  }
   if (call.work.text.size() < capacity) {
     output = call.work.text;
   } else {
@@ -201,6 +225,19 @@ int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16stri
   const int result = runSubstitution(
       output, capacity, WorkText(templateText, workingLimit(capacity)), model, &end);
   if (didNotFit) *didNotFit = end == SubstitutionEnd::TooLong;
+  return result;
+}
+
+int substituteFileName(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                       ProMdl model) {
+  SubstitutionEnd end = SubstitutionEnd::Delivered;
+  const int result = runSubstitution(output, capacity,
+                                     WorkText(templateText, workingLimit(capacity)), model, &end,
+                                     true);
+  if (end == SubstitutionEnd::Climbs) {
+    output.clear();
+    return 1;
+  }
   return result;
 }
 

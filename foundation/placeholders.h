@@ -41,11 +41,18 @@ int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16stri
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item, bool* didNotFit);
 
+// substitutePlaceholders for a file name: a value put in (a model's parameter, a user
+// variable, the environment) that makes a ".." segment is refused with an error line,
+// answering 1 and an empty output, so that a model cannot lead a write out of the
+// folder the list names. What the list wrote itself may hold "..".
+int substituteFileName(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                       ProMdl model);
+
 // Turns an attribute into a file path: a leading "@project_dir@" (optionally after a
 // double quote) becomes the unpacked package folder followed by `subFolder`, the ordinary
 // substitution follows and every "/" becomes "\".
-// Answers 0 when `output` holds a path; 1 when the substitution failed or the path did not
-// fit: the failure is logged and `output` is then empty, so that no caller uses a
+// Answers 0 when `output` holds a path; 1 when the substitution failed, the path did not
+// fit or a value put in made a ".." segment (as substituteFileName): the failure is logged and `output` is then empty, so that no caller uses a
 // half-substituted text as a path.
 int substitutePath(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view subFolder);

@@ -671,6 +671,17 @@ XmlTree readXmlFile(std::u16string_view path) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;
+  // A file saved as UTF-16 says so by its byte-order mark; read as bytes it would turn
+  // into elements with empty names.
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.get());
+  if (length >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+    const bool little = b[0] == 0xFF;
+    std::u16string text;
+    text.reserve(length / 2);
+    for (size_t i = 2; i + 1 < length; i += 2)
+      text += static_cast<char16_t>(little ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1]);
+    return parseXml(text);
+  }
   return parseXmlUtf8(std::string_view(bytes.get(), length));
 }
 

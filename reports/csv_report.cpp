@@ -292,12 +292,9 @@ void CsvReport::writeSideFile() {
     content += "\r\n";
   }
   const std::u16string path = headerSideFilePath(filePath_);
-  FILE* f = sys::openFile(reportFileSystemPath(path), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fclose(f) == 0 && ok;
-  }
+  // Through a temporary file: a side file torn by a full disk would give the next
+  // appending run a wrong column order.
+  const bool ok = sys::writeWholeFileAtomically(reportFileSystemPath(path), content);
   // The columns stay in memory either way; the next appending run would lose their
   // order, which the user must hear about.
   if (!ok) writeLogLine(u"Failure while write the header file '" + path + u"'.", LOG_ERROR);

@@ -57,9 +57,10 @@ std::optional<std::u16string> substituteExportPath(std::u16string_view joined, P
     return std::nullopt;
   }
   std::u16string path;
-  // A failed substitution has logged why; a result that did not fit reads "FAILURE",
+  // A failed substitution (also a value that leads the path out of its folder) has
+  // logged why; a result that did not fit reads "FAILURE",
   // which must never become the name of a file.
-  if (substitutePlaceholders(path, kPathBuffer, joined, model) != 0 || path.empty() ||
+  if (substituteFileName(path, kPathBuffer, joined, model) != 0 || path.empty() ||
       path == kSubstitutionFailure) {
     writeLogLine(format("The export path %s could not be built", joined), LOG_ERROR);
     return std::nullopt;

@@ -49,12 +49,11 @@ void publishToolkitId(const Settings& settings) {
     const std::u16string id = toolkitId();
     if (id.empty()) return;
     const std::string path = toUtf8(settings.writeIdToPath);
-    FILE* f = sys::openFile(path, "w");
-    if (!f) return;
-    const std::string text = toUtf8(id);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fflush(f) == 0 && std::fclose(f) == 0;
-    if (written && closed) sys::setEnvironment("ZAM_DLL_ID_PATH", path);
+    // Whoever reads the file finds the old id or the new one, never half of it.
+    if (sys::writeWholeFileAtomically(path, toUtf8(id)))
+      sys::setEnvironment("ZAM_DLL_ID_PATH", path);
+    else
+      showCreoMessage("<ZAM> The toolkit id could not be written to " + path, 0);
   }
 }
 

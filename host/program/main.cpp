@@ -14,6 +14,7 @@
 #include "exported_call.h"
 #include "registration.h"
 #include "script.h"
+#include "session/model_files.h"
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
     }
   }
   session.workingDirectory = options.workingDirectory;
+  // What a session killed while it saved left behind would otherwise stay for ever.
+  host::sweepStaleTemporaryFiles(session.workingDirectory);
 
   void* library = ::dlopen(registration->library.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!library) {

@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/user_variables.h"
 #include "session/builder.h"
+#include "session/session.h"
 #include "system/environment.h"
 #include "system/files.h"
 #include "system/process.h"
@@ -50,6 +51,67 @@ TEST_F(SystemActionsTest, WriteToFileThatCannotBeWritten) {
   EXPECT_TRUE(logHas("Access denied, can't override file, try append"));
   EXPECT_TRUE(logHas("Can't open file"));
   EXPECT_EQ(zamtest::readFile(file), "kept");
+}
+
+// A value from the model, a user variable or the environment may not lead a written
+// file out of the folder the list names; what the list writes itself may.
+TEST_F(SystemActionsTest, WriteToFileRefusesValuesThatClimbOutOfTheFolder) {
+  sys::createDirectory(temp_.file("lists"));
+  host::Model& m = host::ModelBuilder(u"bolt", host::kPart)
+                       .content("parameters", nlohmann::json::array({
+                                                  {{"name", "X"}, {"value", "../ESCAPED"}},
+                                                  {{"name", "UP"}, {"value", ".."}},
+                                                  {{"name", "DOTS"}, {"value", "..x"}},
+                                              }))
+                       .add();
+  zam::storeUserVariable(u"CLIMB", u"../../ESCAPED");
+  sys::setEnvironment("ZAM_CLIMB", "..");
+  struct Case {
+    std::u16string file;
+    const char* written;  // relative to the temporary folder; nullptr when refused
+  };
+  const std::u16string lists = path("lists");
+  const Case cases[] = {
+      {lists + u"/%X%.txt", nullptr},
+      {lists + u"/%UP%/f.txt", nullptr},
+      {lists + u"\\%UP%\\f.txt", nullptr},
+      {lists + u"/%user:CLIMB%.txt", nullptr},
+      {lists + u"/\u00a7ZAM_CLIMB\u00a7/f.txt", nullptr},
+      {lists + u"/%DOTS%.txt", "lists/..x.txt"},
+      {lists + u"/../own.txt", "own.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.file));
+    zam::resetRunLog();
+    sys::removeFile(zam::toUtf8(zam::getSettings().logFileName));
+    runAction(u"<a type=\"writeToFile\" version=\"3\" forPRT=\"true\" text=\"t\" file=\"" +
+                  c.file + u"\"/>",
+              reinterpret_cast<ProMdl>(&m));
+    if (c.written) {
+      EXPECT_EQ(zamtest::readFile(temp_.file(c.written)), "t");
+      sys::removeFile(temp_.file(c.written));
+    } else {
+      EXPECT_TRUE(logHas("leads out of its folder"));
+      EXPECT_TRUE(logHas("Can't open file"));
+    }
+  }
+  sys::unsetEnvironment("ZAM_CLIMB");
+  EXPECT_FALSE(sys::fileExists(temp_.file("ESCAPED.txt")));
+  EXPECT_FALSE(sys::fileExists(temp_.file("f.txt")));
+  EXPECT_EQ(sys::listDirectory(temp_.file("lists")), std::vector<std::string>{});
+}
+
+TEST_F(SystemActionsTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
+  const std::string file = temp_.write("w/out.txt", "the old content");
+  sys::injectShortWrite(file);
+  runAction(u"<a type=\"writeToFile\" version=\"3\" text=\"a new and much longer content\" "
+            u"file=\"" + path("w/out.txt") + u"\"/>",
+            nullptr);
+  EXPECT_TRUE(logHas("2(ERR)") && logHas("Can't write file"));
+  EXPECT_FALSE(logHas("Text written to file"));
+  EXPECT_EQ(zamtest::readFile(file), "the old content");
+  EXPECT_EQ(sys::listDirectory(temp_.file("w")), (std::vector<std::string>{"out.txt"}))
+      << "no temporary file is left";
 }
 
 TEST_F(SystemActionsTest, CommandRunsThroughTheInterpreterAndItsOutputAppears) {

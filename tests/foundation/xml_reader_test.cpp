@@ -196,6 +196,26 @@ TEST_F(ReadXmlFile, ReadsUtf8WithByteOrderMark) {
   EXPECT_EQ(getAttributeValue(getChild(getChild(doc.get(), 0), 0), u"name"), u"Größe");
 }
 
+TEST_F(ReadXmlFile, ReadsUtf16WithByteOrderMarkInEitherByteOrder) {
+  const std::u16string text =
+      u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<list>\r\n  <action type=\"writeToFile\" "
+      u"name=\"Gr\u00f6\u00dfe \U0001F600\"/>\r\n</list>\r\n";
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : text) {
+      const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    const XmlTree doc = readXmlFile(fromUtf8(temp_.write("utf16.xml", bytes)));
+    ASSERT_NE(doc.get(), nullptr);
+    const XmlElement* action = getChild(getChild(doc.get(), 0), 0);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(getAttributeValue(action, u"type"), u"writeToFile");
+    EXPECT_EQ(getAttributeValue(action, u"name"), u"Gr\u00f6\u00dfe \U0001F600");
+  }
+}
+
 TEST_F(ReadXmlFile, BytesGiveTheTreeOfTheConvertedText) {
   // Values of exactly eight bytes, names split by a skipped "/" or blank around
   // broken UTF-8, long names and values: the file reader must agree with parseXml.

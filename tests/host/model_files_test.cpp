@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "session/builder.h"
 #include "session/model_files.h"
@@ -50,6 +51,9 @@ TEST_F(ModelFilesTest, NewestVersionIsFoundByNumberNotByName) {
 
 TEST_F(ModelFilesTest, InvalidFileFailsTheRetrieveNamesTheFileAndLeavesTheSession) {
   host::ModelBuilder(u"other", host::kAssembly).add();
+  // A hundred thousand levels: reading, freeing or saving it recursively ends the host.
+  const std::string deep = R"({"format":"zam-model","name":"BOLT","type":"part","content":{"x":)" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}}";
   const struct {
     const char* content;
     const char* says;
@@ -58,6 +62,7 @@ TEST_F(ModelFilesTest, InvalidFileFailsTheRetrieveNamesTheFileAndLeavesTheSessio
       {"[1, 2]", "not a JSON object"},
       {R"({"format":"zam-model","name":"BOLT","type":"blob"})", "not a known model type"},
       {R"({"format":"zam-model","type":"part"})", "\"name\""},
+      {deep.c_str(), "nested deeper than 256 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
@@ -96,6 +101,38 @@ TEST_F(ModelFilesTest, SaveThatCannotWriteLeavesTheEarlierVersionIntact) {
   EXPECT_EQ(bolt.version, 1);
   EXPECT_TRUE(bolt.modified) << "a failed save does not mark the model saved";
   EXPECT_EQ(sys::listDirectory(temp_.path()).size(), 1u) << "no temporary file is left behind";
+}
+
+// Two sessions saving one model at once: the other session's version appears between
+// this save's choice of a number and the placing of its file.
+TEST_F(ModelFilesTest, ASaveNeverReplacesAVersionAnotherSessionJustWrote) {
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).feature(1, 917, u"OURS").add();
+  ProMdl handle = reinterpret_cast<ProMdl>(&bolt);
+  ASSERT_EQ(ProMdlSave(handle), PRO_TK_NO_ERROR);
+  sys::beforeNextExclusiveCreation([](const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("{\"written by\":\"the other session\"}", f);
+    std::fclose(f);
+  });
+  bolt.modified = true;
+  ASSERT_EQ(ProMdlSave(handle), PRO_TK_NO_ERROR);
+  EXPECT_EQ(zamtest::readFile(temp_.file("bolt.prt.2")), "{\"written by\":\"the other session\"}");
+  ASSERT_TRUE(sys::fileExists(temp_.file("bolt.prt.3")));
+  EXPECT_NE(zamtest::readFile(temp_.file("bolt.prt.3")).find("OURS"), std::string::npos);
+  EXPECT_EQ(bolt.version, 3);
+  EXPECT_EQ(sys::listDirectory(temp_.path()),
+            (std::vector<std::string>{"bolt.prt.1", "bolt.prt.2", "bolt.prt.3"}));
+}
+
+TEST_F(ModelFilesTest, TemporaryFilesOfEndedSessionsAreSweptOthersStay) {
+  const std::string own = "bolt.prt.4.tmp" + std::to_string(::getpid());
+  const std::string running = "bolt.prt.5.tmp1";  // init: always running
+  for (const std::string& name : {std::string("bolt.prt.3.tmp999999999"), own, running,
+                                  std::string("notes.tmp"), std::string("bolt.prt.2")})
+    temp_.write(name, "x");
+  EXPECT_EQ(host::sweepStaleTemporaryFiles(temp_.path()), 1);
+  EXPECT_EQ(sys::listDirectory(temp_.path()),
+            (std::vector<std::string>{"bolt.prt.2", own, running, "notes.tmp"}));
 }
 
 TEST_F(ModelFilesTest, InjectedFailureAnswersWithoutTheEffect) {

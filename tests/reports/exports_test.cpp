@@ -450,6 +450,26 @@ TEST_F(ExportActionTest, VersionFilterAndRetiredExportSet) {
   EXPECT_EQ(zam::getExecutedActionCount(), counted);
 }
 
+TEST_F(ExportActionTest, AModelValueThatLeadsOutOfTheFolderExportsNothing) {
+  host::Model& m = host::ModelBuilder(u"climber", host::kPart)
+                       .content("parameters", nlohmann::json::array(
+                                                  {{{"name", "X"}, {"value", "../ESCAPED"}}}))
+                       .add();
+  const ProMdl model = reinterpret_cast<ProMdl>(&m);
+  for (const char16_t* type : {u"exportStep", u"exportStl"}) {
+    SCOPED_TRACE(zam::toUtf8(type));
+    EXPECT_EQ(run(into(type, u"4", u"%X%"), model), 0);
+  }
+  EXPECT_EQ(linesWith("leads out of its folder"), 2u);
+  EXPECT_TRUE(host::session().exports.empty());
+  EXPECT_TRUE(sys::listDirectory(temp_.path() + "/out").empty());
+  for (const char* escaped : {"ESCAPED.stp", "ESCAPED.stl", "ESCAPED"})
+    EXPECT_FALSE(sys::fileExists(temp_.file(escaped))) << escaped;
+  // The list's own ".." still works.
+  EXPECT_EQ(run(into(u"exportStep", u"4", u"../own"), model), 0);
+  EXPECT_TRUE(sys::fileExists(temp_.file("own.stp")));
+}
+
 TEST_F(ExportActionTest, PathsThatCannotBeBuiltOrWrittenExportNothing) {
   const std::u16string longName(300, u'n');
   EXPECT_EQ(run(into(u"exportStep", u"4", longName)), 0);

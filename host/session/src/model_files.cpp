@@ -1,5 +1,9 @@
 #include "session/model_files.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "system/codepage.h"
@@ -36,6 +40,49 @@ int newestVersion(const std::string& folder, const std::string& stem) {
   return newest;
 }
 
+namespace {
+
+// Whether arrays and objects in a JSON text nest deeper than `most` (strings skipped).
+// Checked before the text is parsed: what reads, frees and writes the tree walks it
+// recursively, and a file nested a hundred thousand levels deep would end the host.
+bool nestsDeeperThan(std::string_view text, size_t most) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > most) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int sweepStaleTemporaryFiles(const std::string& folder) {
+  int removed = 0;
+  for (const auto& entry : sys::listDirectory(folder.empty() ? "." : folder)) {
+    const size_t tmp = entry.rfind(".tmp");
+    if (tmp == std::string::npos || tmp == 0) continue;
+    const std::string digits = entry.substr(tmp + 4);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(digits.c_str()));
+    // A process that still runs (or that this session cannot signal) may be writing it.
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (sys::removeFile(joinPath(folder, entry))) ++removed;
+  }
+  return removed;
+}
+
 std::optional<Model> loadModelFile(const std::string& folder, const std::string& stem,
                                    ModelFileError* error) {
   const int version = newestVersion(folder, stem);
@@ -47,6 +94,11 @@ std::optional<Model> loadModelFile(const std::string& folder, const std::string&
   const auto text = sys::readWholeFile(path);
   if (!text) {
     if (error) error->message = path + ": cannot be read";
+    return std::nullopt;
+  }
+  if (nestsDeeperThan(*text, kMaxModelFileDepth)) {
+    if (error)
+      error->message = path + ": nested deeper than " + std::to_string(kMaxModelFileDepth) + " levels";
     return std::nullopt;
   }
   try {
@@ -89,11 +141,20 @@ void renameFilesOfOldName(Model& model, const std::string& folder) {
 bool saveModelFile(Model& model, const std::string& folder, ModelFileError* error) {
   renameFilesOfOldName(model, folder);
   const std::string stem = model.fileStem();
-  const int version = std::max(newestVersion(folder, stem), model.version) + 1;
-  const std::string path = joinPath(folder, stem + "." + std::to_string(version));
-  if (!sys::writeWholeFileAtomically(path, modelToJson(model).dump(2) + "\n")) {
-    if (error) error->message = path + ": cannot be written";
-    return false;
+  int version = std::max(newestVersion(folder, stem), model.version) + 1;
+  const std::string content = modelToJson(model).dump(2) + "\n";
+  // Another session may save the same model at the same moment: each version is created
+  // only when its name is free, and a taken one moves on to the next number, so every
+  // save that succeeds keeps a version of its own.
+  std::string path;
+  for (int attempt = 0;; ++attempt, ++version) {
+    path = joinPath(folder, stem + "." + std::to_string(version));
+    const sys::CreateResult created = sys::createFileExclusively(path, content);
+    if (created == sys::CreateResult::kCreated) break;
+    if (created == sys::CreateResult::kFailed || attempt == 1000) {
+      if (error) error->message = path + ": cannot be written";
+      return false;
+    }
   }
   model.originFolder = folder;
   model.version = version;

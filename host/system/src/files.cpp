@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <utility>
 
 namespace sys {
 
@@ -16,6 +17,7 @@ namespace {
 struct Refusals {
   std::vector<std::string> writeFolders;
   std::vector<std::string> readPaths;
+  std::vector<std::string> shortWrites;
 };
 
 Refusals& refusals() {
@@ -87,7 +89,10 @@ bool removeFile(const std::string& path) {
 }
 
 bool renameFile(const std::string& from, const std::string& to) {
-  if (writeRefused(from) || writeRefused(to)) return false;
+  if (writeRefused(from) || writeRefused(to)) {
+    errno = EACCES;
+    return false;
+  }
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -118,18 +123,79 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return content;
 }
 
-bool writeWholeFileAtomically(const std::string& path, std::string_view content) {
+namespace {
+
+// Whether a short write was injected for `path`; uses the injection up.
+bool takeShortWrite(const std::string& path) {
+  auto& paths = refusals().shortWrites;
+  const auto it = std::find_if(paths.begin(), paths.end(),
+                               [&](const std::string& p) { return normalised(p) == normalised(path); });
+  if (it == paths.end()) return false;
+  paths.erase(it);
+  return true;
+}
+
+}  // namespace
+
+ReplaceResult replaceFileContent(const std::string& path, std::string_view content) {
   const std::string temporary = path + ".tmp" + std::to_string(::getpid());
   FILE* f = openFile(temporary, "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !flushed || !closed || !renameFile(temporary, path)) {
-    ::unlink(temporary.c_str());
-    return false;
+  if (!f) return ReplaceResult::kCannotCreate;
+  const bool shortWrite = takeShortWrite(path);
+  const size_t wanted = shortWrite ? content.size() / 2 : content.size();
+  bool written = std::fwrite(content.data(), 1, wanted, f) == wanted;
+  if (shortWrite) {
+    written = false;
+    errno = ENOSPC;
   }
-  return true;
+  const int writeErrno = errno;
+  const bool flushed = written && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !flushed || !closed) {
+    ::unlink(temporary.c_str());
+    if (!written) errno = writeErrno;
+    return ReplaceResult::kCannotWrite;
+  }
+  if (!renameFile(temporary, path)) {
+    const int renameErrno = errno;
+    ::unlink(temporary.c_str());
+    errno = renameErrno;
+    return ReplaceResult::kCannotReplace;
+  }
+  return ReplaceResult::kWritten;
+}
+
+bool writeWholeFileAtomically(const std::string& path, std::string_view content) {
+  return replaceFileContent(path, content) == ReplaceResult::kWritten;
+}
+
+namespace {
+void (*beforeExclusiveCreation)(const std::string&) = nullptr;
+}
+
+void beforeNextExclusiveCreation(void (*hook)(const std::string& path)) {
+  beforeExclusiveCreation = hook;
+}
+
+CreateResult createFileExclusively(const std::string& path, std::string_view content) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  FILE* f = openFile(temporary, "wb");
+  if (!f) return CreateResult::kFailed;
+  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  const bool flushed = written && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !flushed || !closed || writeRefused(path)) {
+    ::unlink(temporary.c_str());
+    return CreateResult::kFailed;
+  }
+  if (auto hook = std::exchange(beforeExclusiveCreation, nullptr)) hook(path);
+  // A hard link fails when the name exists, where a rename would replace the file
+  // another session has just written.
+  const int linked = ::link(temporary.c_str(), path.c_str());
+  const int linkErrno = errno;
+  ::unlink(temporary.c_str());
+  if (linked == 0) return CreateResult::kCreated;
+  return linkErrno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
 }
 
 std::optional<int64_t> fileTime(const std::string& path) {
@@ -166,6 +232,7 @@ bool removeTree(const std::string& folder) {
 
 void denyWrites(const std::string& folder) { refusals().writeFolders.push_back(folder); }
 void denyReads(const std::string& path) { refusals().readPaths.push_back(path); }
+void injectShortWrite(const std::string& path) { refusals().shortWrites.push_back(path); }
 void clearFileRefusals() { refusals() = {}; }
 
 }  // namespace sys

@@ -1,0 +1,39 @@
+// zamhost's registration file: any bytes. It is read or refused with a reason; a read
+// one names a library.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "registration.h"
+#include "system/files.h"
+
+namespace {
+
+char scratchName[] = "/tmp/fuzz_registration_XXXXXX";
+
+std::string scratchFolder() {
+  static const bool made = [] {
+    if (!::mkdtemp(scratchName)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratchName, ec);
+    });
+    return true;
+  }();
+  (void)made;
+  return scratchName;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = scratchFolder() + "/zam.reg";
+  if (!sys::writeWholeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), size)))
+    std::abort();
+  std::string error;
+  const auto registration = zamhost::readRegistration(path, error);
+  if (!registration && error.empty()) std::abort();
+  return 0;
+}
