@@ -31,6 +31,10 @@ int runActionRow(const ActionRow& row, ActionContext& c) {
   else writeLogIndented(row.heading.title, LOG_INFO, 0);
   // The runner writes the version message; the frame stays silent here.
   if (getAttributeValue(c.action, u"version") != row.version) return kActionVersionMismatch;
+  if ((row.frame & kFrameRefusesInstanceFirst) && isInstance(c.model) == kConditionTrue) {
+    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
+    return kActionNotApplicable;
+  }
   const bool counts = !(row.frame & kFrameNotCounted);
   if (counts && (row.frame & kFrameCountFirst)) countExecutedAction();
   if (const int answer = filterAnswer(row, c); answer != 0)

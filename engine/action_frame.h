@@ -72,6 +72,9 @@ enum FrameFlags : unsigned {
   // A family-table instance is refused after the applicability check, before the
   // action counts: its changes belong to the generic.
   kFrameRefusesInstance = 1u << 6,
+  // The same refusal before the applicability check: an instance is refused whatever
+  // the filter would answer, and the filter is not asked.
+  kFrameRefusesInstanceFirst = 1u << 7,
 };
 
 enum class ActionRowKind : unsigned char {

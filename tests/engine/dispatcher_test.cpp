@@ -226,6 +226,9 @@ TEST_F(DispatcherTest, TheRowRunsTheFrameItsFlagsDescribe) {
        kPart, 0, 0, 0, true},
       {zam::kFrameRefusesInstance, kPassing, kInstance, 2, 0, 0, false},
       {zam::kFrameRefusesInstance, kPassing, kPart, 0, 1, 1, false},
+      // Refused before the filter: a filter that would refuse is never asked.
+      {zam::kFrameRefusesInstanceFirst, kRefusing, kInstance, 2, 0, 0, false},
+      {zam::kFrameRefusesInstanceFirst, kPassing, kPart, 0, 1, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(zam::toUtf8(c.attributes) + " frame " + std::to_string(c.frame));

@@ -108,4 +108,61 @@ TEST_F(FeatureEditTest, ADatumPlanesSurfaceHasItsFeatureIdPlusOne) {
             PRO_TK_E_NOT_FOUND);
 }
 
+// A tree as a creation reads it: the type, the name and the references.
+class FeatureCreateTest : public FeatureEditTest {
+ protected:
+  ProElement element(ProElement parent, int id) {
+    ProElement e = nullptr;
+    EXPECT_EQ(ProElementAlloc(id, &e), PRO_TK_NO_ERROR);
+    if (parent) {
+      EXPECT_EQ(ProElemtreeElementAdd(parent, nullptr, e), PRO_TK_NO_ERROR);
+    }
+    return e;
+  }
+  ProError create(host::Model& m, ProElement tree, ProFeature* made) {
+    ProModelitem item{};
+    ProSelection selection = nullptr;
+    EXPECT_EQ(ProMdlToModelitem(reinterpret_cast<ProMdl>(&m), &item), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
+    ProFeatureCreateOptions options[] = {1};
+    ProErrorlist errors{};
+    const ProError status = ProFeatureCreate(selection, tree, options, 1, made, &errors);
+    EXPECT_EQ(errors.error_number, status == PRO_TK_NO_ERROR ? 0 : 1);
+    ProSelectionFree(&selection);
+    return status;
+  }
+};
+
+TEST_F(FeatureCreateTest, TypeNameAndReferencesMakeTheFeature) {
+  host::Model& m = part();
+  ProElement tree = element(nullptr, PRO_E_FEATURE_TREE);
+  ProElement type = element(tree, PRO_E_FEATURE_TYPE);
+  ProFeature made{};
+  EXPECT_EQ(create(m, tree, &made), PRO_TK_BAD_INPUTS) << "a type element without a value";
+  ProElementIntegerSet(type, 926);
+  ProElement name = element(tree, PRO_E_STD_FEATURE_NAME);
+  ProElementWstringSet(name, u"C");
+  EXPECT_EQ(create(m, tree, &made), PRO_TK_E_FOUND);
+  ProElementWstringSet(name, u"c");
+  ProElement reference = element(element(tree, 2015), 2018);
+  ProModelitem surface{PRO_SURFACE, 4, reinterpret_cast<ProMdl>(&m)};
+  ProSelection selection = nullptr;
+  ProReference ref = nullptr;
+  ASSERT_EQ(ProSelectionAlloc(nullptr, &surface, &selection), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProSelectionToReference(selection, &ref), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProElementReferenceSet(reference, ref), PRO_TK_NO_ERROR);
+  ProReferenceFree(ref);
+  ProSelectionFree(&selection);
+  EXPECT_EQ(ProElemtreeElementAdd(reference, nullptr, tree), PRO_TK_BAD_INPUTS)
+      << "a tree below itself";
+  EXPECT_EQ(create(m, tree, &made), PRO_TK_NO_ERROR);
+  EXPECT_EQ(made.id, 6);
+  EXPECT_EQ(ProElementFree(&tree), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProElementIntegerSet(type, 1), PRO_TK_BAD_INPUTS) << "freed with its tree";
+  const host::Feature& f = m.features.back();
+  EXPECT_EQ(f.type, 926);
+  EXPECT_EQ(f.name, u"c");
+  EXPECT_EQ(f.data["parents"], nlohmann::json::array({3}));
+}
+
 }  // namespace

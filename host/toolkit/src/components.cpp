@@ -20,6 +20,19 @@ ProError ProAsmcompMdlMdlnameGet(ProAsmcomp* component, ProMdlType* type, ProNam
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProAsmcompMdlGet(ProAsmcomp* component, ProMdl* model) {
+  HOST_CALL("ProAsmcompMdlGet");
+  if (!component || !model) return PRO_TK_BAD_INPUTS;
+  host::Model* assembly = modelOf(component->owner);
+  if (!assembly) return PRO_TK_BAD_INPUTS;
+  const auto ref = host::componentOf(*assembly, component->id);
+  if (!ref) return PRO_TK_BAD_INPUTS;
+  host::Model* placed = host::session().findModel(ref->model, ref->type);
+  if (!placed) return PRO_TK_E_NOT_FOUND;
+  *model = host::handleOf(placed);
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProAssemblyAutointerchange(ProAssembly assembly, int* memberIds, ProMdl newModel) {
   HOST_CALL("ProAssemblyAutointerchange");
   host::Model* owner = modelOf(assembly);

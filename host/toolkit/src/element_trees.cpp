@@ -5,17 +5,11 @@
 #include <memory>
 #include <set>
 
+#include "element_tree.h"
 #include "internal/toolkit.h"
 #include "toolkit/element_trees.h"
 
 using host::modelOf;
-
-struct HostElement {
-  int id = 0;
-  ProValueDataType valueType = PRO_VALUE_TYPE_INT;
-  int integer = 0;
-  std::vector<std::unique_ptr<HostElement>> children;
-};
 
 struct HostElempath {
   std::vector<ProElempathItem> items;
@@ -31,7 +25,26 @@ std::set<const void*>& liveObjects() {
   return live;
 }
 
+void forgetTree(const HostElement* element) {
+  liveObjects().erase(element);
+  for (const auto& child : element->children) forgetTree(child.get());
+}
+
+bool isAncestor(const HostElement* candidate, const HostElement* element) {
+  for (; element; element = element->parent)
+    if (element == candidate) return true;
+  return false;
+}
+
 }  // namespace
+
+namespace host {
+
+bool isLiveTreeObject(const void* object) { return object && liveObjects().count(object) > 0; }
+void addLiveTreeObject(const void* object) { liveObjects().insert(object); }
+void removeLiveTreeObject(const void* object) { liveObjects().erase(object); }
+
+}  // namespace host
 
 extern "C" {
 
@@ -54,6 +67,7 @@ ProError ProPatternElemtreeCreate(ProMdl model, ProFeature* feature, ProPatternC
   root->id = kPatternRoot;
   auto regen = std::make_unique<HostElement>();
   regen->id = PRO_E_PAT_REGEN_METHOD;
+  regen->parent = root.get();
   const std::string option = pattern->value("regeneration", std::string());
   if (option == "general") regen->integer = 4;
   else if (option == "varying") regen->integer = 8;
@@ -67,8 +81,87 @@ ProError ProPatternElemtreeCreate(ProMdl model, ProFeature* feature, ProPatternC
 
 ProError ProFeatureElemtreeFree(ProFeature* /*feature*/, ProElement tree) {
   HOST_CALL("ProFeatureElemtreeFree");
-  if (!tree || liveObjects().erase(tree) == 0) return PRO_TK_BAD_INPUTS;
+  if (!tree || !liveObjects().count(tree) || tree->parent) return PRO_TK_BAD_INPUTS;
+  forgetTree(tree);
   delete tree;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementAlloc(int id, ProElement* element) {
+  HOST_CALL("ProElementAlloc");
+  if (!element) return PRO_TK_BAD_INPUTS;
+  auto made = std::make_unique<HostElement>();
+  made->id = id;
+  made->valueType = PRO_VALUE_TYPE_POINTER;  // no value until one is set
+  *element = made.release();
+  liveObjects().insert(*element);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElemtreeElementAdd(ProElement tree, ProElempath path, ProElement element) {
+  HOST_CALL("ProElemtreeElementAdd");
+  if (!tree || !element || !liveObjects().count(tree) || !liveObjects().count(element) ||
+      element->parent || (path && !liveObjects().count(path)))
+    return PRO_TK_BAD_INPUTS;
+  HostElement* parent = tree;
+  if (path) {
+    for (const auto& item : path->items) {
+      HostElement* next = nullptr;
+      for (auto& child : parent->children)
+        if (child->id == item.path_item) next = child.get();
+      if (!next) return PRO_TK_E_NOT_FOUND;
+      parent = next;
+    }
+  }
+  // A tree that holds itself would be freed twice.
+  if (isAncestor(element, parent)) return PRO_TK_BAD_INPUTS;
+  element->parent = parent;
+  parent->children.emplace_back(element);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementIntegerSet(ProElement element, int value) {
+  HOST_CALL("ProElementIntegerSet");
+  if (!element || !liveObjects().count(element)) return PRO_TK_BAD_INPUTS;
+  element->valueType = PRO_VALUE_TYPE_INT;
+  element->integer = value;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementWstringSet(ProElement element, const ProCharW* value) {
+  HOST_CALL("ProElementWstringSet");
+  if (!element || !value || !liveObjects().count(element)) return PRO_TK_BAD_INPUTS;
+  element->valueType = PRO_VALUE_TYPE_WSTRING;
+  element->text = host::wideView(value);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementReferenceSet(ProElement element, ProReference reference) {
+  HOST_CALL("ProElementReferenceSet");
+  if (!element || !liveObjects().count(element) || !host::isLiveTreeObject(reference))
+    return PRO_TK_BAD_INPUTS;
+  element->valueType = PRO_VALUE_TYPE_SELECTION;
+  element->reference = reference->item;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementFree(ProElement* element) {
+  HOST_CALL("ProElementFree");
+  if (!element || !*element || !liveObjects().count(*element)) return PRO_TK_BAD_INPUTS;
+  HostElement* doomed = *element;
+  forgetTree(doomed);
+  if (HostElement* parent = doomed->parent) {
+    // A child freed on its own leaves its parent's list.
+    auto& siblings = parent->children;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+      if (it->get() == doomed) {
+        siblings.erase(it);
+        break;
+      }
+  } else {
+    delete doomed;
+  }
+  *element = nullptr;
   return PRO_TK_NO_ERROR;
 }
 

@@ -24,9 +24,7 @@ host::Feature* featureOf(const ProModelitem* item) {
   if (!item || item->type != PRO_FEATURE) return nullptr;
   host::Model* m = solidOf(item->owner);
   if (!m) return nullptr;
-  for (auto& f : m->features)
-    if (f.id == item->id) return &f;
-  return nullptr;
+  return host::findFeature(*m, item->id);
 }
 
 ProError readFlag(const ProModelitem* item, const char* key, bool fallback, ProBoolean* out) {

@@ -21,9 +21,7 @@ host::Feature* featureOf(const ProFeature* item) {
   if (!item || item->type != PRO_FEATURE) return nullptr;
   host::Model* m = solidOf(item->owner);
   if (!m) return nullptr;
-  for (auto& f : m->features)
-    if (f.id == item->id) return &f;
-  return nullptr;
+  return host::findFeature(*m, item->id);
 }
 
 std::vector<int> parentsOf(const host::Feature& f) {

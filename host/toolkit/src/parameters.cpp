@@ -23,9 +23,7 @@ const char* listKeyOfType(int type) {
 using host::parameterEntry;
 
 const host::Feature* featureById(const host::Model& m, int id) {
-  for (const auto& f : m.features)
-    if (f.id == id) return &f;
-  return nullptr;
+  return host::findFeature(const_cast<host::Model&>(m), id);
 }
 
 bool readValue(const nlohmann::json& entry, ProParamvalue* out) {

@@ -1,5 +1,6 @@
 // The selection buffer over the session's list of selections. A component path walks
 // the components of assemblies (session/identity.h).
+#include "element_tree.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 #include "toolkit/core.h"
@@ -8,9 +9,6 @@
 using host::modelOf;
 using host::session;
 
-struct HostSelection {
-  host::Selection entry;
-};
 
 namespace {
 
@@ -75,6 +73,51 @@ ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model) {
     current = componentModel(*current, path->comp_id_table[i]);
   if (!current) return PRO_TK_E_NOT_FOUND;
   *model = host::handleOf(current);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelection* selection) {
+  HOST_CALL("ProSelectionAlloc");
+  if (!item || !selection) return PRO_TK_BAD_INPUTS;
+  host::Model* owner = modelOf(item->owner);
+  if (!owner) return PRO_TK_BAD_INPUTS;
+  host::Selection entry;
+  entry.itemType = item->type;
+  entry.itemId = item->id;
+  entry.itemOwner = owner;
+  if (path) {
+    if (path->table_num < 0 || path->table_num > 25 || !(entry.top = modelOf(path->owner)))
+      return PRO_TK_BAD_INPUTS;
+    entry.componentPath.assign(path->comp_id_table, path->comp_id_table + path->table_num);
+  }
+  *selection = new HostSelection{entry};
+  host::addLiveTreeObject(*selection);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionFree(ProSelection* selection) {
+  HOST_CALL("ProSelectionFree");
+  if (!selection || !host::isLiveTreeObject(*selection)) return PRO_TK_BAD_INPUTS;
+  host::removeLiveTreeObject(*selection);
+  delete *selection;
+  *selection = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionToReference(ProSelection selection, ProReference* reference) {
+  HOST_CALL("ProSelectionToReference");
+  if (!reference || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;
+  const host::Selection& e = selection->entry;
+  *reference = new HostReference{ProModelitem{e.itemType, e.itemId, host::handleOf(e.itemOwner)}};
+  host::addLiveTreeObject(*reference);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProReferenceFree(ProReference reference) {
+  HOST_CALL("ProReferenceFree");
+  if (!host::isLiveTreeObject(reference)) return PRO_TK_BAD_INPUTS;
+  host::removeLiveTreeObject(reference);
+  delete reference;
   return PRO_TK_NO_ERROR;
 }
 

@@ -33,6 +33,20 @@ inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
   out[n] = 0;
 }
 
+// The feature of `id` in the model; nullptr when there is none. Visits ask for features in
+// list order, so the place after the last one found is tried first: a visit whose action
+// looks its feature up costs per feature what one lookup costs, not the list's length.
+inline Feature* findFeature(Model& m, int id) {
+  static thread_local size_t next = 0;
+  if (next < m.features.size() && m.features[next].id == id) return &m.features[next++];
+  for (size_t i = 0; i < m.features.size(); ++i) {
+    if (m.features[i].id != id) continue;
+    next = i + 1;
+    return &m.features[i];
+  }
+  return nullptr;
+}
+
 // Queues the report of a window activation for the next pump (PRO_NOTIFY_WINDOW_ACTIVATED).
 void queueWindowActivated();
 // The content entry of a dimension item (dimensions.cpp); nullptr when there is none.

@@ -11,6 +11,9 @@ typedef ProFeature ProAsmcomp;
 // The name and type of the model a component refers to (the model need not be in
 // session). PRO_TK_BAD_INPUTS for a feature that is no component.
 ProError ProAsmcompMdlMdlnameGet(ProAsmcomp* component, ProMdlType* type, ProName name);
+// The model a component places. PRO_TK_E_NOT_FOUND when it is not in session,
+// PRO_TK_BAD_INPUTS for a feature that is no component.
+ProError ProAsmcompMdlGet(ProAsmcomp* component, ProMdl* model);
 // Puts `newModel` in place of the model of the component that `memberIds` (a toolkit
 // array of feature ids, the path from `assembly` down to the component) names. The new
 // model must be of the component model's type. PRO_TK_E_NOT_FOUND for a path that names

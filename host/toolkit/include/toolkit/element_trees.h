@@ -1,8 +1,9 @@
-// Element trees of features, as far as the plug-in reads them: the tree of a pattern
-// and its integer elements, found by a path of element ids.
+// Element trees of features: the tree of a pattern and its integer elements, found by a
+// path of element ids; trees the plug-in builds to create a feature.
 #pragma once
 
 #include "toolkit/arguments.h"
+#include "toolkit/selection.h"
 #include "toolkit/types.h"
 
 extern "C" {
@@ -41,5 +42,43 @@ ProError ProElemtreeElementGet(ProElement tree, ProElempath path, ProElement* el
 ProError ProElementValuetypeGet(ProElement element, ProValueDataType* type);
 // PRO_TK_INVALID_TYPE for an element that holds no integer.
 ProError ProElementIntegerGet(ProElement element, void* options, int* value);
+
+
+// Building a tree. ProElementAlloc makes an element without a value; adding it to a tree
+// (under the element at `path`, or under `tree` itself when `path` is null) hands it to
+// that tree, and freeing the root frees every element in it. Setting a value changes the
+// element's value type. PRO_TK_BAD_INPUTS for an element that was freed or already has
+// a parent, and for an element added below itself; PRO_TK_E_NOT_FOUND for a path that
+// names no element.
+ProError ProElementAlloc(int id, ProElement* element);
+ProError ProElemtreeElementAdd(ProElement tree, ProElempath path, ProElement element);
+ProError ProElementIntegerSet(ProElement element, int value);
+ProError ProElementWstringSet(ProElement element, const ProCharW* value);
+// The element keeps the item the reference names; the reference stays the caller's.
+ProError ProElementReferenceSet(ProElement element, ProReference reference);
+// Frees an element and everything below it; a child is taken out of its parent first.
+ProError ProElementFree(ProElement* element);
+
+// Element ids of the trees that create features.
+#define PRO_E_FEATURE_TREE 386
+#define PRO_E_FEATURE_TYPE 387
+#define PRO_E_STD_FEATURE_NAME 1964
+
+typedef int ProFeatureCreateOptions;
+// What a creation reports: the number of problems it found (0 after a success).
+typedef struct ProErrorlistRecord {
+  int error_number;
+} ProErrorlist;
+
+// Creates a feature in the model that `model` selects from a tree: the type from element
+// 387 (required), the name from element 1964 (optional: 1 to 31 characters, and no other
+// feature may have exactly that name), and every reference in the tree makes the feature
+// that the referenced item belongs to a parent (a surface of a datum plane belongs to the
+// plane). The feature gets the next free id and goes behind the last feature, or behind
+// the insert position while insert mode is on, which then moves to the new feature.
+// PRO_TK_BAD_INPUTS without a type, for a bad name or a reference to an item the model
+// does not have; PRO_TK_E_FOUND for a name that is taken.
+ProError ProFeatureCreate(ProSelection model, ProElement tree, ProFeatureCreateOptions* options,
+                          int optionCount, ProFeature* feature, ProErrorlist* errors);
 
 }  // extern "C"

@@ -21,6 +21,16 @@ ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path
 // The model at the end of the path. PRO_TK_E_NOT_FOUND when a step of the path names no
 // component, or its model is not in session.
 ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model);
+// A selection of `item`, reached through `path` in an assembly or directly (null path);
+// freed with ProSelectionFree. PRO_TK_BAD_INPUTS for an item of a model not in session.
+ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelection* selection);
+ProError ProSelectionFree(ProSelection* selection);
+
+// A reference to the selected item, for element trees; freed with ProReferenceFree.
+typedef struct HostReference* ProReference;
+ProError ProSelectionToReference(ProSelection selection, ProReference* reference);
+ProError ProReferenceFree(ProReference reference);
+
 // Frees the array and every selection in it.
 ProError ProSelectionarrayFree(ProSelection* selections);
 
