@@ -58,8 +58,14 @@ enum class SubstitutionEnd { Delivered, Stopped, TooLong };
 size_t workingCapacity(size_t capacity);
 // substitutePlaceholders on a working text whose origins the caller has marked; `end`
 // (may be null) says how the call ended.
+// With `watch`, `watch->carried` tells whether a value put text holding one of
+// `watch->forbidden` into the result.
+struct ForbiddenInValues {
+  std::u16string_view forbidden;
+  bool carried = false;
+};
 int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
-                    SubstitutionEnd* end);
+                    SubstitutionEnd* end, ForbiddenInValues* watch = nullptr);
 
 // The passes, in the order substitutePlaceholders runs them.
 void replaceNumber(SubstitutionCall& call);

@@ -21,6 +21,11 @@ ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path
 // The model at the end of the path. PRO_TK_E_NOT_FOUND when a step of the path names no
 // component, or its model is not in session.
 ProError ProAsmcomppathMdlGet(ProAsmcomppath* path, ProMdl* model);
+// Empties the selection buffer.
+ProError ProSelbufferClear(void);
+// Adds a selection to the end of the buffer. PRO_TK_BAD_INPUTS for a selection whose
+// model is no longer in session; PRO_TK_E_FOUND when the buffer holds it already.
+ProError ProSelbufferSelectionAdd(ProSelection selection);
 // Frees the array and every selection in it.
 ProError ProSelectionarrayFree(ProSelection* selections);
 
