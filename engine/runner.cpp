@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/applicability.h"
+#include "engine/config_options.h"
 #include "engine/dispatcher.h"
 #include "engine/engine_tables.h"
 #include "engine/packages.h"
@@ -191,6 +192,9 @@ int runActionList() {
   RunState& run = runState();
   run.creoDialogName.clear();
   run.progressCount = 0;
+  // Set here rather than by a layer's start-up, so that every run empties the saved
+  // options, whoever started it (the dialog, a trigger, the host program).
+  runHooks().freeSavedConfigOptions = freeSavedConfigOptions;
   stampRunIdentity();
   ProMdl current = nullptr;
   const bool hasCurrent = ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR;

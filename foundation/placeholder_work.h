@@ -60,8 +60,15 @@ size_t workingCapacity(size_t capacity);
 // (may be null) says how the call ended.
 // With `refuseClimbing` (file paths), a result in which inserted text makes a ".."
 // segment ends as Climbs: the output stays as passed, an error line says why.
+// With `watch`, `watch->carried` tells whether a value put text holding one of
+// `watch->forbidden` into the result.
+struct ForbiddenInValues {
+  std::u16string_view forbidden;
+  bool carried = false;
+};
 int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
-                    SubstitutionEnd* end, bool refuseClimbing = false);
+                    SubstitutionEnd* end, bool refuseClimbing = false,
+                    ForbiddenInValues* watch = nullptr);
 
 // The passes, in the order substitutePlaceholders runs them.
 void replaceNumber(SubstitutionCall& call);

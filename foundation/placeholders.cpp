@@ -167,8 +167,21 @@ bool insertedParentSegment(const WorkText& work) {
   return false;
 }
 
+namespace {
+
+size_t countOf(std::u16string_view text, std::u16string_view characters, const uint8_t* depth,
+               bool insertedOnly) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (characters.find(text[i]) != std::u16string_view::npos && (!insertedOnly || depth[i] > 0))
+      ++n;
+  return n;
+}
+
+}  // namespace
+
 int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProMdl model,
-                    SubstitutionEnd* end, bool refuseClimbing) {
+                    SubstitutionEnd* end, bool refuseClimbing, ForbiddenInValues* watch) {
   SubstitutionCall call;
   call.work = std::move(work);
   call.model = model;
@@ -190,8 +203,22 @@ int runSubstitution(std::u16string& output, size_t capacity, WorkText work, ProM
     // A text that begins and ends with "/" is a regular expression, whose "$" must stay.
     const std::u16string& t = call.work.text;
     const bool regex = t.size() >= 2 && t.front() == u'/' && t.back() == u'/';
-    if (!regex) applyTextFunctions(call);
+    if (!regex) {
+      // The text functions leave no origins behind: what the list wrote is counted
+      // before them, and a result holding more than that came from a value.
+      size_t written = 0;
+      if (watch) {
+        if (countOf(t, watch->forbidden, call.work.depth.data(), true) > 0) watch->carried = true;
+        written = countOf(t, watch->forbidden, call.work.depth.data(), false) -
+                  countOf(t, watch->forbidden, call.work.depth.data(), true);
+      }
+      applyTextFunctions(call);
+      if (watch && countOf(call.work.text, watch->forbidden, nullptr, false) > written)
+        watch->carried = true;
+    }
   }
+  if (watch && countOf(call.work.text, watch->forbidden, call.work.depth.data(), true) > 0)
+    watch->carried = true;
 
   if (refuseClimbing && insertedParentSegment(call.work)) {
     writeLogLine(format("A value put into the path %s leads out of its folder (\"..\"); the path "
@@ -238,6 +265,18 @@ int substituteFileName(std::u16string& output, size_t capacity, std::u16string_v
     output.clear();
     return 1;
   }
+  return result;
+}
+
+int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                           ProMdl model, std::u16string_view forbidden, bool* valueCarried,
+                           bool* didNotFit) {
+  SubstitutionEnd end = SubstitutionEnd::Delivered;
+  ForbiddenInValues watch{forbidden};
+  const int result = runSubstitution(
+      output, capacity, WorkText(templateText, workingLimit(capacity)), model, &end, false, &watch);
+  if (valueCarried) *valueCarried = watch.carried;
+  if (didNotFit) *didNotFit = end == SubstitutionEnd::TooLong;
   return result;
 }
 

@@ -48,6 +48,14 @@ int substituteItem(std::u16string& output, size_t capacity, std::u16string_view 
 int substituteFileName(std::u16string& output, size_t capacity, std::u16string_view templateText,
                        ProMdl model);
 
+// The same for texts of a syntax of their own (a macro, whose arguments a backquote
+// delimits): `valueCarried` tells whether a value that the substitution put into the
+// text held one of the `forbidden` characters, which the caller must then not use.
+// The same characters written by the list itself keep their meaning.
+int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                           ProMdl model, std::u16string_view forbidden, bool* valueCarried,
+                           bool* didNotFit);
+
 // Turns an attribute into a file path: a leading "@project_dir@" (optionally after a
 // double quote) becomes the unpacked package folder followed by `subFolder`, the ordinary
 // substitution follows and every "/" becomes "\".

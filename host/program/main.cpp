@@ -299,6 +299,9 @@ int main(int argc, char** argv) {
   host::pump();
   printMessageArea(shown);
   std::printf("zamhost: plug-in stopped\n");
+  // What the host played for the plug-in, in order: macros leave no other trace.
+  for (const auto& macro : session.executedMacros)
+    std::printf("zamhost: executed macro: %s\n", sys::utf16ToUtf8(macro).c_str());
   for (const auto& folder : options.listFolders) listNewFiles(folder, started_at);
   return exitCode;
 }

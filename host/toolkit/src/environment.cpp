@@ -1,9 +1,13 @@
 // Windows, working directory, configuration options, macros and notifications.
 #include <unistd.h>
 
+#include <set>
+
 #include "internal/toolkit.h"
 #include "system/files.h"
+#include "toolkit/core.h"
 #include "toolkit/session.h"
+#include "ui/driver.h"
 
 using host::session;
 
@@ -11,6 +15,23 @@ namespace {
 
 std::u16string optionKey(const ProCharW* option) {
   return sys::asciiLower(host::wideView(option));
+}
+
+bool knownOption(const std::u16string& key) {
+  const auto& known = session().knownOptions;
+  return known.empty() || known.count(key) > 0 || session().configOptions.count(key) > 0;
+}
+
+// "~ Command `NAME`" entries of a macro that name a command of this host run it.
+void runMacroCommands(const std::u16string& macro) {
+  const std::u16string marker = u"Command `";
+  for (size_t at = macro.find(marker); at != std::u16string::npos; at = macro.find(marker, at + 1)) {
+    const size_t start = at + marker.size();
+    const size_t end = macro.find(u'`', start);
+    if (end == std::u16string::npos) break;
+    const std::string command = sys::utf16ToUtf8(macro.substr(start, end - start));
+    if (host::findCommand(command)) host::runCommand(command);
+  }
 }
 
 }  // namespace
@@ -83,7 +104,29 @@ ProError ProDirectoryCurrentGet(ProPath path) {
 ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value) {
   HOST_CALL("ProConfigoptSet");
   if (!option || !*option || !value) return PRO_TK_BAD_INPUTS;
-  session().configOptions[optionKey(option)] = host::ConfigOption{value, true};
+  const std::u16string key = optionKey(option);
+  if (!knownOption(key)) return PRO_TK_E_NOT_FOUND;
+  session().configOptions[key] = host::ConfigOption{value, true};
+  session().configOptionValues.erase(key);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProConfigoptArrayGet(const ProCharW* option, ProPath** values) {
+  HOST_CALL("ProConfigoptArrayGet");
+  if (!option || !*option || !values) return PRO_TK_BAD_INPUTS;
+  const std::u16string key = optionKey(option);
+  if (!knownOption(key)) return PRO_TK_E_NOT_FOUND;
+  std::vector<std::u16string> found;
+  if (auto list = session().configOptionValues.find(key); list != session().configOptionValues.end())
+    found = list->second;
+  else if (auto it = session().configOptions.find(key); it != session().configOptions.end())
+    found = {it->second.value};
+  void* array = nullptr;
+  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProPath), 1, &array) != PRO_TK_NO_ERROR)
+    return PRO_TK_OUT_OF_MEMORY;
+  auto* out = static_cast<ProPath*>(array);
+  for (size_t i = 0; i < found.size(); ++i) host::copyWide(out[i], found[i], 260);
+  *values = out;
   return PRO_TK_NO_ERROR;
 }
 
@@ -96,13 +139,30 @@ ProError ProConfigoptGet(const ProCharW* option, ProPath value) {
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProInputFileRead(ProMdl /*model*/, const ProCharW* file, int type, void*, void*, void*,
+ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void*, void*, void*,
                           void*) {
   HOST_CALL("ProInputFileRead");
-  if (!file || type != PRO_INPUT_FILE_CONFIG) return PRO_TK_BAD_INPUTS;
-  const std::string path = host::narrow(file);
+  if (!file || !*file) return PRO_TK_BAD_INPUTS;
+  std::string path = host::narrow(file);
+  if (type == PRO_INPUT_FILE_DRAWING_SETUP) {
+    // The host keeps no drawing settings: the read is recorded, as the file it was.
+    host::Model* m = host::modelOf(model);
+    if (!m || m->type != host::kDrawing) return PRO_TK_BAD_INPUTS;
+    if (path.front() != '/') {
+      std::string folder = session().workingDirectory;
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+      path = folder + path;
+    }
+    if (!sys::readWholeFile(path)) return PRO_TK_CANT_OPEN;
+    session().inputFileReads.push_back(
+        host::InputFileRead{m->name, type, path, session().macroQueue.size()});
+    return PRO_TK_NO_ERROR;
+  }
+  if (type != PRO_INPUT_FILE_CONFIG) return PRO_TK_BAD_INPUTS;
   const auto content = sys::readWholeFile(path);
   if (!content) return PRO_TK_CANT_OPEN;
+  // An option named on several lines of one file takes all their values, in order.
+  std::set<std::u16string> readHere;
   // "name value" per line; "!" starts a comment, as in the host's own files.
   std::u16string text = sys::utf8ToUtf16(*content);
   size_t start = 0;
@@ -124,8 +184,14 @@ ProError ProInputFileRead(ProMdl /*model*/, const ProCharW* file, int type, void
       const size_t valueStart = line.find_first_not_of(u" \t", gap);
       if (valueStart != std::u16string::npos) value = line.substr(valueStart);
     }
-    session().configOptions[sys::asciiLower(name)] = host::ConfigOption{value, true};
+    const std::u16string key = sys::asciiLower(name);
+    session().configOptions[key] = host::ConfigOption{value, true};
+    auto& values = session().configOptionValues[key];
+    if (readHere.insert(key).second) values.clear();
+    values.push_back(value);
   }
+  session().inputFileReads.push_back(
+      host::InputFileRead{u"", type, path, session().macroQueue.size()});
   session().loadedInputFiles.push_back(path);
   return PRO_TK_NO_ERROR;
 }
@@ -141,7 +207,10 @@ ProError ProMacroExecute(void) {
   HOST_CALL("ProMacroExecute");
   auto queue = std::move(session().macroQueue);
   session().macroQueue.clear();
-  for (auto& m : queue) session().executedMacros.push_back(std::move(m));
+  for (auto& m : queue) {
+    session().executedMacros.push_back(m);
+    runMacroCommands(m);
+  }
   return PRO_TK_NO_ERROR;
 }
 

@@ -44,6 +44,24 @@ ProError ProSelbufferSelectionsGet(ProSelection** selections) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProSelbufferClear(void) {
+  HOST_CALL("ProSelbufferClear");
+  session().selectionBuffer.clear();
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelbufferSelectionAdd(ProSelection selection) {
+  HOST_CALL("ProSelbufferSelectionAdd");
+  if (!liveSelection(selection)) return PRO_TK_BAD_INPUTS;
+  const host::Selection& e = selection->entry;
+  for (const auto& s : session().selectionBuffer)
+    if (s.top == e.top && s.componentPath == e.componentPath && s.itemType == e.itemType &&
+        s.itemId == e.itemId && s.itemOwner == e.itemOwner)
+      return PRO_TK_E_FOUND;
+  session().selectionBuffer.push_back(e);
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item) {
   HOST_CALL("ProSelectionModelitemGet");
   if (!item || !liveSelection(selection)) return PRO_TK_BAD_INPUTS;

@@ -23,6 +23,16 @@ struct ConfigOption {
   bool explicitValue = false;
 };
 
+// A file read into a model by ProInputFileRead: the model, the input-file type, the
+// path as read (relative names taken from the working directory) and how many macros
+// were waiting in the queue when it was read.
+struct InputFileRead {
+  std::u16string model;
+  int type = 0;
+  std::string path;
+  size_t queuedMacros = 0;
+};
+
 struct Window {
   int id = 0;
   Model* model = nullptr;
@@ -100,6 +110,12 @@ class Session {
   Model* currentModel = nullptr;
 
   std::map<std::u16string, ConfigOption> configOptions;  // keys in lower case
+  // Every value of an option that has several (named on several lines of one file), in
+  // order, by the same keys; an option without an entry has its one value.
+  std::map<std::u16string, std::vector<std::u16string>> configOptionValues;
+  // The option names the host knows, in lower case; empty: every name is known. A name
+  // it does not know is refused by the option calls (PRO_TK_E_NOT_FOUND).
+  std::set<std::u16string> knownOptions;
   std::vector<Window> windows;
   int currentWindow = -1;
   std::map<int, std::u16string> browserUrls;  // what each window's browser shows
@@ -109,6 +125,7 @@ class Session {
   std::vector<std::u16string> macroQueue;
   std::vector<std::u16string> executedMacros;
   std::vector<std::string> loadedInputFiles;  // configuration files read into the session
+  std::vector<InputFileRead> inputFileReads;  // every file ProInputFileRead read, in order
 
   // Exports and pictures.
   std::vector<ExportRecord> exports;
@@ -136,6 +153,8 @@ class Session {
   std::vector<ModelCheckRun> modelCheckRuns;
   bool modelCheckLicense = true;
   int modelTreeRefreshes = 0;  // how often a model tree was redrawn
+  // Every drawing-tree redraw: the drawing and its current sheet at that moment.
+  std::vector<std::pair<std::u16string, int>> drawingTreeRefreshes;
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

@@ -31,6 +31,11 @@ typedef struct HostReference* ProReference;
 ProError ProSelectionToReference(ProSelection selection, ProReference* reference);
 ProError ProReferenceFree(ProReference reference);
 
+// Empties the selection buffer.
+ProError ProSelbufferClear(void);
+// Adds a selection to the end of the buffer. PRO_TK_BAD_INPUTS for a selection whose
+// model is no longer in session; PRO_TK_E_FOUND when the buffer holds it already.
+ProError ProSelbufferSelectionAdd(ProSelection selection);
 // Frees the array and every selection in it.
 ProError ProSelectionarrayFree(ProSelection* selections);
 

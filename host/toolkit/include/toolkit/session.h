@@ -75,7 +75,12 @@ ProError ProWindowRefit(int windowId);
 ProError ProDirectoryChange(const ProPath path);
 ProError ProDirectoryCurrentGet(ProPath path);
 
+// Sets the option's one value. PRO_TK_E_NOT_FOUND for a name the host does not know.
 ProError ProConfigoptSet(const ProCharW* option, const ProCharW* value);
+// Every value of the option, in order, as a toolkit array of paths freed with
+// ProArrayFree (empty for a known option without a value). PRO_TK_E_NOT_FOUND for a name
+// the host does not know.
+ProError ProConfigoptArrayGet(const ProCharW* option, ProPath** values);
 // PRO_TK_E_NOT_FOUND when the option has no value.
 ProError ProConfigoptGet(const ProCharW* option, ProPath value);
 // The same read under the name most callers use; the value is cut to 259 characters.
@@ -83,11 +88,18 @@ ProError ProConfigoptionGet(const ProCharW* option, ProPath value);
 
 typedef enum {
   PRO_INPUT_FILE_CONFIG = 5,
+  PRO_INPUT_FILE_DRAWING_SETUP = 15,
 } ProInputFileType;
-// Reads a file into the session; type 5 is a configuration file ("name value" lines).
+// Reads a file into the session; type 5 is a configuration file ("name value" lines;
+// an option on several lines gets all their values), type 15 a drawing setup file read
+// into `model`, a drawing (PRO_TK_BAD_INPUTS for another model). A relative name is
+// read from the working directory; a file that cannot be read answers PRO_TK_CANT_OPEN.
 ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void* a, void* b,
                           void* c, void* d);
 
+// Queues a macro. ProMacroExecute runs the queue now: every macro is recorded as executed
+// and its "~ Command `NAME`" entries that name a command of the session run it. A macro
+// left in the queue runs when control returns to the host.
 ProError ProMacroLoad(const ProCharW* macro);
 ProError ProMacroExecute(void);
 

@@ -8,6 +8,7 @@
 #include "toolkit/dimensions.h"
 #include "toolkit/drawing.h"
 #include "toolkit/drawing_tables.h"
+#include "toolkit/drawing_views.h"
 #include "toolkit/export.h"
 #include "toolkit/family.h"
 #include "toolkit/family_table_columns.h"
