@@ -33,6 +33,7 @@
 #include "toolkit/element_trees.h"
 #include "toolkit/feature_info.h"
 #include "toolkit/regeneration.h"
+#include "toolkit/relations.h"
 #include "toolkit/solid_properties.h"
 #include "toolkit/unit_systems.h"
 #include "toolkit/types.h"
