@@ -8,6 +8,7 @@
 #include "engine/applicability.h"
 #include "engine/conditions.h"
 #include "engine/extended_filters.h"
+#include "foundation/message_catalogue.h"
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -50,6 +51,42 @@ int findInstanceByName(ProMdl generic) {
       return PRO_TK_ABORT;
   }
   return 0;
+}
+
+struct InstanceCheck {
+  const SessionModelsGuard* guard;
+};
+
+int findUnregeneratedInstance(ProMdl generic, InstanceCheck& check);
+
+// Found (-25) for a row that is not verified; at level 2 the instance's own instances
+// are looked into as well.
+ProError checkInstanceVisit(ProFaminstance* row, ProError, ProAppData data) {
+  auto& check = *static_cast<InstanceCheck*>(data);
+  ProFaminstanceVerifyStatus status = PRO_INST_VERIFIED;
+  if (ProFaminstanceIsVerified(row, &status) == PRO_TK_NO_ERROR && status != PRO_INST_VERIFIED)
+    return PRO_TK_ABORT;
+  if (filterVisitContext().instanceCheckLevel != 2) return PRO_TK_NO_ERROR;
+  ProMdl instance = nullptr;
+  if (const ProError failed = ProFaminstanceRetrieve(row, &instance); failed != PRO_TK_NO_ERROR) {
+    writeLogLine(std::u16string(row->name) + std::u16string(getMessageText(msg::kInstanceCreationFailed)),
+                 LOG_ERROR);
+    return failed;
+  }
+  const int found = findUnregeneratedInstance(instance, check);
+  // Only an instance this check brought into session leaves it; one the user had open
+  // stays with whatever it holds.
+  if (!check.guard->wasInSession(instance)) ProMdlErase(instance);
+  writeLogIndented(row->name, LOG_INFO, 1);
+  return static_cast<ProError>(found);
+}
+
+int findUnregeneratedInstance(ProMdl generic, InstanceCheck& check) {
+  if (isGeneric(generic) != kConditionTrue) return 0;
+  ProFamtable table{};
+  if (ProSolidFamtableCheck(generic) != PRO_TK_NO_ERROR || ProFamtableInit(generic, &table) != PRO_TK_NO_ERROR)
+    return 0;
+  return ProFamtableInstanceVisit(&table, checkInstanceVisit, nullptr, &check);
 }
 
 struct CircularWalk {
@@ -104,6 +141,16 @@ int conditionHasInstanceWithName(XmlElement* condition, ProMdl model) {
   context.instanceNamePattern = *pattern;
   SessionModelsGuard guard;
   return answer(findInstanceByName(model) == PRO_TK_ABORT);
+}
+
+int conditionHasUnregeneratedInstance(XmlElement* condition, ProMdl model) {
+  writeLogLine(u"EXTENDED_FILTER_UNREGENERATED_INSTANCE", LOG_DEBUG);
+  const auto type = conditionModelType(model, LOG_ERROR);
+  if (!type || *type == PRO_MDL_DRAWING) return kConditionNotApplicable;
+  filterVisitContext().instanceCheckLevel = getAttributeValue(condition, u"level") == u"all" ? 2 : 1;
+  SessionModelsGuard guard;
+  InstanceCheck check{&guard};
+  return answer(findUnregeneratedInstance(model, check) == PRO_TK_ABORT);
 }
 
 int conditionModelExists(XmlElement* condition, ProMdl model) {

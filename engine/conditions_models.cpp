@@ -1,5 +1,6 @@
 // Conditions on the model as a whole: drawings of several models, file name and folder,
-// unit system, modification, tolerance class, accuracy, insert mode.
+// unit system, subtype, PDM state, modification, tolerance class, accuracy, insert mode
+// and regeneration.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
+#include "system/codepage.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {
@@ -166,6 +168,90 @@ int conditionInsertModeIsActive(XmlElement*, ProMdl model) {
   if (!type || *type == PRO_MDL_DRAWING) return kConditionNotApplicable;
   ProBoolean active = PRO_B_FALSE;
   return answer(ProInsertModeIsActive(model, &active) == PRO_TK_NO_ERROR && active);
+}
+
+}  // namespace zam
+
+namespace zam {
+
+int conditionModelSubtype(XmlElement* condition, ProMdl model) {
+  writeLogMessage(msg::kExtendedFilterModelSubType, LOG_DEBUG);
+  ProMdlsubtype subtype = 0;
+  if (!model || ProMdlSubtypeGet(model, &subtype) != PRO_TK_NO_ERROR) {
+    writeLogMessage(msg::kProMdlTypeGetFailed, LOG_WARNING);
+    return kConditionNotApplicable;
+  }
+  // The first code whose number the pattern matches: "1*" means 1, never 10 to 19.
+  const auto pattern = getAttributeValue(condition, u"subtype");
+  int wanted = 0;
+  for (int code = 1; code <= 30 && !wanted; ++code)
+    if (matchName(pattern, fromUtf8(std::to_string(code))) == 1) wanted = code;
+  return answer(subtype == wanted);
+}
+
+int conditionPdmObject2(XmlElement* condition, ProMdl model) {
+  writeLogMessage(msg::kExtendedFilterPdmObject, LOG_DEBUG);
+  auto accepts = [condition](const char16_t* state) { return answer(getAttributeValue(condition, state) == u"true"); };
+  ProMdlName name{};
+  ProMdlExtension extension{};
+  if (!model || ProMdlMdlnameGet(model, name) != PRO_TK_NO_ERROR ||
+      ProMdlExtensionGet(model, extension) != PRO_TK_NO_ERROR) {
+    writeLogLine(u"Can't read Mdl data", LOG_ERROR);
+    return kConditionFalse;
+  }
+  ProName alias{};
+  ProName workspace{};
+  ProBoolean checkedOut = PRO_B_FALSE;
+  ProBoolean modified = PRO_B_FALSE;
+  const std::u16string object = std::u16string(name) + u"." + extension;
+  if (ProServerActiveGet(alias) == PRO_TK_NO_ERROR && ProServerWorkspaceGet(alias, workspace) == PRO_TK_NO_ERROR &&
+      ProServerObjectIsModified(workspace, object.c_str(), &checkedOut, &modified) == PRO_TK_NO_ERROR) {
+    ProModelitem item{};
+    ProParameter location{};
+    ProParamvalue value{};
+    ProParamvalueType type{};
+    if (ProMdlToModelitem(model, &item) == PRO_TK_NO_ERROR &&
+        ProParameterInit(&item, u"PTC_WM_LOCATION", &location) == PRO_TK_NO_ERROR &&
+        ProParameterValueGet(&location, &value) == PRO_TK_NO_ERROR &&
+        ProParamvalueTypeGet(&value, &type) == PRO_TK_NO_ERROR && type == PRO_PARAM_STRING &&
+        value.value.s_val[0] != 0) {
+      if (checkedOut) return accepts(u"cs_checked_out");
+      if (modified) return accepts(u"ws");
+      return accepts(u"cs_not_checked_out");
+    }
+  }
+  ProPath origin{};
+  const ProError originStatus = ProMdlOriginGet(model, origin);
+  const bool originRead = originStatus == PRO_TK_NO_ERROR;
+  // A model never saved has no origin: the host answers an empty one or none at all.
+  if ((originRead && origin[0] == 0) || originStatus == PRO_TK_E_NOT_FOUND) return accepts(u"never_saved");
+  if (originRead) {
+    const std::u16string_view text(origin);
+    for (std::u16string_view prefix : {u"wtws", u"wtpub", u"ilws", u"ilcs"})
+      if (text.size() >= prefix.size() && sys::equalsIgnoreCase(text.substr(0, prefix.size()), prefix))
+        return accepts(u"ws");
+  }
+  return accepts(u"hdd");
+}
+
+int conditionIsRegenerateable(XmlElement* condition, ProMdl model) {
+  writeLogLine(u"Filter Is regenerateable", LOG_DEBUG);
+  const auto type = conditionModelType(model, LOG_ERROR);
+  if (!type) return kConditionNotApplicable;
+  if (*type == PRO_MDL_DRAWING) {
+    if (ProDwgDraftRegenerate(model) == PRO_TK_NO_ERROR) return kConditionTrue;
+    writeLogMessage(msg::kRegenerateDrawingFailed, LOG_DEBUG);
+    return kConditionFalse;
+  }
+  const bool force = getAttributeValue(condition, u"force") != u"false";
+  const int flags = force ? PRO_REGEN_FORCE_REGEN | PRO_REGEN_NO_RESOLVE_MODE : PRO_REGEN_NO_FLAGS;
+  ProError status = ProSolidRegenerate(model, flags);
+  for (int calls = 1; status == PRO_TK_REGEN_AGAIN && calls < 3; ++calls) status = ProSolidRegenerate(model, flags);
+  if (!force) {
+    ProSolidRegenerationStatus state{};
+    return answer(ProSolidRegenerationstatusGet(model, &state) != PRO_TK_NO_ERROR || state == PRO_SOLID_REGENERATED);
+  }
+  return answer(status == PRO_TK_NO_ERROR);
 }
 
 }  // namespace zam

@@ -254,7 +254,9 @@ int main(int argc, char** argv) {
               session.hostBuild.c_str(), options.graphics ? "graphics" : "batch",
               registration->library.c_str());
   char16_t errorBuffer[80] = {};
-  const int started = initialize(argc, argv, session.hostVersion.c_str(),
+  const std::string& versionText =
+      session.hostDisplayVersion.empty() ? session.hostVersion : session.hostDisplayVersion;
+  const int started = initialize(argc, argv, versionText.c_str(),
                                  session.hostBuild.c_str(), errorBuffer);
   host::pump();
   printMessageArea(0);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
+#include "engine/engine_tables.h"
 #include "engine/extended_filters.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -508,6 +510,212 @@ TEST_F(ConditionTest, SharedSubAssembliesRememberedFreeOfCyclesHideNoCycle) {
               closed ? 1 : 0);
     EXPECT_EQ(host::session().models.size(), static_cast<size_t>(2 * depth));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConditionTest, ModelSubtype) {
+  host::Model& one = host::ModelBuilder(u"one", host::kPart).content("subtype", 1).add();
+  host::Model& twelve = host::ModelBuilder(u"twelve", host::kPart).content("subtype", 12).add();
+  host::Model& none = host::ModelBuilder(u"none", host::kAssembly).add();
+  const struct {
+    host::Model* model;
+    const char16_t* pattern;
+    int answer;
+  } cases[] = {
+      {&one, u"1*", 1},     {&twelve, u"1*", 0},  // "1*" is subtype 1, never 10 to 19
+      {&twelve, u"12", 1},  {&twelve, u"/^1[2-5]$/", 1},
+      {&none, u"x", 1},     {&one, u"x", 0},      // a pattern matching no number means 0
+      {&none, u"1*", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.pattern));
+    EXPECT_EQ(evaluate(u"type='modelsubtype' subtype='" + std::u16string(c.pattern) + u"'", *c.model), c.answer);
+  }
+  host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).add();
+  EXPECT_EQ(evaluate(u"type='modelsubtype' subtype='*'", drawing), 3);
+  EXPECT_EQ(logged("(WAR)  0  -  - Failure while ProMdlTypeGet"), 1);
+}
+
+TEST_F(ConditionTest, PdmStates) {
+  host::Server server{u"plm", u"http://plm.example.com", {u"ws1"}, u"ws1", {}};
+  for (const char* file : {"out.prt", "changed.prt", "plain.prt", "nolocation.prt"}) server.objects[zam::fromUtf8(file)] = "id";
+  host::session().servers.push_back(server);
+  host::session().activeServer = u"plm";
+  host::session().checkedOutObjects.insert({u"plm", u"out.prt"});
+  host::session().modifiedObjects.insert({u"plm", u"changed.prt"});
+  const json location = json::array({param("PTC_WM_LOCATION", "string", "/Site/Lib")});
+  auto model = [&](const char16_t* name, bool located) -> host::Model& {
+    host::ModelBuilder builder(name, host::kPart);
+    if (located) builder.content("parameters", location);
+    return builder.add();
+  };
+  host::Model& pdmOrigin = model(u"fromws", false);
+  pdmOrigin.content["origin"] = "WTWS://plm/ws1/fromws.prt";
+  host::Model& onDisk = model(u"disk", false);
+  onDisk.originFolder = temp_.path() + "/";
+  onDisk.version = 2;
+  const struct {
+    host::Model* model;
+    const char16_t* state;
+  } cases[] = {
+      {&model(u"out", true), u"cs_checked_out"},
+      {&model(u"changed", true), u"ws"},
+      {&model(u"plain", true), u"cs_not_checked_out"},
+      {&model(u"nolocation", false), u"never_saved"},
+      {&pdmOrigin, u"ws"},
+      {&onDisk, u"hdd"},
+  };
+  const char16_t* states[] = {u"cs_checked_out", u"ws", u"cs_not_checked_out", u"never_saved", u"hdd"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.model->name));
+    std::u16string others;
+    for (const char16_t* s : states)
+      if (std::u16string_view(s) != c.state) others += u" " + std::u16string(s) + u"='true'";
+    EXPECT_EQ(evaluate(u"type='pdmobject_2' " + std::u16string(c.state) + u"='true'", *c.model), 1);
+    EXPECT_EQ(evaluate(u"type='pdmobject_2'" + others, *c.model), 0);
+  }
+  EXPECT_EQ(evaluate(u"type='pdmobject_2' hdd='true'", nullptr), 0);
+  EXPECT_EQ(logged("(ERR)  0  -  - Can't read Mdl data"), 1);
+}
+
+TEST_F(ConditionTest, Regeneration) {
+  auto solid = [](const char16_t* name, json results) -> host::Model& {
+    return host::ModelBuilder(name, host::kPart).content("regenerationResults", std::move(results)).add();
+  };
+  const struct {
+    json results;
+    const char16_t* force;
+    int answer;
+    size_t calls;
+    int flags;
+  } cases[] = {
+      {json::array({-56, -56, 0}), u"true", 1, 3, 272},
+      {json::array({-56, -56, -56, 0}), u"true", 0, 3, 272},  // at most three calls
+      {json::array({-1}), u"true", 0, 1, 272},
+      {json::array({0}), u"false", 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.results.dump());
+    host::session().regenerations.clear();
+    host::Model& part = solid(u"p", c.results);
+    EXPECT_EQ(evaluate(u"type='isregenerateable' force='" + std::u16string(c.force) + u"'", part), c.answer);
+    ASSERT_EQ(host::session().regenerations.size(), c.calls);
+    for (const auto& call : host::session().regenerations) EXPECT_EQ(call.flags, c.flags);
+    host::session().removeModel(&part);
+  }
+  // Without force the model's regeneration state decides, not the last answer.
+  host::Model& failed = solid(u"failed", json::array({0}));
+  failed.content["regenerationStatus"] = "failed";
+  EXPECT_EQ(evaluate(u"type='isregenerateable' force='false'", failed), 0);
+  host::Model& clean = solid(u"clean", json::array({-1}));
+  EXPECT_EQ(evaluate(u"type='isregenerateable' force='false'", clean), 1);
+  host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).add();
+  EXPECT_EQ(evaluate(u"type='isregenerateable'", drawing), 1);
+  drawing.content["regenerationResults"] = json::array({-1});
+  EXPECT_EQ(evaluate(u"type='isregenerateable'", drawing), 0);
+  EXPECT_EQ(evaluate(u"type='isregenerateable'", nullptr), 3);
+}
+
+TEST_F(ConditionTest, UnregeneratedInstances) {
+  host::Model& generic =
+      host::ModelBuilder(u"bolt", host::kPart)
+          .content("familyTable",
+                   familyOf(json::array({{{"name", "BOLT_M8"}, {"verified", true}},
+                                         {{"name", "BOLT_M10"},
+                                          {"verified", true},
+                                          {"familyTable", familyOf(json::array({{{"name", "BOLT_M10_LONG"},
+                                                                                 {"verified", "failed"}}}))}}})))
+          .add();
+  ProFaminstance row{u"BOLT_M8", handle(generic)};
+  ProMdl open = nullptr;
+  ASSERT_EQ(ProFaminstanceRetrieve(&row, &open), PRO_TK_NO_ERROR);
+  host::session().findModel(u"BOLT_M8", host::kPart)->modified = true;
+  EXPECT_EQ(evaluate(u"type='hasUnregeneratedInstance'", generic), 0);  // the table's own rows only
+  EXPECT_EQ(evaluate(u"type='hasUnregeneratedInstance' level='all'", generic), 1);
+  EXPECT_FALSE(inSession(u"BOLT_M10", host::kPart));
+  EXPECT_FALSE(inSession(u"BOLT_M10_LONG", host::kPart));
+  ASSERT_TRUE(inSession(u"BOLT_M8", host::kPart));
+  EXPECT_TRUE(host::session().findModel(u"BOLT_M8", host::kPart)->modified);
+  host::Model& unverified = host::ModelBuilder(u"nut", host::kPart)
+                                .content("familyTable", familyOf(json::array({{{"name", "NUT_M8"}}})))
+                                .add();
+  EXPECT_EQ(evaluate(u"type='hasUnregeneratedInstance'", unverified), 1);
+  EXPECT_EQ(evaluate(u"type='hasUnregeneratedInstance'", *host::session().findModel(u"BOLT_M8", host::kPart)), 0);
+  host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).add();
+  EXPECT_EQ(evaluate(u"type='hasUnregeneratedInstance'", drawing), 3);
+}
+
+TEST_F(ConditionTest, RelationsAndParametersDefinedTwice) {
+  host::Model& part = host::ModelBuilder(u"p", host::kPart)
+                          .content("relations", json::array({"D1 = 5", "LEN = D1 * 2"}))
+                          .content("postRelations", json::array({"MASS_OUT = MASS"}))
+                          .content("parameters", json::array({param("A", "integer", 1), param("B", "integer", 1),
+                                                              param("A", "string", "x")}))
+                          .add();
+  host::Model& bare = host::ModelBuilder(u"bare", host::kPart)
+                          .content("parameters", json::array({param("A", "integer", 1), param("a", "integer", 1)}))
+                          .add();
+  const struct {
+    host::Model* model;
+    std::u16string attributes;
+    int answer;
+  } cases[] = {
+      {&part, u"rel='true' search='LEN*'", 1},
+      {&part, u"rel='true' search='MASS*'", 0},
+      {&part, u"posrel='true' search='MASS*'", 1},
+      {&part, u"rel='true' posrel='true' search='MASS*'", 1},
+      {&part, u"rel='true' search=''", 0},
+      {&part, u"search='*'", 0},
+      {&bare, u"rel='true' posrel='true' search='*'", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.attributes));
+    EXPECT_EQ(evaluate(u"type='relation' " + c.attributes, *c.model), c.answer);
+  }
+  EXPECT_FALSE(bare.content.contains("relations")) << "no relation set is created";
+  EXPECT_FALSE(bare.content.contains("postRelations"));
+  EXPECT_EQ(evaluate(u"type='doubleDefinedParameters'", part), 1);
+  EXPECT_EQ(evaluate(u"type='doubleDefinedParameters'", bare), 0);  // names compared exactly
+  EXPECT_EQ(evaluate(u"type='doubleDefinedParameters'", nullptr), 0);
+  EXPECT_EQ(logged("(ERR)"), 0);
+}
+
+// Every condition, with settings that make each look as far as it can, leaves every
+// model that was in session there, unsaved changes and all.
+TEST_F(ConditionTest, NoConditionErasesAModelThatWasInSession) {
+  host::ModelBuilder(u"b", host::kAssembly).component(1, u"A", host::kAssembly).writeFile(temp_.path());
+  host::ModelBuilder(u"nut", host::kPart).writeFile(temp_.path());
+  host::Model& a = host::ModelBuilder(u"a", host::kAssembly).component(1, u"B", host::kAssembly).add();
+  host::Model& generic =
+      host::ModelBuilder(u"bolt", host::kPart)
+          .content("familyTable", familyOf(json::array({{{"name", "BOLT_M8"}},
+                                                        {{"name", "BOLT_M10"},
+                                                         {"familyTable", familyOf(json::array({{{"name", "BOLT_M10_L"}}}))}}})))
+          .add();
+  ProFaminstance row{u"BOLT_M10", handle(generic)};
+  ProMdl open = nullptr;
+  ASSERT_EQ(ProFaminstanceRetrieve(&row, &open), PRO_TK_NO_ERROR);
+  host::ModelBuilder(u"nut", host::kAssembly).add();
+  for (auto& m : host::session().models) m->modified = true;
+  std::set<const host::Model*> before;
+  for (auto& m : host::session().models) before.insert(m.get());
+  const std::u16string settings =
+      u" filename='nut.prt' level='all' vcheck='1' vcheckvalue='x' vcheckcontent='x' force='false' rel='true'"
+      u" posrel='true' search='*' param='*' value='*'";
+  for (const auto& rowOfTable : zam::engineTables().conditions) {
+    for (host::Model* model : {&a, &generic, host::session().findModel(u"BOLT_M10", host::kPart)}) {
+      SCOPED_TRACE(zam::toUtf8(std::u16string(rowOfTable.type) + u" on " + model->name));
+      evaluate(u"type='" + std::u16string(rowOfTable.type) + u"'" + settings, *model);
+      std::set<const host::Model*> after;
+      for (auto& m : host::session().models) after.insert(m.get());
+      EXPECT_EQ(after, before);
+      for (const host::Model* m : before) EXPECT_TRUE(m->modified);
+    }
+  }
+  zam::resetRunLog();
 }
 
 }  // namespace

@@ -21,3 +21,16 @@ pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle) {
   if (!host::modelOf(handle)) return nullptr;
   return std::make_shared<pfcModel>(handle);
 }
+
+pfcParameters_ptr pfcModel::ListParams() const {
+  HOST_OBJECT_CALL("pfcModel::ListParams");
+  host::Model* m = host::modelOf(handle_);
+  if (!m) throw xthrowable("pfcModel::ListParams: the model is no longer in session");
+  auto list = std::make_shared<std::vector<pfcParameter_ptr>>();
+  const auto it = m->content.find("parameters");
+  if (it != m->content.end() && it->is_array())
+    for (const auto& entry : *it)
+      if (entry.is_object())
+        list->push_back(std::make_shared<pfcParameter>(sys::utf8ToUtf16(host::jsonString(entry, "name"))));
+  return list;
+}

@@ -229,4 +229,19 @@ ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProFaminstanceIsVerified(ProFaminstance* instance, ProFaminstanceVerifyStatus* status) {
+  HOST_CALL("ProFaminstanceIsVerified");
+  if (!status) return PRO_TK_BAD_INPUTS;
+  host::Model* generic = nullptr;
+  const nlohmann::json* row = rowOf(instance, &generic);
+  if (!generic) return PRO_TK_BAD_INPUTS;
+  if (!row) return PRO_TK_E_NOT_FOUND;
+  const auto verified = row->find("verified");
+  if (verified != row->end() && verified->is_boolean() && verified->get<bool>()) *status = PRO_INST_VERIFIED;
+  else if (verified != row->end() && verified->is_string() && verified->get<std::string>() == "failed")
+    *status = PRO_INST_VERIFY_FAILED;
+  else *status = PRO_INST_NOT_VERIFIED;
+  return PRO_TK_NO_ERROR;
+}
+
 }  // extern "C"

@@ -112,4 +112,14 @@ ProError ProFeatureIsInFooter(ProFeature* feature, ProBoolean* inFooter) {
   return PRO_TK_E_NOT_FOUND;
 }
 
+ProError ProMdlSubtypeGet(ProMdl model, ProMdlsubtype* subtype) {
+  HOST_CALL("ProMdlSubtypeGet");
+  host::Model* m = modelOf(model);
+  if (!m || !subtype) return PRO_TK_BAD_INPUTS;
+  if (m->type != host::kPart && m->type != host::kAssembly && m->type != host::kManufacturing)
+    return PRO_TK_BAD_INPUTS;
+  *subtype = host::jsonInt(m->content, "subtype", 0);
+  return PRO_TK_NO_ERROR;
+}
+
 }  // extern "C"

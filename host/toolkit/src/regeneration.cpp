@@ -1,17 +1,35 @@
 // Regeneration over the features' "data": "regeneration": "fails" or "unattached",
 // and the model content "regenerateAgain" (true). A clean regeneration of features
 // with nothing to change leaves the model as it was.
+#include <optional>
+
 #include "internal/toolkit.h"
 #include "toolkit/regeneration.h"
 
 using host::modelOf;
 
+namespace {
+
+// The next scripted answer of the model, taken off its list; nullopt when none is left.
+std::optional<ProError> scriptedResult(host::Model& m) {
+  auto it = m.content.find("regenerationResults");
+  if (it == m.content.end() || !it->is_array() || it->empty()) return std::nullopt;
+  const nlohmann::json first = it->front();
+  it->erase(it->begin());
+  if (it->empty()) m.content.erase(it);
+  return static_cast<ProError>(first.is_number_integer() ? first.get<int>() : PRO_TK_GENERAL_ERROR);
+}
+
+}  // namespace
+
 extern "C" {
 
-ProError ProSolidRegenerate(ProSolid solid, int /*flags*/) {
+ProError ProSolidRegenerate(ProSolid solid, int flags) {
   HOST_CALL("ProSolidRegenerate");
   host::Model* m = modelOf(solid);
   if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return PRO_TK_BAD_INPUTS;
+  host::session().regenerations.push_back({m->name, m->type, flags});
+  if (const auto scripted = scriptedResult(*m)) return *scripted;
   std::vector<ProFeature> failed;
   bool unattached = false;
   for (const auto& f : m->features) {
@@ -31,6 +49,15 @@ ProError ProSolidRegenerate(ProSolid solid, int /*flags*/) {
   if (m->content.value("regenerateAgain", false)) return PRO_TK_REGEN_AGAIN;
   // A clean regeneration leaves nothing to regenerate.
   if (m->content.is_object()) m->content.erase("regenerationStatus");
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgDraftRegenerate(ProDrawing drawing) {
+  HOST_CALL("ProDwgDraftRegenerate");
+  host::Model* m = modelOf(drawing);
+  if (!m || m->type != host::kDrawing) return PRO_TK_BAD_INPUTS;
+  host::session().regenerations.push_back({m->name, m->type, 0});
+  if (const auto scripted = scriptedResult(*m)) return *scripted;
   return PRO_TK_NO_ERROR;
 }
 

@@ -128,6 +128,20 @@ ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspa
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProServerObjectIsModified(const ProCharW* workspace, const ProCharW* objectName,
+                                   ProBoolean* checkedOut, ProBoolean* modified) {
+  HOST_CALL("ProServerObjectIsModified");
+  if (!workspace || !objectName || !checkedOut || !modified) return PRO_TK_BAD_INPUTS;
+  host::Server* s = session().findServer(session().activeServer);
+  if (session().activeServer.empty() || !s || s->activeWorkspace != host::wideView(workspace))
+    return PRO_TK_E_NOT_FOUND;
+  const std::u16string file = sys::asciiLower(host::wideView(objectName));
+  if (!s->objects.count(file)) return PRO_TK_E_NOT_FOUND;
+  *checkedOut = session().checkedOutObjects.count({s->alias, file}) ? PRO_B_TRUE : PRO_B_FALSE;
+  *modified = session().modifiedObjects.count({s->alias, file}) ? PRO_B_TRUE : PRO_B_FALSE;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProWindowMdlGet(int windowId, ProMdl* model) {
   HOST_CALL("ProWindowMdlGet");
   if (!model) return PRO_TK_BAD_INPUTS;

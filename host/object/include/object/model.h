@@ -3,9 +3,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "object/pfc.h"
 #include "toolkit/types.h"
+
+// A parameter of a model as the object toolkit lists it.
+class pfcParameter {
+ public:
+  explicit pfcParameter(std::u16string name) : name_(std::move(name)) {}
+  std::u16string GetName() const { return name_; }
+
+ private:
+  std::u16string name_;
+};
+
+using pfcParameter_ptr = std::shared_ptr<pfcParameter>;
+using pfcParameters_ptr = std::shared_ptr<std::vector<pfcParameter_ptr>>;
 
 class pfcModel {
  public:
@@ -17,6 +31,10 @@ class pfcModel {
   // "BOLT" and "bolt.prt". Throw xthrowable when the model is gone.
   std::u16string GetFullName() const;
   std::u16string GetFileName() const;
+  // The model's own parameters in their order, every entry of its content "parameters"
+  // as it stands: a hand-written file may give two of them the same name. Throws
+  // xthrowable when the model is gone.
+  pfcParameters_ptr ListParams() const;
 
  private:
   ProMdl handle_;

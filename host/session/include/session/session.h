@@ -63,6 +63,13 @@ struct ModelCheckRun {
   std::string configFolder;
 };
 
+// One regeneration asked of the host: the model (name, type) and the flags given.
+struct RegenerationCall {
+  std::u16string model;
+  int type = 0;
+  int flags = 0;
+};
+
 // A PDM server registered in the session, with its workspaces and the objects it holds.
 struct Server {
   std::u16string alias;
@@ -98,6 +105,9 @@ class Session {
   // Host identity.
   std::string hostVersion = "7.0.0.0";
   std::string hostBuild = "2020010";
+  // The release as the host shows it; what a plug-in is handed as the version text at
+  // start-up when set, as the CAD host's toolkit does with its display version.
+  std::string hostDisplayVersion = "Creo 7.0";
   bool graphics = true;
   std::string textFolder;      // the plug-in's text folder (message file, dialogs)
   std::string programFolder;   // the plug-in's program folder
@@ -155,6 +165,7 @@ class Session {
   int modelTreeRefreshes = 0;  // how often a model tree was redrawn
   // Every drawing-tree redraw: the drawing and its current sheet at that moment.
   std::vector<std::pair<std::u16string, int>> drawingTreeRefreshes;
+  std::vector<RegenerationCall> regenerations;  // every solid and drawing regeneration
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

@@ -58,5 +58,14 @@ ProError ProFaminstanceLock(ProFaminstance* instance, ProBoolean lock);
 // PRO_TK_E_NOT_FOUND for a row the table does not have, PRO_TK_E_FOUND when another
 // model of the session has the instance's name and type.
 ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model);
+// The verification status of the instance row (row key "verified": true verified,
+// false or absent not verified, "failed" verified with failure).
+typedef enum ProFaminstanceVerifyStatuses {
+  PRO_INST_VERIFIED = 0,
+  PRO_INST_NOT_VERIFIED = 1,
+  PRO_INST_VERIFY_FAILED = 2,
+} ProFaminstanceVerifyStatus;
+// PRO_TK_E_NOT_FOUND for a row the table does not have.
+ProError ProFaminstanceIsVerified(ProFaminstance* instance, ProFaminstanceVerifyStatus* status);
 
 }  // extern "C"

@@ -30,6 +30,10 @@ ProError ProFileMdlnameParse(const ProCharW* path, ProPath folder, ProMdlName na
 ProError ProMdlObjectdefaultnameGet(ProMdlType type, ProName name);
 // PRO_TK_BAD_INPUTS for a model that is no part, assembly or manufacturing model.
 ProError ProSolidRegenerationstatusGet(ProSolid solid, ProSolidRegenerationStatus* status);
+// The subtype code of a part, assembly or manufacturing model (content "subtype"; 0, no
+// subtype, when absent). PRO_TK_BAD_INPUTS for any other model.
+typedef int ProMdlsubtype;
+ProError ProMdlSubtypeGet(ProMdl model, ProMdlsubtype* subtype);
 // Whether the feature lies in the footer of the model tree.
 ProError ProFeatureIsInFooter(ProFeature* feature, ProBoolean* inFooter);
 

@@ -18,6 +18,12 @@ typedef ProError (*ProFeatureRegenFailureAction)(ProSolid solid, ProFeature* fea
 // PRO_TK_GENERAL_ERROR when a feature fails (reported through notification 42 first),
 // PRO_TK_UNATTACHED_FEATS when features are left unattached, PRO_TK_REGEN_AGAIN when the
 // model asks to be regenerated again.
+// A model whose content has "regenerationResults" (a list of statuses) answers them one
+// call after the other, each without its effect, before it regenerates as above. Every
+// call is recorded in the session with its flags.
 ProError ProSolidRegenerate(ProSolid solid, int flags);
+// Regenerates a drawing's draft entities. PRO_TK_BAD_INPUTS for a model that is no
+// drawing; "regenerationResults" script its answers as for solids.
+ProError ProDwgDraftRegenerate(ProDrawing drawing);
 
 }  // extern "C"

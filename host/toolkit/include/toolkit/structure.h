@@ -29,6 +29,12 @@ ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** solids);
 // PRO_TK_E_NOT_FOUND when the server or workspace is unknown or holds no such object.
 ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspace,
                                   const ProCharW* fileName, int* status, int* modified);
+// The same over the active server: whether the object ("bolt.prt", any case) of the
+// active server's workspace `workspace` is checked out, and whether it was changed in
+// the workspace. PRO_TK_E_NOT_FOUND when no server is active, the workspace is not its
+// active one or it holds no such object.
+ProError ProServerObjectIsModified(const ProCharW* workspace, const ProCharW* objectName,
+                                   ProBoolean* checkedOut, ProBoolean* modified);
 
 // The model a window shows. PRO_TK_E_NOT_FOUND for a window that does not exist or shows
 // no model.

@@ -35,6 +35,7 @@
 #include "toolkit/feature_edit.h"
 #include "toolkit/feature_info.h"
 #include "toolkit/regeneration.h"
+#include "toolkit/relations.h"
 #include "toolkit/solid_properties.h"
 #include "toolkit/unit_systems.h"
 #include "toolkit/types.h"

@@ -1,0 +1,28 @@
+// Relation sets: the relation lines of a model (normal and post-regeneration) and of
+// its features.
+#pragma once
+
+#include "toolkit/types.h"
+
+extern "C" {
+
+// The relation set of an item: the model's own (its item, id -1), its post-regeneration
+// relations (the model's item with id -2) or a feature's.
+typedef struct ProRelsetRecord {
+  ProMdl owner;
+  int type;
+  int id;
+} ProRelset;
+
+// The item's relation set. PRO_TK_E_NOT_FOUND when the item has none (content
+// "relations", "postRelations" or the feature's data "relations" absent),
+// PRO_TK_BAD_INPUTS for an item that does not exist.
+ProError ProModelitemToRelset(ProModelitem* item, ProRelset* relset);
+// Gives the item an empty relation set. PRO_TK_E_FOUND when it has one already.
+ProError ProRelsetCreate(ProModelitem* item, ProRelset* relset);
+// The set's lines as a toolkit array of wide texts that replaces `*lines` (which may be
+// a toolkit array the caller allocated, or null); the caller frees the result with
+// ProWstringproarrayFree. An empty set gives an empty array.
+ProError ProRelsetRelationsGet(ProRelset* relset, ProCharW*** lines);
+
+}  // extern "C"
