@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <unordered_set>
 
 #include "engine/packages.h"
 #include "foundation/creo_message.h"
@@ -23,13 +25,21 @@ bool anyRequiredFileMissing(const std::string& folder) {
   return false;
 }
 
-// Creates the folder and every missing folder above it.
-bool createFolders(const std::string& path) {
+// Creates the folder and every missing folder above it. `made` holds the folders made
+// (or found) so far in this unpacking: entries share their folders, and asking the file
+// system again for each entry's every parent cost more than extracting it.
+bool createFolders(const std::string& path, std::unordered_set<std::string>& made) {
+  if (made.count(path)) return true;
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    if (!sys::createDirectory(path.substr(0, slash))) return false;
+    std::string parent = path.substr(0, slash);
+    if (made.count(parent)) continue;
+    if (!sys::createDirectory(parent)) return false;
+    made.insert(std::move(parent));
   }
-  return path.empty() || path.back() == '/' || sys::createDirectory(path);
+  if (!path.empty() && path.back() != '/' && !sys::createDirectory(path)) return false;
+  made.insert(path);
+  return true;
 }
 
 // True when `folder` lies strictly inside `parent` (both end with a separator or not;
@@ -89,7 +99,8 @@ bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& target)
   return ok;
 }
 
-void unpackEntries(zip_t* archive, const std::string& folder) {
+void unpackEntries(zip_t* archive, const std::string& folder,
+                   std::unordered_set<std::string>& made) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -108,7 +119,7 @@ void unpackEntries(zip_t* archive, const std::string& folder) {
       if (c == '\\') c = '/';
     const std::string target = folder + name;
     const size_t slash = target.find_last_of('/');
-    createFolders(target.substr(0, slash + 1));
+    createFolders(target.substr(0, slash + 1), made);
     if (!extractEntry(archive, index, target)) {
       showCreoMessage("failure while extract file", 0);
       showCreoMessage(target, 0);
@@ -187,12 +198,13 @@ void extractPackage(const std::string& archiveName, int depth) {
                              folder, LOG_WARNING);
     }
   }
-  if (!createFolders(folder)) {
+  std::unordered_set<std::string> made;
+  if (!createFolders(folder, made)) {
     showCreoMessage("Can't create folder", 0);
     zip_discard(archive);
     return;
   }
-  unpackEntries(archive, folder);
+  unpackEntries(archive, folder, made);
   zip_discard(archive);
 
   if (anyRequiredFileMissing(folder) && depth < kMaxUnpackRetries) {
