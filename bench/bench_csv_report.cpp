@@ -1,5 +1,6 @@
-// Writing a report of 100 000 rows and 20 columns, against a plain loop that writes
-// the same bytes through one buffered stream. Run by hand: build/bench/bench/bench_csv_report.
+// Writing a report of 100 000 rows and 20 columns, against a plain write of the
+// finished bytes and against a plain loop that encodes and writes the same bytes
+// through one buffered stream. Run by hand: build/bench/bench/bench_csv_report.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,6 +110,22 @@ void BM_PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The floor: the finished bytes of the UTF-8 report written through one buffered
+// stream, nothing encoded.
+void BM_PlainWrite(benchmark::State& state) {
+  report(true, false);
+  writeWholeReport(true, false);
+  const std::string bytes = sys::readWholeFile(reportPath()).value_or(std::string());
+  for (auto _ : state) {
+    sys::removeFile(plainPath());
+    FILE* f = std::fopen(plainPath().c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + plainPath());
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_WriteReportUtf8(benchmark::State& state) {
   report(true, false);
   writeWholeReport(true, false);
@@ -134,6 +151,7 @@ void BM_WriteReportLatin1DecimalComma(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReportUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReportLatin1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,9 @@
 #include "engine/dispatcher.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/engine_tables.h"
 #include "engine/extended_filters.h"
 #include "foundation/creo_message.h"
@@ -30,10 +34,50 @@ void takeCurrentModel(ProMdl* model, std::u16string& name, std::u16string& typeT
   else if (type == PRO_MDL_ASSEMBLY) typeText = u"ASM";
 }
 
-const ActionRow* findRow(std::span<const ActionRow> table, Chain chain, std::u16string_view type) {
+// Below this many rows a scan is as quick as a lookup, and a table built for one test
+// may sit where another test's table sat before; the index is for the installed table.
+constexpr size_t kIndexedRows = 32;
+
+const ActionRow* scanRow(std::span<const ActionRow> table, Chain chain, std::u16string_view type) {
   for (const auto& row : table)
     if (row.chain == chain && type == row.type) return &row;
   return nullptr;
+}
+
+// The first row of each type and chain, as the scan finds it, built once per table.
+class RowIndex {
+ public:
+  const ActionRow* find(std::span<const ActionRow> table, Chain chain, std::u16string_view type) {
+    if (table.data() != data_ || table.size() != size_) build(table);
+    const auto it = rows_.find(type);
+    if (it == rows_.end()) return nullptr;
+    for (const ActionRow* row : it->second)
+      if (row->chain == chain) return row;
+    return nullptr;
+  }
+
+ private:
+  void build(std::span<const ActionRow> table) {
+    rows_.clear();
+    for (const auto& row : table) {
+      auto& rows = rows_[row.type];
+      if (std::none_of(rows.begin(), rows.end(),
+                       [&](const ActionRow* r) { return r->chain == row.chain; }))
+        rows.push_back(&row);
+    }
+    data_ = table.data();
+    size_ = table.size();
+  }
+
+  const ActionRow* data_ = nullptr;
+  size_t size_ = 0;
+  std::unordered_map<std::u16string_view, std::vector<const ActionRow*>> rows_;
+};
+
+const ActionRow* findRow(std::span<const ActionRow> table, Chain chain, std::u16string_view type) {
+  if (table.size() < kIndexedRows) return scanRow(table, chain, type);
+  static RowIndex index;
+  return index.find(table, chain, type);
 }
 
 bool runsHandler(const ActionRow& row) { return row.kind == ActionRowKind::kHandler && row.handler; }

@@ -137,7 +137,22 @@ void appendUtf8(std::string& out, char32_t c) {
 // Quotes doubled, line feeds as CR LF, characters as UTF-8 (a lone surrogate as
 // U+FFFD) or as one byte each (the text holds nothing above U+00FF by now).
 void appendEncoded(std::string& out, std::u16string_view text, bool utf8) {
+  // Most of a report is plain ASCII: such runs are narrowed in one go, so that the
+  // buffer is grown once per run instead of being checked once per character.
+  const char16_t oneByteLimit = utf8 ? 0x80 : 0x100;
   for (size_t i = 0; i < text.size(); ++i) {
+    size_t end = i;
+    while (end < text.size() && text[end] < oneByteLimit && text[end] != u'"' &&
+           text[end] != u'\n')
+      ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
+      i = end;
+      if (i == text.size()) break;
+    }
     const char16_t c = text[i];
     if (c == u'"') {
       out += "\"\"";
@@ -183,6 +198,8 @@ void appendCsvField(std::string& out, std::u16string_view value, const CsvFieldO
     changed = checkFor8Bit(text, logProblems);
     text = changed;
   }
+  // Room for the field as it mostly is, one byte per unit: one growth per field at most.
+  out.reserve(out.size() + text.size() + 3);
   if (!firstInLine) out.push_back(options.semicolonSeparator ? ';' : ',');
   out.push_back('"');
   appendEncoded(out, text, options.utf8Charset);

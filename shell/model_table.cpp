@@ -460,13 +460,13 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
   const bool generic = isGeneric(model) == 1;
 
   // The row goes after the last row that sorts before it, at the top when none does.
-  auto next = t.rows.lower_bound(rowName);
-  const std::string after = next == t.rows.begin() ? std::string() : *std::prev(next);
+  const auto next = t.rows.lower_bound(rowName);
+  const char* after = next == t.rows.begin() ? nullptr : std::prev(next)->c_str();
   const char* names[] = {rowName.c_str()};
-  if (ProUITableRowsInsert(mainDialog(), kTable, after.empty() ? nullptr : after.c_str(), 1,
-                           names) != PRO_TK_NO_ERROR)
+  if (ProUITableRowsInsert(mainDialog(), kTable, after && *after ? after : nullptr, 1, names) !=
+      PRO_TK_NO_ERROR)
     return 0;
-  t.rows.insert(rowName);
+  t.rows.insert(next, rowName);
   t.made.push_back(rowName);
 
   if (!copyComponent(rowName, "1", "velmorCheckButton", rowName + "_cb"))
@@ -477,8 +477,6 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
   if (!copyComponent(rowName, "2", typeTemplate(typeText, instance, generic, labelChoice),
                      rowName + "_type"))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
-  const std::string fileName =
-      sys::asciiLower(rowName.substr(0, rowName.size() - 4)) + lowerExtension(typeText);
   if (!s.columnParameter.empty())
     ProUITableCellLabelSet(mainDialog(), kTable, rowName.c_str(), "4",
                            parameterText(model).c_str());
@@ -487,6 +485,8 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
   else
     setCheck(rowName + "_lock", checkFlag == 0);
   if (s.showNoPdmServerInformations != 1) {
+    const std::string fileName =
+        sys::asciiLower(rowName.substr(0, rowName.size() - 4)) + lowerExtension(typeText);
     if (const char* pdm = pdmTemplate(model, fileName, true);
         pdm && !copyComponent(rowName, "6", pdm, rowName + "_wc"))
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy 2", 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/test_support.h"
@@ -47,6 +49,58 @@ TEST_F(ModelFilesTest, NewestVersionIsFoundByNumberNotByName) {
   ProMdl m = nullptr;
   ASSERT_EQ(ProMdlRetrieve(u"plate", PRO_MDL_PART, &m), PRO_TK_NO_ERROR);
   EXPECT_EQ(host::session().findModel(u"PLATE", host::kPart)->features.at(0).name, u"NEWEST");
+}
+
+// The host keeps the newest version of each name per folder instead of listing the
+// folder on every retrieval; every change to the folder, the host's own or one made
+// behind its back, must show in the next answer.
+TEST_F(ModelFilesTest, NewestVersionFollowsEveryChangeOfTheFolder) {
+  const std::string folder = temp_.path();
+  const std::string sub = temp_.file("sub");
+  const auto writeVersion = [&](int n) { temp_.write("nut.prt." + std::to_string(n), "{}"); };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    int newest;
+  } steps[] = {
+      {"none yet", [] {}, 0},
+      {"written behind the host's back", [&] { writeVersion(3); }, 3},
+      {"an older one beside it", [&] { writeVersion(2); }, 3},
+      {"a name in capitals", [&] { temp_.write("NUT.PRT.7", "{}"); }, 7},
+      {"the newest removed", [&] { sys::removeFile(temp_.file("NUT.PRT.7")); }, 3},
+      {"renamed to a newer number",
+       [&] { sys::renameFile(temp_.file("nut.prt.3"), temp_.file("nut.prt.12")); }, 12},
+      {"moved out of the folder",
+       [&] { sys::renameFile(temp_.file("nut.prt.12"), temp_.file("elsewhere")); }, 2},
+      {"a saved model",
+       [&] {
+         host::Model& nut = host::ModelBuilder(u"nut", host::kPart).add();
+         ASSERT_EQ(ProMdlSave(reinterpret_cast<ProMdl>(&nut)), PRO_TK_NO_ERROR);
+       },
+       3},
+      {"the folder removed and made again",
+       [&] {
+         ASSERT_TRUE(sys::removeTree(folder));
+         ASSERT_TRUE(sys::createDirectory(folder));
+         writeVersion(1);
+       },
+       1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.change();
+    EXPECT_EQ(host::newestVersion(folder, "nut.prt"), s.newest);
+    EXPECT_EQ(host::newestVersion(folder + "/", "NUT.prt"), s.newest) << "the same folder";
+  }
+  // A folder of the same name that replaced a watched one is another folder.
+  ASSERT_TRUE(sys::createDirectory(sub));
+  temp_.write("sub/nut.prt.5", "{}");
+  EXPECT_EQ(host::newestVersion(sub, "nut.prt"), 5);
+  ASSERT_TRUE(sys::removeTree(sub));
+  ASSERT_TRUE(sys::createDirectory(sub));
+  EXPECT_EQ(host::newestVersion(sub, "nut.prt"), 0);
+  sys::denyReads(folder);
+  EXPECT_EQ(host::newestVersion(folder, "nut.prt"), 0) << "a folder that cannot be read";
 }
 
 TEST_F(ModelFilesTest, InvalidFileFailsTheRetrieveNamesTheFileAndLeavesTheSession) {

@@ -22,6 +22,36 @@ class HostIdentityTest : public zamtest::HostTest {
   }
 };
 
+// The session finds models by name through an index rather than a search; every way a
+// name comes and goes must show in the next look-up.
+TEST_F(HostIdentityTest, LookUpByNameFollowsRenamesErasuresAndANameGivenTwice) {
+  host::Session& s = host::session();
+  host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  host::Model& boltAssembly = host::ModelBuilder(u"bolt", host::kAssembly).add();
+  EXPECT_EQ(s.findModel(u"Bolt", host::kPart), &bolt);
+  EXPECT_EQ(s.findModel(u"BOLT", host::kAssembly), &boltAssembly);
+  EXPECT_EQ(s.findModel(u"nut", host::kPart), nullptr);
+
+  ASSERT_EQ(ProMdlnameRename(handle(bolt), u"nut"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(s.findModel(u"nut", host::kPart), &bolt);
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), nullptr) << "the old name is free";
+  host::Model& newBolt = host::ModelBuilder(u"bolt", host::kPart).add();
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), &newBolt);
+
+  ASSERT_EQ(ProMdlErase(handle(newBolt)), PRO_TK_NO_ERROR);
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), nullptr);
+  ASSERT_EQ(ProMdlnameRename(handle(bolt), u"bolt"), PRO_TK_NO_ERROR);
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), &bolt) << "renamed back";
+  EXPECT_EQ(s.findModel(u"nut", host::kPart), nullptr);
+
+  // A builder may put a second model of a name into the session: the first is found
+  // while it is there, the second once the first is gone.
+  host::Model& second = host::ModelBuilder(u"bolt", host::kPart).add();
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), &bolt);
+  ASSERT_EQ(ProMdlErase(handle(bolt)), PRO_TK_NO_ERROR);
+  EXPECT_EQ(s.findModel(u"bolt", host::kPart), &second);
+}
+
 TEST_F(HostIdentityTest, RenameRefusesTakenAndInvalidNames) {
   host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).add();
   host::ModelBuilder(u"screw", host::kPart).add();

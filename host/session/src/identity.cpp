@@ -138,6 +138,7 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
   const std::u16string oldName = model.name;
   const std::string oldStem = model.fileStem();
   model.name = sys::asciiUpper(newName);
+  session().modelRenamed(model);
   model.modified = true;
   if (renameFiles && model.version > 0 && model.renamedFromStem.empty() &&
       model.fileStem() != oldStem)

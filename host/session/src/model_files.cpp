@@ -23,23 +23,6 @@ bool sameFolder(std::string_view a, std::string_view b) {
   return a == b;
 }
 
-int newestVersion(const std::string& folder, const std::string& stem) {
-  int newest = 0;
-  const std::string lowerStem = sys::asciiLower(stem);
-  for (const auto& entry : sys::listDirectory(folder.empty() ? "." : folder)) {
-    if (entry.size() <= lowerStem.size() + 1) continue;
-    if (!sys::equalsIgnoreCase(std::string_view(entry).substr(0, lowerStem.size()), lowerStem))
-      continue;
-    if (entry[lowerStem.size()] != '.') continue;
-    const std::string digits = entry.substr(lowerStem.size() + 1);
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    newest = std::max(newest, std::atoi(digits.c_str()));
-  }
-  return newest;
-}
-
 namespace {
 
 // Whether arrays and objects in a JSON text nest deeper than `most` (strings skipped).

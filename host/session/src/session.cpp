@@ -17,11 +17,15 @@ std::unique_ptr<Session>& sessionSlot() {
 
 Model* Session::findModel(std::u16string_view name, int type) const {
   auto key = std::make_pair(sys::asciiUpper(name), type);
-  if (auto it = found_.find(key); it != found_.end()) {
+  if (const auto it = found_.find(key); it != found_.end()) {
     Model* m = it->second;
     if (isLive(m) && m->type == type && sys::equalsIgnoreCase(m->name, name)) return m;
+    // Renamed or erased since.
     found_.erase(it);
   }
+  // found_ holds every model under its name, so no other model has this one, unless
+  // two models were given one name: then the first of them is the answer.
+  if (shadowed_ == 0) return nullptr;
   for (const auto& m : models) {
     if (m->type == type && sys::equalsIgnoreCase(m->name, name)) {
       found_[std::move(key)] = m.get();
@@ -31,11 +35,19 @@ Model* Session::findModel(std::u16string_view name, int type) const {
   return nullptr;
 }
 
+void Session::modelRenamed(Model& model) {
+  if (Model* other = findModel(model.name, model.type); other && other != &model) ++shadowed_;
+  else found_.insert_or_assign(std::make_pair(sys::asciiUpper(model.name), model.type), &model);
+}
+
 bool Session::isLive(const Model* model) const { return model && live_.count(model) > 0; }
 
 Model& Session::addModel(std::unique_ptr<Model> model) {
   live_.insert(model.get());
-  found_.emplace(std::make_pair(sys::asciiUpper(model->name), model->type), model.get());
+  auto key = std::make_pair(sys::asciiUpper(model->name), model->type);
+  // A second model of a name in session stays behind the first, as a search would find.
+  if (findModel(model->name, model->type)) ++shadowed_;
+  else found_.insert_or_assign(std::move(key), model.get());
   models.push_back(std::move(model));
   return *models.back();
 }

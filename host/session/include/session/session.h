@@ -183,12 +183,19 @@ class Session {
   Model& addModel(std::unique_ptr<Model> model);
   // Removes the model from the session (its files stay); windows showing it close.
   void removeModel(const Model* model);
+  // A model renamed in place is found under its new name only after this.
+  void modelRenamed(Model& model);
 
  private:
   std::unordered_set<const Model*> live_;
-  // The last model found under an upper-case name and type; checked on every use,
-  // since a model may be renamed in place.
+  // Every model of the session under its upper-case name and type, by addModel and
+  // modelRenamed, so that a name no model has is answered without a search (opening
+  // an assembly asks for every component before it is there). An entry left by a
+  // renamed or erased model is checked on use and dropped.
   mutable std::map<std::pair<std::u16string, int>, Model*> found_;
+  // How often a model took a name another model of the session had: from then on a
+  // name not in found_ is searched for, as every look-up once was.
+  size_t shadowed_ = 0;
 };
 
 Session& session();

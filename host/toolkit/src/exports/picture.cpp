@@ -210,3 +210,12 @@ std::string tiffOf(const Picture& picture, bool grey, int dotsPerInch) {
 }
 
 }  // namespace host
+
+// The library's one visible name: everything else in it stays hidden, so that its
+// functions never stand in for the forwarding ones of libzamtk.
+extern "C" __attribute__((visibility("default"))) const host::PictureFunctions*
+zamtkPictureFunctions() {
+  static const host::PictureFunctions functions{&host::drawPicture, &host::jpegOf,
+                                                &host::tiffOf};
+  return &functions;
+}

@@ -38,4 +38,16 @@ std::string jpegOf(const Picture& picture, int dotsPerInch);
 // empty when the encoder fails.
 std::string tiffOf(const Picture& picture, bool grey, int dotsPerInch);
 
+// The three above live in a library of their own, libzamtk_pictures.so beside
+// libzamtk.so, loaded on the first picture: the picture library and its codecs
+// (PNG, WebP, HEIF, fonts, ...) cost every start of the host a good part of its time,
+// and only exports use them. The library answers its functions through this table.
+struct PictureFunctions {
+  Picture (*draw)(const std::optional<Outline>&, int, int, const PictureStyle&);
+  std::string (*jpeg)(const Picture&);
+  std::string (*tiff)(const Picture&, bool, int);
+};
+inline constexpr const char* kPictureLibrary = "libzamtk_pictures.so";
+inline constexpr const char* kPictureFunctionsEntry = "zamtkPictureFunctions";
+
 }  // namespace host
