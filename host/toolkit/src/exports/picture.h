@@ -44,7 +44,7 @@ std::string tiffOf(const Picture& picture, bool grey, int dotsPerInch);
 // and only exports use them. The library answers its functions through this table.
 struct PictureFunctions {
   Picture (*draw)(const std::optional<Outline>&, int, int, const PictureStyle&);
-  std::string (*jpeg)(const Picture&);
+  std::string (*jpeg)(const Picture&, int dotsPerInch);
   std::string (*tiff)(const Picture&, bool, int);
 };
 inline constexpr const char* kPictureLibrary = "libzamtk_pictures.so";

@@ -37,9 +37,9 @@ Picture drawPicture(const std::optional<Outline>& outline, int width, int height
   return f ? f->draw(outline, width, height, style) : Picture{};
 }
 
-std::string jpegOf(const Picture& picture) {
+std::string jpegOf(const Picture& picture, int dotsPerInch) {
   const PictureFunctions* f = pictureFunctions();
-  return f ? f->jpeg(picture) : std::string();
+  return f ? f->jpeg(picture, dotsPerInch) : std::string();
 }
 
 std::string tiffOf(const Picture& picture, bool grey, int dotsPerInch) {
