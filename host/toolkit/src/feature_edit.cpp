@@ -8,24 +8,15 @@
 #include "toolkit/core.h"
 #include "toolkit/feature_edit.h"
 
+using host::featureOf;
 using host::modelOf;
+using host::solidOf;
 
 namespace {
 
 constexpr int kDatumPlaneType = 923;
 
-host::Model* solidOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return nullptr;
-  return m;
-}
 
-host::Feature* featureOf(const ProModelitem* item) {
-  if (!item || item->type != PRO_FEATURE) return nullptr;
-  host::Model* m = solidOf(item->owner);
-  if (!m) return nullptr;
-  return host::findFeature(*m, item->id);
-}
 
 ProError readFlag(const ProModelitem* item, const char* key, bool fallback, ProBoolean* out) {
   const host::Feature* f = featureOf(item);

@@ -7,7 +7,9 @@
 #include "toolkit/dimensions.h"
 #include "toolkit/feature_info.h"
 
+using host::featureOf;
 using host::modelOf;
+using host::solidOf;
 
 namespace {
 
@@ -24,14 +26,6 @@ constexpr TypeName kTypeNames[] = {
     {1000, "COMPONENT"},  {1232, "PATTERN"},
 };
 
-host::Feature* featureOf(const ProFeature* item) {
-  if (!item || item->type != PRO_FEATURE) return nullptr;
-  host::Model* m = modelOf(item->owner);
-  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return nullptr;
-  for (auto& f : m->features)
-    if (f.id == item->id) return &f;
-  return nullptr;
-}
 
 const nlohmann::json* componentEntry(const ProFeature* component) {
   host::Feature* f = featureOf(component);

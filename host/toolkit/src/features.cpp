@@ -7,22 +7,11 @@
 #include "session/identity.h"
 #include "toolkit/features.h"
 
+using host::featureOf;
 using host::modelOf;
+using host::solidOf;
 
 namespace {
-
-host::Model* solidOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return nullptr;
-  return m;
-}
-
-host::Feature* featureOf(const ProFeature* item) {
-  if (!item || item->type != PRO_FEATURE) return nullptr;
-  host::Model* m = solidOf(item->owner);
-  if (!m) return nullptr;
-  return host::findFeature(*m, item->id);
-}
 
 std::vector<int> parentsOf(const host::Feature& f) {
   std::vector<int> parents;

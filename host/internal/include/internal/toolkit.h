@@ -47,6 +47,20 @@ inline Feature* findFeature(Model& m, int id) {
   return nullptr;
 }
 
+// The part or assembly behind a handle; nullptr for any other model or a stale handle.
+inline Model* solidOf(ProMdl handle) {
+  Model* m = modelOf(handle);
+  if (!m || (m->type != kPart && m->type != kAssembly)) return nullptr;
+  return m;
+}
+
+// The feature a toolkit item names in its part or assembly; nullptr when there is none.
+inline Feature* featureOf(const ProModelitem* item) {
+  if (!item || item->type != PRO_FEATURE) return nullptr;
+  Model* m = solidOf(item->owner);
+  return m ? findFeature(*m, item->id) : nullptr;
+}
+
 // Queues the report of a window activation for the next pump (PRO_NOTIFY_WINDOW_ACTIVATED).
 void queueWindowActivated();
 // The content entry of a dimension item (dimensions.cpp); nullptr when there is none.
