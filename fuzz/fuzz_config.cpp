@@ -6,28 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 #include "foundation/configuration.h"
 #include "foundation/settings.h"
 #include "session/session.h"
 #include "system/environment.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-// A plain buffer: the clean-up at exit runs after the static strings are destroyed.
-char scratchName[] = "/tmp/zam-fuzz-config-XXXXXX";
-
-std::string scratchFile() {
-  static const bool made = [] {
-    const int fd = ::mkstemp(scratchName);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    std::atexit([] { std::remove(scratchName); });
-    return true;
-  }();
-  (void)made;
-  return scratchName;
+// Where the input is written for the reader under test.
+const std::string& scratchFile() {
+  static const std::string path = zamfuzz::scratchFolder("/tmp/zam-fuzz-config-XXXXXX") + "/input.cfg";
+  return path;
 }
 
 }  // namespace

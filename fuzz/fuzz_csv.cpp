@@ -1,7 +1,5 @@
 // The CSV reader on any file: the first byte chooses separator and encoding, the rest
 // is the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,22 +9,14 @@
 #include "foundation/csv_table.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-// A plain buffer: the clean-up at exit runs after the static strings are destroyed.
-char scratchName[] = "/tmp/fuzz_csv_XXXXXX";
-
-const char* scratchFile() {
-  static const bool made = [] {
-    const int fd = ::mkstemp(scratchName);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    std::atexit([] { std::remove(scratchName); });
-    return true;
-  }();
-  (void)made;
-  return scratchName;
+// Where the input is written for the reader under test.
+const std::string& scratchFile() {
+  static const std::string path = zamfuzz::scratchFolder("/tmp/fuzz_csv_XXXXXX") + "/input.csv";
+  return path;
 }
 
 }  // namespace
@@ -40,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char16_t* kSuffixes[] = {u"", u",ccs=UTF-8", u",ccs=UTF-16LE", u",ccs=UNICODE"};
   const char16_t separator = kSeparators[data[0] & 3];
   const char16_t* suffix = kSuffixes[(data[0] >> 2) & 3];
-  FILE* f = std::fopen(scratchFile(), "wb");
+  FILE* f = std::fopen(scratchFile().c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);

@@ -12,24 +12,14 @@
 #include "session/model.h"
 #include "session/model_files.h"
 #include "system/files.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-char scratchName[] = "/tmp/fuzz_model_file_XXXXXX";
-
-std::string scratchFolder() {
-  static const bool made = [] {
-    if (!::mkdtemp(scratchName)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(scratchName, ec);
-    });
-    return true;
-  }();
-  (void)made;
-  return scratchName;
+// Where the input is written for the reader under test.
+const std::string& scratchFolder() {
+  static const std::string path = zamfuzz::scratchFolder("/tmp/fuzz_model_file_XXXXXX");
+  return path;
 }
 
 }  // namespace

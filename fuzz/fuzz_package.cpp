@@ -10,25 +10,16 @@
 #include "engine/packages.h"
 #include "foundation/settings.h"
 #include "system/files.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A plain buffer: the clean-up at exit runs after the strings are destroyed.
-char scratchName[] = "/tmp/fuzz_package_XXXXXX";
-
-std::string scratchRoot() {
-  static const bool made = [] {
-    if (!::mkdtemp(scratchName)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(scratchName, ec);
-    });
-    return true;
-  }();
-  (void)made;
-  return scratchName;
+// Where the input is written for the reader under test.
+const std::string& scratchRoot() {
+  static const std::string path = zamfuzz::scratchFolder("/tmp/fuzz_package_XXXXXX");
+  return path;
 }
 
 }  // namespace

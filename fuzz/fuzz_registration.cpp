@@ -8,22 +8,14 @@
 
 #include "registration.h"
 #include "system/files.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-char scratchName[] = "/tmp/fuzz_registration_XXXXXX";
-
-std::string scratchFolder() {
-  static const bool made = [] {
-    if (!::mkdtemp(scratchName)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(scratchName, ec);
-    });
-    return true;
-  }();
-  (void)made;
-  return scratchName;
+// Where the input is written for the reader under test.
+const std::string& scratchFolder() {
+  static const std::string path = zamfuzz::scratchFolder("/tmp/fuzz_registration_XXXXXX");
+  return path;
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// A folder of the fuzz target's own below /tmp for the files it writes its inputs to,
+// made on the first call and removed with everything in it when the process ends.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace zamfuzz {
+
+// `pattern` is "/tmp/name_XXXXXX". A plain buffer: the clean-up at exit runs after
+// static strings are destroyed.
+inline std::string scratchFolder(const char* pattern) {
+  static char folder[64];
+  static const bool made = [pattern] {
+    std::snprintf(folder, sizeof folder, "%s", pattern);
+    if (!::mkdtemp(folder)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    });
+    return true;
+  }();
+  (void)made;
+  return folder;
+}
+
+}  // namespace zamfuzz
