@@ -90,7 +90,9 @@ int findUnregeneratedInstance(ProMdl generic, InstanceCheck& check) {
 }
 
 struct CircularWalk {
-  std::vector<std::u16string> path;
+  // The models from the top down to the one being walked: a dependency found here closes a
+  // cycle. A set, because deep structures make the path long.
+  std::unordered_set<std::u16string> path;
   // Models whose dependencies were walked to the end without a cycle: a model shared
   // by many assemblies (a diamond) is walked once, so the walk grows with the models,
   // not with the ways to reach them.
@@ -105,14 +107,12 @@ bool findCircularReferences(ProMdl model, CircularWalk& walk) {
   ProArrayFree(reinterpret_cast<void**>(&dependencies));
   for (const ProMdlDependency& dependency : list) {
     const std::u16string key = std::u16string(dependency.name) + u"." + dependency.type;
-    for (const auto& onPath : walk.path) {
-      if (onPath == key) {
-        writeLogLine(u"Circular: '" + key, LOG_WARNING);
-        return true;
-      }
+    if (walk.path.count(key)) {
+      writeLogLine(u"Circular: '" + key, LOG_WARNING);
+      return true;
     }
     if (dependency.fileType == PRO_MDL_LAYOUT || walk.cleared.count(key)) continue;
-    walk.path.push_back(key);
+    walk.path.insert(key);
     ProMdl child = nullptr;
     if (ProMdlnameRetrieve(dependency.name, static_cast<ProMdlType>(dependency.fileType), &child) !=
         PRO_TK_NO_ERROR) {
@@ -123,7 +123,7 @@ bool findCircularReferences(ProMdl model, CircularWalk& walk) {
     } else {
       walk.cleared.insert(key);
     }
-    walk.path.pop_back();
+    walk.path.erase(key);
   }
   return false;
 }
