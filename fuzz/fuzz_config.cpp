@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)once;
   const std::string path = scratchFile();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  zamfuzz::writeScratchFile(path, data, size);
   // A fresh session each time, so the message area does not grow over a long run.
   host::resetSession();
   zam::Settings& settings = zam::getSettings();

@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char16_t* kSuffixes[] = {u"", u",ccs=UTF-8", u",ccs=UTF-16LE", u",ccs=UNICODE"};
   const char16_t separator = kSeparators[data[0] & 3];
   const char16_t* suffix = kSuffixes[(data[0] >> 2) & 3];
-  FILE* f = std::fopen(scratchFile().c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  zamfuzz::writeScratchFile(scratchFile(), data + 1, size - 1);
 
   int table = -1;
   if (zam::readCSVtoTable(table, zam::fromUtf8(scratchFile()), separator, suffix) == 0) {

@@ -11,7 +11,6 @@
 
 #include "session/model.h"
 #include "session/model_files.h"
-#include "system/files.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
@@ -27,8 +26,7 @@ const std::string& scratchFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = scratchFolder();
   const std::string path = folder + "/bolt.prt.1";
-  if (!sys::writeWholeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), size)))
-    std::abort();
+  zamfuzz::writeScratchFile(path, data, size);
   host::ModelFileError error;
   const auto model = host::loadModelFile(folder, "bolt.prt", &error);
   if (!model) {

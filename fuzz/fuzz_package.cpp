@@ -41,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.extractionFolder = base + "tmp/open_zpk/";
   s.unpackedPackageFolder = s.extractionFolder;
 
-  FILE* f = std::fopen((base + "zpk/f.zpk").c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  zamfuzz::writeScratchFile(base + "zpk/f.zpk", data, size);
   zam::extractPackage("f.zpk", 0);
 
   // Only the package folder may have been written.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "registration.h"
-#include "system/files.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
@@ -22,8 +21,7 @@ const std::string& scratchFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = scratchFolder() + "/zam.reg";
-  if (!sys::writeWholeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), size)))
-    std::abort();
+  zamfuzz::writeScratchFile(path, data, size);
   std::string error;
   const auto registration = zamhost::readRegistration(path, error);
   if (!registration && error.empty()) std::abort();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,13 @@ inline std::string scratchFolder(const char* pattern) {
   }();
   (void)made;
   return folder;
+}
+
+// Writes one input for the reader under test. Not synced: the file lives for one call,
+// and a sync per execution would make the disk, not the reader, set the pace.
+inline void writeScratchFile(const std::string& path, const void* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
 }  // namespace zamfuzz

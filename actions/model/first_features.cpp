@@ -314,7 +314,7 @@ int addFirstKEs(ActionContext& c) {
   state = FirstFeatureState{};
   state.action = c.action;
   state.model = c.model;
-  const bool switchesPresent = present(c, u"coord") & present(c, u"datum");
+  const bool switchesPresent = present(c, u"coord") && present(c, u"datum");
   const bool coord = isTrue(c, u"coord") && present(c, u"coordname");
   const bool datum = isTrue(c, u"datum");
   const bool axis = datum && present(c, u"axis") && isTrue(c, u"axis");

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -192,7 +193,13 @@ class Session {
   // modelRenamed, so that a name no model has is answered without a search (opening
   // an assembly asks for every component before it is there). An entry left by a
   // renamed or erased model is checked on use and dropped.
-  mutable std::map<std::pair<std::u16string, int>, Model*> found_;
+  struct NameTypeHash {
+    size_t operator()(const std::pair<std::u16string, int>& key) const {
+      return std::hash<std::u16string>()(key.first) * 31 + static_cast<size_t>(key.second);
+    }
+  };
+  // Hashed: a session of ten thousand models is asked for every one of them in turn.
+  mutable std::unordered_map<std::pair<std::u16string, int>, Model*, NameTypeHash> found_;
   // How often a model took a name another model of the session had: from then on a
   // name not in found_ is searched for, as every look-up once was.
   size_t shadowed_ = 0;
