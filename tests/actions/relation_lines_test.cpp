@@ -107,6 +107,13 @@ TEST_F(RelationLinesTest, ALineThatDoesNotFitIsNotAdded) {
             0);
   EXPECT_EQ(relations(m), (Lines{"B = 2", "A = 1"})) << "never the substitution's FAILURE";
   EXPECT_TRUE(logHas("The line relationline0 does not fit 259 characters; it is not added"));
+
+  // A line of that length in the set is never edited; the others are.
+  m.content["relations"] = Lines{huge, "W = 1"};
+  EXPECT_EQ(run(m, "editModelRelationLines", "rel=\"true\" editlinec=\"1\" editline0=\"*\" replWord=\"1\" through=\"2\""),
+            0);
+  EXPECT_EQ(relations(m), (Lines{huge, "W = 2"}));
+  EXPECT_TRUE(logHas("The edited line does not fit 259 characters; the line stays as it is"));
 }
 
 TEST_F(RelationLinesTest, WordReplacement) {
