@@ -139,6 +139,8 @@ TEST_F(RelationLinesTest, WordReplacement) {
        "editlinec=\"1\" editline0=\"*\" replWord=\"/(/\" through=\"X\"", {"LEN = d1 * 2 + D1", "W = d1"}},
       {"an invalid editline expression chooses nothing",
        "editlinec=\"1\" editline0=\"/[/\" replWord=\"d1\" through=\"X\"", {"LEN = d1 * 2 + D1", "W = d1"}},
+      {"a count that is no number edits nothing",
+       "editlinec=\"one\" editline0=\"*\" replWord=\"d1\" through=\"X\"", {"LEN = d1 * 2 + D1", "W = d1"}},
       {"an edited line that does not fit stays",
        "editlinec=\"1\" editline0=\"W*\" replWord=\"d1\" through=\"" + std::string(300, '7') + "\"",
        {"LEN = d1 * 2 + D1", "W = d1"}},
@@ -236,6 +238,10 @@ TEST_F(RelationLinesTest, FeatureRelationsByExactName) {
 
   EXPECT_EQ(run(m, "addFeatureRelationLines", "featname=\"CUT*\" relationlinec=\"1\" relationline0=\"H = 1\""), 0);
   EXPECT_TRUE(logHas("Can't find the feature with the defined name: CUT*"));
+  EXPECT_EQ(run(m, "addFeatureRelationLines",
+                "featname=\"" + std::string(40, 'N') + "\" relationlinec=\"1\" relationline0=\"H = 1\""),
+            0);
+  EXPECT_TRUE(logHas("does not fit 31 characters"));
   EXPECT_EQ(featureRelations(m), (Lines{"F = 1", "G = 3"}));
 
   // A feature without a set gets one when lines are added; editing it finds none.
