@@ -39,7 +39,8 @@ int runActionRow(const ActionRow& row, ActionContext& c) {
   if (counts && (row.frame & kFrameCountFirst)) countExecutedAction();
   if (const int answer = filterAnswer(row, c); answer != 0)
     return (row.frame & kFrameRefusalIsDone) ? kActionDone : answer;
-  if ((row.frame & kFrameRefusesInstance) && isInstance(c.model) == kConditionTrue) {
+  // Without a model (a list's head or foot) there is no instance to refuse.
+  if ((row.frame & kFrameRefusesInstance) && c.model && isInstance(c.model) == kConditionTrue) {
     writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
     return kActionNotApplicable;
   }
