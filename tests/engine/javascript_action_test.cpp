@@ -86,6 +86,9 @@ TEST_F(JavascriptActionTest, AScriptPastItsTimeLimitIsStoppedAndTheRunGoesOn) {
               std::vector<std::string>{"2(ERR)  0 Run JavaScript -  - RangeError: execution timeout"})
         << zam::toUtf8(endless);
   }
+  // The next script gets the usual limit: on a busy machine 50 ms may pass before even a
+  // short script ends, and what is tested here is that the run goes on.
+  zam::setScriptTimeLimit(zam::kDefaultScriptTimeLimit);
   EXPECT_EQ(scriptLines(u"alert('after')"), std::vector<std::string>{"0     after"});
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -92,7 +93,23 @@ void checkStep(const std::string& text) {
   EXPECT_NE(body.find("MANIFOLD_SOLID_BREP('BLOCK'"), std::string::npos);
 }
 
-void checkIges(const std::string& text) {
+// Entity types of an IGES file by what it carries.
+using IgesTypes = std::map<int, int>;
+const IgesTypes kIgesWireframe = {{110, 12}};
+const IgesTypes kIgesSurfaces = {{128, 6}};
+// A shell and what it is made of: vertex and edge lists, the edges' lines, the faces'
+// patches, loops and faces.
+const IgesTypes kIgesQuilt = {{502, 1}, {110, 12}, {504, 1}, {128, 6},
+                              {508, 6}, {510, 6},  {514, 1}};
+const IgesTypes kIgesSolid = {{502, 1}, {110, 12}, {504, 1}, {128, 6},
+                              {508, 6}, {510, 6},  {514, 1}, {186, 1}};
+
+IgesTypes operator+(IgesTypes a, const IgesTypes& b) {
+  for (const auto& [type, n] : b) a[type] += n;
+  return a;
+}
+
+void checkIges(const std::string& text, const IgesTypes& types) {
   const auto lines = linesOf(text);
   std::map<char, int> counts;
   std::string order;
@@ -104,31 +121,98 @@ void checkIges(const std::string& text) {
     EXPECT_EQ(std::stoi(l.substr(73)), ++counts[section]) << l;
   }
   EXPECT_EQ(order, "SGDPT");
-  EXPECT_EQ(counts['D'], 24);
   EXPECT_EQ(counts['T'], 1);
   char terminate[40];
   std::snprintf(terminate, sizeof terminate, "S%7dG%7dD%7dP%7d", counts['S'], counts['G'],
                 counts['D'], counts['P']);
   EXPECT_EQ(lines.back().substr(0, 32), terminate);
-  // Parameter lines point back to their entity's first directory line, and each
-  // directory entry points to where its parameters start.
-  std::map<int, int> firstParameterLine;
-  int p = 0;
+  // Each directory entry names its type on both lines and points to where its
+  // parameters start, which begin with that type; every parameter line points back
+  // to its entity's first directory line.
+  std::vector<std::string> directory, parameters;
   for (const auto& l : lines) {
-    if (l[72] != 'P') continue;
-    ++p;
-    const int pointer = std::stoi(l.substr(65, 7));
-    EXPECT_EQ(pointer % 2, 1);
-    firstParameterLine.emplace(pointer, p);
-    EXPECT_EQ(l.substr(0, 4) == "110," , firstParameterLine[pointer] == p) << l;
+    if (l[72] == 'D') directory.push_back(l);
+    if (l[72] == 'P') parameters.push_back(l);
   }
-  int d = 0;
-  for (const auto& l : lines) {
-    if (l[72] != 'D') continue;
-    ++d;
-    EXPECT_EQ(std::stoi(l.substr(0, 8)), 110);
-    if (d % 2 == 1) {
-      EXPECT_EQ(std::stoi(l.substr(8, 8)), firstParameterLine[d]) << l;
+  ASSERT_EQ(directory.size() % 2, 0u);
+  IgesTypes found;
+  std::set<int> entities;
+  for (size_t d = 0; d < directory.size(); d += 2) {
+    const int type = std::stoi(directory[d].substr(0, 8));
+    EXPECT_EQ(std::stoi(directory[d + 1].substr(0, 8)), type);
+    ++found[type];
+    entities.insert(static_cast<int>(d + 1));
+    const int start = std::stoi(directory[d].substr(8, 8));
+    const int count = std::stoi(directory[d + 1].substr(24, 8));
+    ASSERT_GE(start, 1);
+    ASSERT_LE(start + count - 1, static_cast<int>(parameters.size()));
+    EXPECT_EQ(parameters[start - 1].rfind(std::to_string(type) + ",", 0), 0u)
+        << parameters[start - 1];
+    for (int p = start; p < start + count; ++p)
+      EXPECT_EQ(std::stoi(parameters[p - 1].substr(65, 7)), static_cast<int>(d + 1));
+  }
+  EXPECT_EQ(found, types);
+  // The parameters of every entity, by the number of its first directory line.
+  std::string data;
+  for (const auto& l : parameters) data += l.substr(0, 64);
+  std::map<int, std::pair<int, std::vector<double>>> byNumber;
+  for (size_t d = 0; d < directory.size(); d += 2) {
+    std::string p = data.substr(64 * (std::stoi(directory[d].substr(8, 8)) - 1));
+    p = p.substr(0, p.find(';'));
+    std::vector<double> values;
+    for (size_t at = p.find(',') + 1; at != 0; at = p.find(',', at) + 1)
+      values.push_back(std::stod(p.substr(at)));
+    byNumber[static_cast<int>(d + 1)] = {std::stoi(directory[d].substr(0, 8)), values};
+  }
+  const auto pointsTo = [&](double pointer, int type) {
+    const auto it = byNumber.find(static_cast<int>(pointer));
+    return it != byNumber.end() && it->second.first == type;
+  };
+  // Pointers of the B-rep entities name entities of the right type: the shell of a
+  // solid, the faces of a shell, the patch and loops of a face. A face the shell takes
+  // as it stands (flag 1) has its patch's normal pointing away from the middle of the
+  // shell's corners, so the solid is not inside out.
+  for (const auto& [number, entity] : byNumber) {
+    const int type = entity.first;
+    const std::vector<double>& v = entity.second;
+    SCOPED_TRACE(number);
+    if (type == 186) {
+      EXPECT_TRUE(pointsTo(v.at(0), 514));
+    }
+    if (type == 510) {
+      EXPECT_TRUE(pointsTo(v.at(0), 128));
+      for (int k = 0; k < v.at(1); ++k) EXPECT_TRUE(pointsTo(v.at(3 + k), 508));
+    }
+    if (type != 514) continue;
+    for (int f = 0; f < v.at(0); ++f) {
+      ASSERT_TRUE(pointsTo(v.at(1 + 2 * f), 510));
+      const auto& face = byNumber[static_cast<int>(v.at(1 + 2 * f))].second;
+      ASSERT_TRUE(pointsTo(face.at(0), 128));
+      // The corners of the shell: face, its first loop, the loop's edge list, the
+      // edge list's vertex list.
+      ASSERT_TRUE(pointsTo(face.at(3), 508));
+      const auto& loop = byNumber[static_cast<int>(face.at(3))].second;
+      ASSERT_TRUE(pointsTo(loop.at(2), 504));
+      const auto& edgeList = byNumber[static_cast<int>(loop.at(2))].second;
+      ASSERT_TRUE(pointsTo(edgeList.at(2), 502));
+      const auto& corners = byNumber[static_cast<int>(edgeList.at(2))].second;
+      std::array<double, 3> middle{};
+      for (int c = 0; c < corners.at(0); ++c)
+        for (int i = 0; i < 3; ++i) middle[i] += corners.at(1 + 3 * c + i) / corners.at(0);
+      // A bilinear patch: nine integers, eight knots, four weights, then the corners.
+      const auto& patch = byNumber[static_cast<int>(face.at(0))].second;
+      std::array<std::array<double, 3>, 3> q;  // corners (0,0), (1,0), (0,1)
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i) q[c][i] = patch.at(21 + 3 * c + i);
+      std::array<double, 3> a, b, normal;
+      for (int i = 0; i < 3; ++i) {
+        a[i] = q[1][i] - q[0][i];
+        b[i] = q[2][i] - q[0][i];
+      }
+      normal = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      double outward = 0;
+      for (int i = 0; i < 3; ++i) outward += normal[i] * (q[0][i] - middle[i]);
+      EXPECT_GT(v.at(2 + 2 * f) == 1 ? outward : -outward, 0) << "face " << f;
     }
   }
   // The global section read as one text: delimiters, units in millimetres, closed by ';'.
@@ -140,13 +224,16 @@ void checkIges(const std::string& text) {
   EXPECT_EQ(global.back(), ';');
 }
 
-void checkSat(const std::string& text) {
+// `solids` and `sheets`: the bodies a SAT file holds, each the box's 85 records; the
+// faces of a sheet are double-sided.
+void checkSat(const std::string& text, int solids = 1, int sheets = 0) {
+  const int bodies = solids + sheets;
   const auto lines = linesOf(text);
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "400 0 1 0");
+  EXPECT_EQ(lines[0], "400 0 " + std::to_string(bodies) + " 0");
   EXPECT_EQ(lines.back(), "End-of-ACIS-data");
   const size_t records = lines.size() - 4;
-  EXPECT_EQ(records, 85u);
+  EXPECT_EQ(records, 85u * bodies);
   std::map<std::string, int> kinds;
   const std::regex reference(R"(\$(-?\d+))");
   for (size_t i = 3; i + 1 < lines.size(); ++i) {
@@ -154,18 +241,23 @@ void checkSat(const std::string& text) {
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l.substr(l.size() - 2), " #") << l;
     ++kinds[l.substr(0, l.find(' '))];
+    // References stay within the record's own body.
+    const int body = static_cast<int>(i - 3) / 85;
     for (auto it = std::sregex_iterator(l.begin(), l.end(), reference);
          it != std::sregex_iterator(); ++it) {
       const int r = std::stoi((*it)[1]);
-      EXPECT_TRUE(r >= -1 && r < static_cast<int>(records)) << l;
+      EXPECT_TRUE(r == -1 || (r >= 85 * body && r < 85 * (body + 1))) << l;
     }
   }
-  EXPECT_EQ(kinds["face"], 6);
-  EXPECT_EQ(kinds["coedge"], 24);
-  EXPECT_EQ(kinds["edge"], 12);
-  EXPECT_EQ(kinds["vertex"], 8);
-  EXPECT_EQ(kinds["plane-surface"], 6);
-  EXPECT_EQ(kinds["straight-curve"], 12);
+  EXPECT_EQ(kinds["body"], bodies);
+  EXPECT_EQ(kinds["face"], 6 * bodies);
+  EXPECT_EQ(kinds["coedge"], 24 * bodies);
+  EXPECT_EQ(kinds["edge"], 12 * bodies);
+  EXPECT_EQ(kinds["vertex"], 8 * bodies);
+  EXPECT_EQ(kinds["plane-surface"], 6 * bodies);
+  EXPECT_EQ(kinds["straight-curve"], 12 * bodies);
+  EXPECT_EQ(occurrences(text, " forward single #\n"), 6u * solids);
+  EXPECT_EQ(occurrences(text, " forward double out #\n"), 6u * sheets);
 }
 
 void checkNeutral(const std::string& text) {
@@ -200,10 +292,11 @@ TEST_F(ExportTest, DefaultProfileExportsAddTheirExtensionAndWriteReadableFiles) 
       {PRO_INTF_EXPORT_STEP, ".stp", "STEP", checkStep},
       {PRO_INTF_EXPORT_IGES, ".igs", "IGES",
        [](const std::string& text) {
-         checkIges(text);
+         // Nothing asks for a representation here: the host's default is the solid.
+         checkIges(text, kIgesSolid);
          EXPECT_NE(text.find(",5HBLOCK,9Hblock.igs,"), std::string::npos) << text;
        }},
-      {PRO_INTF_EXPORT_SAT, ".sat", "SAT", checkSat},
+      {PRO_INTF_EXPORT_SAT, ".sat", "SAT", [](const std::string& text) { checkSat(text); }},
       {PRO_INTF_EXPORT_NEUTRAL, ".neu", "NEUTRAL", checkNeutral},
       {PRO_INTF_EXPORT_PARASOLID, ".x_t", "PARASOLID", checkParasolid},
   };
@@ -247,6 +340,21 @@ TEST_F(ExportTest, StlIsTwelveOutwardFacetsInAsciiOrBinary) {
   for (double v : {0.05, 0.5, 0.5})
     ASSERT_EQ(ProArrayObjectAdd(reinterpret_cast<void**>(&quality), -1, 1, &v), PRO_TK_NO_ERROR);
 
+  // The corners of the facets span the block's outline, (-10, 0, 5) to (40, 20, 25).
+  struct Span {
+    std::array<double, 3> min{1e300, 1e300, 1e300}, max{-1e300, -1e300, -1e300};
+    void add(const std::array<double, 3>& p) {
+      for (int i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], p[i]);
+        max[i] = std::max(max[i], p[i]);
+      }
+    }
+    void expectOutline() const {
+      EXPECT_EQ(min, (std::array<double, 3>{-10, 0, 5}));
+      EXPECT_EQ(max, (std::array<double, 3>{40, 20, 25}));
+    }
+  } asciiSpan, binarySpan;
+
   const std::string text = temp_.file("block.stl");
   ASSERT_EQ(ProIntfSliceFileWithOptionsMdlnameExport(block(), wide(text).c_str(),
                                                      PRO_INTF_EXPORT_STL_ASCII, quality, 56,
@@ -270,7 +378,9 @@ TEST_F(ExportTest, StlIsTwelveOutwardFacetsInAsciiOrBinary) {
       in >> corner[0] >> corner[1] >> corner[2];
     }
     checkFacet(n, v);
+    for (const auto& corner : v) asciiSpan.add(corner);
   }
+  asciiSpan.expectOutline();
   const auto& record = host::session().exports.back();
   EXPECT_EQ(record.function, "ProIntfSliceFileWithOptionsMdlnameExport");
   EXPECT_EQ(record.options["flags"], 56);
@@ -284,11 +394,13 @@ TEST_F(ExportTest, StlIsTwelveOutwardFacetsInAsciiOrBinary) {
                                                      nullptr, nullptr),
             PRO_TK_NO_ERROR);
   const std::string binary = zamtest::readFile(binaryFile);
-  ASSERT_EQ(binary.size(), 84u + 12u * 50u);
   EXPECT_NE(binary.rfind("solid", 0), 0u);
+  // The size follows from the count: an 80-byte header, the count, 50 bytes a facet.
+  ASSERT_GE(binary.size(), 84u);
   uint32_t count = 0;
   std::memcpy(&count, binary.data() + 80, 4);
   EXPECT_EQ(count, 12u);
+  ASSERT_EQ(binary.size(), 84u + count * 50u);
   for (int f = 0; f < 12; ++f) {
     float values[12];
     std::memcpy(values, binary.data() + 84 + 50 * f, sizeof values);
@@ -296,7 +408,10 @@ TEST_F(ExportTest, StlIsTwelveOutwardFacetsInAsciiOrBinary) {
                {{{values[3], values[4], values[5]},
                  {values[6], values[7], values[8]},
                  {values[9], values[10], values[11]}}});
+    for (int corner = 1; corner <= 3; ++corner)
+      binarySpan.add({values[3 * corner], values[3 * corner + 1], values[3 * corner + 2]});
   }
+  binarySpan.expectOutline();
   ProArrayFree(reinterpret_cast<void**>(&quality));
 }
 
@@ -329,18 +444,43 @@ TEST_F(ExportTest, OutputWithRepresentationWritesThePathAsGivenWhenSupported) {
   ProOutputLayerOptions layers = nullptr;
   ASSERT_EQ(ProOutputLayerOptionsAlloc(&layers), PRO_TK_NO_ERROR);
 
+  const auto iges = [](IgesTypes types) {
+    return [types](const std::string& text) { checkIges(text, types); };
+  };
+  const auto sat = [](int solids, int sheets) {
+    return [=](const std::string& text) { checkSat(text, solids, sheets); };
+  };
   const struct {
     ProIntf3DExportType type;
     ProOutputAssemblyConfiguration configuration;
     std::array<ProBoolean, 4> flags;  // wireframe, surfaces, solids, quilts
     bool configurationSupported;
     bool representationSupported;
+    std::function<void(const std::string&)> check;
   } cases[] = {
-      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_FLAT_FILE, {1, 0, 0, 0}, true, true},
-      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 0, 0, 0}, true, false},
-      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_FLAT_FILE, {0, 0, 1, 0}, false, true},
-      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 0, 0, 1}, true, true},
-      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_MULTI_FILES, {1, 1, 0, 0}, true, false},
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_FLAT_FILE, {1, 0, 0, 0}, true, true,
+       iges(kIgesWireframe)},
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 1, 0, 0}, true, true,
+       iges(kIgesSurfaces)},
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 0, 1, 0}, true, true,
+       iges(kIgesSolid)},
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 0, 0, 1}, true, true,
+       iges(kIgesQuilt)},
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_MULTI_FILES, {1, 1, 1, 1}, true, true,
+       iges(kIgesWireframe + kIgesSurfaces + kIgesSolid + kIgesQuilt)},
+      // Asked for nothing, the host writes its default, the solid.
+      {PRO_INTF_EXPORT_IGES, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 0, 0, 0}, true, true,
+       iges(kIgesSolid)},
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_FLAT_FILE, {0, 0, 1, 0}, false, true, nullptr},
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 0, 0, 1}, true, true, sat(0, 1)},
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_SINGLE_FILE, {0, 0, 1, 1}, true, true, sat(1, 1)},
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 0, 0, 0}, true, true, sat(1, 0)},
+      // A kind the format cannot carry is refused, not dropped from the file.
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_MULTI_FILES, {1, 1, 0, 0}, true, false, nullptr},
+      {PRO_INTF_EXPORT_SAT, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 1, 1, 0}, true, false, nullptr},
+      {PRO_INTF_EXPORT_STEP, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 0, 1, 1}, true, false, nullptr},
+      {PRO_INTF_EXPORT_STEP, PRO_OUTPUT_ASSEMBLY_PARTS, {0, 0, 1, 0}, true, true,
+       [](const std::string& text) { EXPECT_EQ(occurrences(text, "=MANIFOLD_SOLID_BREP("), 1u); }},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -364,8 +504,7 @@ TEST_F(ExportTest, OutputWithRepresentationWritesThePathAsGivenWhenSupported) {
     EXPECT_EQ(status, written ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS);
     EXPECT_EQ(sys::fileExists(file), written);
     if (written) {
-      if (c.type == PRO_INTF_EXPORT_IGES) checkIges(zamtest::readFile(file));
-      if (c.type == PRO_INTF_EXPORT_SAT) checkSat(zamtest::readFile(file));
+      c.check(zamtest::readFile(file));
       const auto& record = host::session().exports.back();
       EXPECT_EQ(record.function, "ProIntf3DFileWrite");
       EXPECT_EQ(record.options["assemblyConfiguration"], static_cast<int>(c.configuration));
@@ -516,7 +655,7 @@ TEST_F(ExportTest, NamesOutsideAsciiStayReadableInEveryFormat) {
   EXPECT_NE(step.find("PRODUCT('GR\\X2\\00F600DF\\X0\\E''1'"), std::string::npos);
   // ...IGES, which is ASCII, with one '_' for each other character, counted right.
   const std::string iges = zamtest::readFile(temp_.file("g.igs"));
-  checkIges(iges);
+  checkIges(iges, kIgesSolid);
   EXPECT_NE(iges.find(",7HGR__E'1,"), std::string::npos);
   EXPECT_EQ(ProIntf3DFileWriteWithDefaultProfile(handle, static_cast<ProIntf3DExportType>(2),
                                                  wide(temp_.file("g")).c_str()),

@@ -299,14 +299,14 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
   } cases[] = {
       {u"exportiges", u"assemblyConfig=\"flat file\" wireframe=\"true\"", true, nullptr, 0},
       {u"exportiges", u"assemblyConfig=\"Flat File\" surfaces=\"true\"", true, nullptr, 3},
-      {u"exportiges", u"assemblyConfig=\"single file\" quilts=\"yes\"", false,
-       "The brep representation is not supported", 1},
+      // No flag is "true": the host writes its default representation.
+      {u"exportiges", u"assemblyConfig=\"single file\" quilts=\"yes\"", true, nullptr, 1},
       {u"exportsat", u"assemblyConfig=\"flat file\" solids=\"true\"", false,
        "The ASM export type is not supported", 0},
       {u"exportsat", u"assemblyConfig=\"multi files\" quilts=\"true\"", true, nullptr, 2},
-      // SAT takes no wireframe or surfaces, whatever the action says.
-      {u"exportsat", u"wireframe=\"true\" surfaces=\"true\"", false,
-       "The brep representation is not supported", 3},
+      // SAT takes no wireframe or surfaces, whatever the action says: asked for nothing
+      // else, the host writes its default.
+      {u"exportsat", u"wireframe=\"true\" surfaces=\"true\"", true, nullptr, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(narrow(c.type + u" " + c.more));
@@ -321,6 +321,13 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
       EXPECT_EQ(linesWith(c.message), 1u) << dump(runLogLines());
     }
   }
+  // A host that cannot tell whether it carries the representation gets nothing to write.
+  host::session().exports.clear();
+  clearLog();
+  host::injectFailure("ProOutputBrepRepresentationIsSupported", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(run(into(u"exportiges", u"3", u"g", u"solids=\"true\"")), 0);
+  EXPECT_TRUE(host::session().exports.empty());
+  EXPECT_EQ(linesWith("The brep representation is not supported"), 1u) << dump(runLogLines());
 }
 
 TEST_F(ExportActionTest, StlIsAsciiOnlyForOneAndCarriesItsFacetValues) {

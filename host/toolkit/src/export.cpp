@@ -36,14 +36,18 @@ struct Format {
   const char* name;
   const char* extension;
   std::string (*write)(const host::ExportSubject&);
+  // The kinds of geometry the writer can put into the file; a representation asking
+  // for any other kind is not supported rather than silently written without it.
+  HostBrepRepresentation carries;
 };
 
 constexpr Format kFormats[] = {
-    {PRO_INTF_EXPORT_STEP, "STEP", ".stp", host::stepFile},
-    {PRO_INTF_EXPORT_IGES, "IGES", ".igs", host::igesFile},
-    {PRO_INTF_EXPORT_SAT, "SAT", ".sat", host::satFile},
-    {PRO_INTF_EXPORT_NEUTRAL, "NEUTRAL", ".neu", host::neutralFile},
-    {PRO_INTF_EXPORT_PARASOLID, "PARASOLID", ".x_t", host::parasolidFile},
+    {PRO_INTF_EXPORT_STEP, "STEP", ".stp", host::stepFile, {false, false, true, false}},
+    {PRO_INTF_EXPORT_IGES, "IGES", ".igs", host::igesFile, {true, true, true, true}},
+    {PRO_INTF_EXPORT_SAT, "SAT", ".sat", host::satFile, {false, false, true, true}},
+    {PRO_INTF_EXPORT_NEUTRAL, "NEUTRAL", ".neu", host::neutralFile, {false, false, true, false}},
+    {PRO_INTF_EXPORT_PARASOLID, "PARASOLID", ".x_t", host::parasolidFile,
+     {false, false, true, false}},
 };
 
 const Format* formatOf(int type) {
@@ -80,9 +84,15 @@ bool assemblyConfigurationSupported(const Format& f, int configuration) {
 }
 
 bool representationSupported(const Format& f, const HostBrepRepresentation& r) {
-  if (f.type == PRO_INTF_EXPORT_IGES || f.type == PRO_INTF_EXPORT_STEP)
-    return r.wireframe || r.surfaces || r.solids || r.quilts;
-  return r.solids || r.quilts;
+  const HostBrepRepresentation& c = f.carries;
+  return (!r.wireframe || c.wireframe) && (!r.surfaces || c.surfaces) && (!r.solids || c.solids) &&
+         (!r.quilts || c.quilts);
+}
+
+// What the writers put into the file: what was asked, or the solid when nothing was.
+host::Representation writtenRepresentation(const HostBrepRepresentation& r) {
+  if (!r.wireframe && !r.surfaces && !r.solids && !r.quilts) return {};
+  return {r.wireframe, r.surfaces, r.solids, r.quilts};
 }
 
 bool validConfiguration(int configuration) {
@@ -150,6 +160,7 @@ ProError ProIntf3DFileWrite(ProMdl model, ProIntf3DExportType type, const ProCha
   host::Model* m = nullptr;
   host::ExportSubject subject;
   if (const ProError status = subjectOf(model, file, &m, &subject)) return status;
+  subject.representation = writtenRepresentation(*representation);
   if (const ProError status = host::writeExportFile(file, format->write(subject))) return status;
   host::recordExport("ProIntf3DFileWrite", *m, file,
                      {{"format", format->name},

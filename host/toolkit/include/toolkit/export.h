@@ -26,7 +26,10 @@ typedef enum {
   PRO_OUTPUT_ASSEMBLY_PARTS = 3,
 } ProOutputAssemblyConfiguration;
 
-// Which kinds of geometry an export carries; allocated, set and freed by the caller.
+// Which kinds of geometry an export carries (wireframe: the edges; surfaces: the bounded
+// faces; solids: a closed solid; quilts: the faces joined into one shell that bounds no
+// solid); allocated, set and freed by the caller. A representation with no flag set
+// asks for the host's default, the solid.
 typedef struct HostBrepRepresentation* ProOutputBrepRepresentation;
 // Layer options of an export; allocated and freed by the caller.
 typedef struct HostLayerOptions* ProOutputLayerOptions;
@@ -44,15 +47,16 @@ typedef enum {
 // when it cannot be read; the current profile stays then.
 ProError ProIntfExportProfileLoad(const ProCharW* profileFile);
 
-// Writes the model in the format with the current export profile. `path` is the file
-// without its extension: the host adds the format's extension (".stp", ".igs", ".sat",
-// ".neu", ".x_t").
+// Writes the model's solid in the format with the current export profile. `path` is the
+// file without its extension: the host adds the format's extension (".stp", ".igs",
+// ".sat", ".neu", ".x_t").
 ProError ProIntf3DFileWriteWithDefaultProfile(ProMdl model, ProIntf3DExportType type,
                                               const ProCharW* path);
 
-// Writes the model in the format to `path` exactly as given (no extension added).
-// The configuration and the representation must be supported by the format
-// (PRO_TK_BAD_INPUTS otherwise); `csys`, `inclusion` and `layers` may be null.
+// Writes the model in the format to `path` exactly as given (no extension added), with
+// the kinds of geometry the representation asks for. The configuration and the
+// representation must be supported by the format (PRO_TK_BAD_INPUTS otherwise); `csys`,
+// `inclusion` and `layers` may be null.
 ProError ProIntf3DFileWrite(ProMdl model, ProIntf3DExportType type, const ProCharW* path,
                             ProOutputAssemblyConfiguration configuration, ProCsys csys,
                             ProOutputBrepRepresentation representation,
@@ -68,8 +72,9 @@ ProError ProOutputBrepRepresentationAlloc(ProOutputBrepRepresentation* represent
 ProError ProOutputBrepRepresentationFlagsSet(ProOutputBrepRepresentation representation,
                                              ProBoolean wireframe, ProBoolean surfaces,
                                              ProBoolean solids, ProBoolean quilts);
-// IGES and STEP carry any non-empty representation; SAT, Parasolid and neutral files
-// carry solids or quilts.
+// Whether the format carries every kind the representation asks for: IGES carries all
+// four, SAT solids and quilts, STEP, Parasolid and neutral files solids. A representation
+// that asks for nothing is supported by every format (it gets the solid).
 ProError ProOutputBrepRepresentationIsSupported(ProIntf3DExportType type,
                                                 ProOutputBrepRepresentation representation,
                                                 ProBoolean* supported);

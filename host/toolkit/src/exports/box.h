@@ -46,13 +46,25 @@ inline int boxEdgeOf(int a, int b, bool* forward) {
   std::abort();
 }
 
-// What every exchange file says about where it came from.
+// The kinds of geometry a file carries: edges, bounded faces, a closed solid, a quilt
+// (the faces joined into one shell that bounds no solid). The toolkit turns a
+// representation that asks for none into the solid before a writer sees it.
+struct Representation {
+  bool wireframe = false;
+  bool surfaces = false;
+  bool solids = true;
+  bool quilts = false;
+};
+
+// What every exchange file says about where it came from, and what it carries.
 struct ExportSubject {
   std::string modelName;   // UTF-8
   std::string modelType;   // "part", "assembly"
   Outline outline;
   std::string fileName;    // name of the file written, without its folder
   int64_t time = 0;        // seconds since 1970
+  // Honoured by the IGES and SAT writers; the other formats always carry the solid.
+  Representation representation;
 };
 
 std::string stepFile(const ExportSubject& subject);

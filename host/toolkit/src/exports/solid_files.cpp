@@ -102,18 +102,29 @@ std::string stlBinaryFile(const ExportSubject& s) {
   return out;
 }
 
-std::string satFile(const ExportSubject& s) {
-  // Record numbers: body 0, lump 1, shell 2, faces 3-8, loops 9-14, coedges 15-38,
-  // edges 39-50, vertices 51-58, points 59-66, straight curves 67-78, planes 79-84.
-  const auto face = [](int f) { return 3 + f; };
-  const auto loop = [](int f) { return 9 + f; };
-  const auto coedge = [](int f, int k) { return 15 + 4 * f + ((k + 4) % 4); };
-  const auto edge = [](int e) { return 39 + e; };
-  const auto vertex = [](int v) { return 51 + v; };
-  const auto point = [](int v) { return 59 + v; };
-  const auto curve = [](int e) { return 67 + e; };
-  const auto plane = [](int f) { return 79 + f; };
+namespace {
+
+// Records of one body: body, lump, shell, and the faces, loops, coedges, edges,
+// vertices, points, curves and planes of the box.
+constexpr int kSatBodyRecords = 85;
+
+// One body of the box, its records numbered from `first`: a solid, whose faces have
+// material on one side, or a sheet (the quilt), whose faces are double-sided and
+// bound no material.
+void appendSatBody(std::string& out, const Outline& o, int first, bool sheet) {
+  // Record numbers counted from `first`: body 0, lump 1, shell 2, faces 3-8, loops 9-14,
+  // coedges 15-38, edges 39-50, vertices 51-58, points 59-66, straight curves 67-78,
+  // planes 79-84.
+  const auto face = [first](int f) { return first + 3 + f; };
+  const auto loop = [first](int f) { return first + 9 + f; };
+  const auto coedge = [first](int f, int k) { return first + 15 + 4 * f + ((k + 4) % 4); };
+  const auto edge = [first](int e) { return first + 39 + e; };
+  const auto vertex = [first](int v) { return first + 51 + v; };
+  const auto point = [first](int v) { return first + 59 + v; };
+  const auto curve = [first](int e) { return first + 67 + e; };
+  const auto plane = [first](int f) { return first + 79 + f; };
   const auto ref = [](int record) { return "$" + std::to_string(record); };
+  const std::string lump = ref(first + 1), shell = ref(first + 2);
 
   // Which coedges use each edge: the first in the loops is the edge's own coedge,
   // the other its partner.
@@ -128,16 +139,13 @@ std::string satFile(const ExportSubject& s) {
       users[e][userCount[e]++] = coedge(f, k);
     }
 
-  std::string out = "400 0 1 0\n";
-  out += counted("zamtk") + " " + counted("ACIS 4.0 NT") + " " +
-         counted(utcTime(s.time, "%a %b %d %H:%M:%S %Y")) + "\n";
-  out += "1 9.9999999999999995e-07 1e-10\n";
-  out += "body $-1 $1 $-1 $-1 #\n";
-  out += "lump $-1 $-1 $2 $0 #\n";
-  out += "shell $-1 $-1 $-1 $3 $-1 $1 #\n";
+  out += "body $-1 " + lump + " $-1 $-1 #\n";
+  out += "lump $-1 $-1 " + shell + " " + ref(first) + " #\n";
+  out += "shell $-1 $-1 $-1 " + ref(face(0)) + " $-1 " + lump + " #\n";
   for (int f = 0; f < 6; ++f)
     out += "face $-1 " + (f < 5 ? ref(face(f + 1)) : std::string("$-1")) + " " + ref(loop(f)) +
-           " $2 $-1 " + ref(plane(f)) + " forward single #\n";
+           " " + shell + " $-1 " + ref(plane(f)) +
+           (sheet ? " forward double out #\n" : " forward single #\n");
   for (int f = 0; f < 6; ++f)
     out += "loop $-1 $-1 " + ref(coedge(f, 0)) + " " + ref(face(f)) + " #\n";
   for (int f = 0; f < 6; ++f)
@@ -163,19 +171,19 @@ std::string satFile(const ExportSubject& s) {
     out += "vertex $-1 " + ref(edge(anyEdge)) + " " + ref(point(v)) + " #\n";
   }
   for (int v = 0; v < 8; ++v) {
-    const auto p = boxCorner(s.outline, v);
+    const auto p = boxCorner(o, v);
     out += "point $-1 " + fixedNumber(p[0]) + " " + fixedNumber(p[1]) + " " + fixedNumber(p[2]) +
            " #\n";
   }
   for (int e = 0; e < 12; ++e) {
-    const auto p = boxCorner(s.outline, kBoxEdges[e][0]);
+    const auto p = boxCorner(o, kBoxEdges[e][0]);
     const int a = kBoxEdgeAxis[e];
     out += "straight-curve $-1 " + fixedNumber(p[0]) + " " + fixedNumber(p[1]) + " " +
            fixedNumber(p[2]) + " " + std::to_string(a == 0) + " " + std::to_string(a == 1) + " " +
            std::to_string(a == 2) + " I I #\n";
   }
   for (int f = 0; f < 6; ++f) {
-    const auto p = boxCorner(s.outline, kBoxFaces[f][0]);
+    const auto p = boxCorner(o, kBoxFaces[f][0]);
     bool forward = true;
     const int e = boxEdgeOf(kBoxFaces[f][0], kBoxFaces[f][1], &forward);
     double u[3] = {0, 0, 0};
@@ -186,6 +194,18 @@ std::string satFile(const ExportSubject& s) {
            fixedNumber(n[2]) + " " + fixedNumber(u[0]) + " " + fixedNumber(u[1]) + " " +
            fixedNumber(u[2]) + " forward_v I I I I #\n";
   }
+}
+
+}  // namespace
+
+std::string satFile(const ExportSubject& s) {
+  const bool solid = s.representation.solids, sheet = s.representation.quilts;
+  std::string out = "400 0 " + std::to_string(int{solid} + int{sheet}) + " 0\n";
+  out += counted("zamtk") + " " + counted("ACIS 4.0 NT") + " " +
+         counted(utcTime(s.time, "%a %b %d %H:%M:%S %Y")) + "\n";
+  out += "1 9.9999999999999995e-07 1e-10\n";
+  if (solid) appendSatBody(out, s.outline, 0, false);
+  if (sheet) appendSatBody(out, s.outline, solid ? kSatBodyRecords : 0, true);
   return out + "End-of-ACIS-data\n";
 }
 
