@@ -91,7 +91,7 @@ ProError runSubtasksOnInstance(ProFaminstance* instance, ProError /*filter*/, Pr
     return PRO_TK_NO_ERROR;
   }
   // A nested table that names a model again would walk without end.
-  if (!context.walkedInstances.insert(model).second) return PRO_TK_NO_ERROR;
+  if (!context.walkedInstances.insert(modelName(model)).second) return PRO_TK_NO_ERROR;
   if (context.recursive) visitInstances(context, model);
 
   ProMdlName buffer{};
@@ -130,7 +130,7 @@ void reworkInstances(ActionContext& c) {
     context.typeText = c.modelType;
   }
   if (generic) {
-    context.walkedInstances.insert(generic);
+    context.walkedInstances.insert(modelName(generic));
     visitInstances(context, generic);
   }
   if (c.model) ProMdlDisplay(c.model);

@@ -24,8 +24,9 @@ struct GroupVisitContext {
   // The dependencies walked so far ("NAME.PRT"), in order, with a set for the look-up.
   std::vector<std::u16string> visited;
   std::unordered_set<std::u16string> visitedKeys;
-  // Family-table models walked so far: a nested table that names one again ends there.
-  std::unordered_set<ProMdl> walkedInstances;
+  // Names of the family-table models walked so far: a nested table that names one again
+  // ends there. Names, not handles: an erased instance's handle may come back for the next.
+  std::unordered_set<std::u16string> walkedInstances;
 
   // False when `key` was visited before; otherwise records it.
   bool visit(const std::u16string& key);

@@ -1,6 +1,8 @@
 // Drawings made from a template drawing, and parts and assemblies read from exchange
 // files as their outline box.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -97,19 +99,44 @@ bool readNumbers(const std::string& text, size_t pos, int count, double* out) {
   return true;
 }
 
+// The number after '#' at `at`; -1 when there is none.
+long entityNumber(const std::string& text, size_t at) {
+  if (at >= text.size() || text[at] != '#') return -1;
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str() + at + 1, &end, 10);
+  return end == text.c_str() + at + 1 ? -1 : n;
+}
+
 std::optional<host::Outline> stepBox(const std::string& text) {
   const size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos || text.compare(start, 13, "ISO-10303-21;") != 0)
     return std::nullopt;
-  BoxOfPoints box;
+  // The solid's corners are its vertices; placements have points of their own (an
+  // axis at the origin), which lie anywhere. A file without vertices is read as points.
+  std::map<long, std::array<double, 3>> points;
   for (size_t at = text.find("CARTESIAN_POINT("); at != std::string::npos;
        at = text.find("CARTESIAN_POINT(", at + 1)) {
-    // CARTESIAN_POINT('name',(x,y,z)): the coordinates follow the name's closing quote.
+    // #n=CARTESIAN_POINT('name',(x,y,z)): the coordinates follow the name's closing quote.
+    const size_t hash = text.rfind('#', at);
     const size_t list = text.find(",(", at);
-    double p[3];
-    if (list != std::string::npos && readNumbers(text, list + 2, 3, p)) box.add(p);
+    std::array<double, 3> p{};
+    if (hash != std::string::npos && list != std::string::npos &&
+        readNumbers(text, list + 2, 3, p.data()))
+      points[entityNumber(text, hash)] = p;
   }
-  return box.outline();
+  BoxOfPoints vertices, all;
+  for (const auto& [id, p] : points) all.add(p.data());
+  bool anyVertex = false;
+  for (size_t at = text.find("VERTEX_POINT("); at != std::string::npos;
+       at = text.find("VERTEX_POINT(", at + 1)) {
+    const size_t ref = text.find(",#", at);
+    if (ref == std::string::npos) continue;
+    if (auto it = points.find(entityNumber(text, ref + 1)); it != points.end()) {
+      vertices.add(it->second.data());
+      anyVertex = true;
+    }
+  }
+  return anyVertex ? vertices.outline() : all.outline();
 }
 
 std::optional<host::Outline> igesBox(const std::string& text) {
