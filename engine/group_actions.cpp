@@ -3,6 +3,7 @@
 // from a template, the dependencies, a loop, another model or an imported file).
 #include "engine/group_actions.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -90,8 +91,14 @@ ProError runSubtasksOnInstance(ProFaminstance* instance, ProError /*filter*/, Pr
     error(u"Can't create Instance");
     return PRO_TK_NO_ERROR;
   }
+  // An instance the user had in session may hold unsaved changes; a trigger run leaves
+  // everything in session for the work that triggered it.
+  const bool erase = !wasInSession && getSettings().triggerKind == 0;
   // A nested table that names a model again would walk without end.
-  if (!context.walkedInstances.insert(modelName(model)).second) return PRO_TK_NO_ERROR;
+  if (!context.walkedInstances.insert(modelName(model)).second) {
+    if (erase) ProMdlErase(model);
+    return PRO_TK_NO_ERROR;
+  }
   if (context.recursive) visitInstances(context, model);
 
   ProMdlName buffer{};
@@ -104,9 +111,7 @@ ProError runSubtasksOnInstance(ProFaminstance* instance, ProError /*filter*/, Pr
   ProMdl generic = nullptr;
   if (ProFaminstanceGenericGet(model, PRO_B_TRUE, &generic) == PRO_TK_NO_ERROR)
     ProMdlDisplay(generic);
-  // An instance the user had in session may hold unsaved changes; a trigger run leaves
-  // everything in session for the work that triggered it.
-  if (!wasInSession && getSettings().triggerKind == 0) ProMdlErase(model);
+  if (erase) ProMdlErase(model);
   return PRO_TK_NO_ERROR;
 }
 

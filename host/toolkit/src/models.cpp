@@ -1,6 +1,6 @@
 // Models in session and their files.
 #include <cstdio>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -191,34 +191,24 @@ ProError ProMdlEraseAll(ProMdl model) {
   HOST_CALL("ProMdlEraseAll");
   host::Model* m = modelOf(model);
   if (!m) return PRO_TK_BAD_INPUTS;
-  // Everything the model needs, directly or further down, that is in session.
-  std::vector<host::Model*> needed;
-  std::set<host::Model*> seen{m};
-  for (size_t i = 0; i <= needed.size(); ++i) {
-    host::Model* from = i == 0 ? m : needed[i - 1];
-    for (const auto& [name, type] : dependenciesInSession(*from))
-      if (host::Model* d = session().findModel(name, type); d && seen.insert(d).second)
-        needed.push_back(d);
-  }
-  eraseModel(m);
-  // A needed model stays while another model in session still needs it; each erasure
-  // may free more, so the walk repeats until nothing more goes.
-  for (bool erased = true; erased;) {
-    erased = false;
-    for (host::Model*& d : needed) {
-      if (!d || !session().isLive(d)) continue;
-      bool used = false;
-      for (const auto& other : session().models) {
-        if (other.get() == d) continue;
-        for (const auto& [name, type] : dependenciesInSession(*other))
-          if (session().findModel(name, type) == d) used = true;
-        if (used) break;
-      }
-      if (used) continue;
-      eraseModel(d);
-      d = nullptr;
-      erased = true;
-    }
+  // How many models in session need each model, counted once, so that the erasure grows
+  // with the session, not with its square.
+  std::unordered_map<host::Model*, int> users;
+  for (const auto& other : session().models)
+    for (const auto& [name, type] : dependenciesInSession(*other))
+      if (host::Model* d = session().findModel(name, type); d && d != other.get()) ++users[d];
+  // A needed model goes once the last model that needs it went.
+  std::vector<host::Model*> pending{m};
+  while (!pending.empty()) {
+    host::Model* next = pending.back();
+    pending.pop_back();
+    if (!session().isLive(next)) continue;
+    std::vector<host::Model*> needed;
+    for (const auto& [name, type] : dependenciesInSession(*next))
+      if (host::Model* d = session().findModel(name, type); d && d != next) needed.push_back(d);
+    eraseModel(next);
+    for (host::Model* d : needed)
+      if (--users[d] == 0) pending.push_back(d);
   }
   return PRO_TK_NO_ERROR;
 }
