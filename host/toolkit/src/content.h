@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,5 +26,9 @@ const nlohmann::json* entryById(const nlohmann::json* list, int id, size_t* inde
 std::u16string entryName(const nlohmann::json& entry);
 // A text value of the content ("" when absent or not a text).
 std::u16string contentText(const nlohmann::json& object, const char* key);
+
+// (upper-case name, type) of the models `model` needs, each once: an assembly's
+// components in the order of their features, a drawing's models (structure.cpp).
+std::vector<std::pair<std::u16string, int>> modelDependencies(const Model& model);
 
 }  // namespace host

@@ -43,7 +43,9 @@ std::vector<std::pair<std::u16string, int>> drawingModels(const host::Model& dra
   return out;
 }
 
-std::vector<std::pair<std::u16string, int>> dependenciesOf(const host::Model& m) {
+}  // namespace
+
+std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::Model& m) {
   if (m.type == host::kDrawing) return drawingModels(m);
   std::vector<std::pair<std::u16string, int>> out;
   std::set<std::pair<std::u16string, int>> seen;
@@ -69,6 +71,8 @@ std::vector<std::pair<std::u16string, int>> dependenciesOf(const host::Model& m)
   return out;
 }
 
+namespace {
+
 template <typename T>
 ProError newArray(size_t count, T** out) {
   void* array = nullptr;
@@ -85,7 +89,7 @@ ProError ProMdlDependenciesDataList(ProMdl model, ProMdlDependency** dependencie
   HOST_CALL("ProMdlDependenciesDataList");
   host::Model* m = modelOf(model);
   if (!m || !dependencies || !count) return PRO_TK_BAD_INPUTS;
-  const auto found = dependenciesOf(*m);
+  const auto found = host::modelDependencies(*m);
   if (found.empty()) return PRO_TK_E_NOT_FOUND;
   ProMdlDependency* array = nullptr;
   if (const ProError e = newArray(found.size(), &array)) return e;

@@ -12,14 +12,23 @@ ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model);
 // Brings a model into session: the one in session, else the newest file version
 // from the working directory.
 ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model);
-// The same as ProMdlRetrieve, under the name newer callers use.
+// The same as ProMdlRetrieve, under the name newer callers use. It also takes a file
+// name ("bolt.prt", "bolt.prt.3": the type's own extension and a version are dropped)
+// and a path ("/w/bolt.prt"), which retrieves from that folder; an assembly's components
+// come from its folder, else from the working directory.
 ProError ProMdlnameRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model);
+// Finds a model that is in session by name and type; never reads a file.
+// PRO_TK_E_NOT_FOUND when it is not in session.
+ProError ProMdlnameInit(const ProCharW* name, ProMdlType type, ProMdl* model);
 ProError ProMdlNameGet(ProMdl model, ProName name);
 ProError ProMdlTypeGet(ProMdl model, ProMdlType* type);
 // Writes the next file version next to the model's origin.
 ProError ProMdlSave(ProMdl model);
 // Removes the model from the session; its files stay.
 ProError ProMdlErase(ProMdl model);
+// Erases the model and then every model it needs (components, a drawing's models, further
+// down) that no model left in session still needs; the files stay.
+ProError ProMdlEraseAll(ProMdl model);
 ProError ProMdlModificationVerify(ProMdl model, ProBoolean* modified);
 ProError ProMdlIsModifiable(ProMdl model, ProBoolean showDialog, ProBoolean* modifiable);
 // The model's name under the newer call (up to 80 characters).

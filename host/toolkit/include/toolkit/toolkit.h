@@ -16,6 +16,7 @@
 #include "toolkit/features.h"
 #include "toolkit/geometry.h"
 #include "toolkit/message.h"
+#include "toolkit/model_creation.h"
 #include "toolkit/model_info.h"
 #include "toolkit/model_names.h"
 #include "toolkit/model_states.h"
