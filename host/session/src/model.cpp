@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "session/outline.h"
+#include "session/units.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -125,6 +126,8 @@ Model modelFromJson(const nlohmann::json& j) {
     m.content = j["content"];
     std::string why;
     if (m.content.contains("outline") && !outlineFromJson(m.content["outline"], &why))
+      throw std::runtime_error(why);
+    if (m.content.contains("unitSystems") && !unitSystemsFromJson(m.content["unitSystems"], &why))
       throw std::runtime_error(why);
   }
   return m;

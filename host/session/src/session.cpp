@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "internal/toolkit.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -76,7 +77,10 @@ void resetSession() { sessionSlot() = std::make_unique<Session>(); }
 void pump() {
   Session& s = session();
   // A macro that was queued and not executed runs once control is back with the host.
-  for (auto& m : s.macroQueue) s.executedMacros.push_back(std::move(m));
+  for (auto& m : s.macroQueue) {
+    runAccuracyMacro(m);
+    s.executedMacros.push_back(std::move(m));
+  }
   s.macroQueue.clear();
   // Events queued while delivering run in the next pump, as the host's loop would.
   auto events = std::move(s.pendingEvents);

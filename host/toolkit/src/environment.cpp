@@ -210,6 +210,7 @@ ProError ProMacroExecute(void) {
   for (auto& m : queue) {
     session().executedMacros.push_back(m);
     runMacroCommands(m);
+    host::runAccuracyMacro(m);
   }
   return PRO_TK_NO_ERROR;
 }

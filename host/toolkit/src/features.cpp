@@ -139,4 +139,12 @@ ProError ProTreetoolRefresh(ProMdl model) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProDetailtreeRefresh(ProMdl model, int /*windowId*/) {
+  HOST_CALL("ProDetailtreeRefresh");
+  host::Model* m = modelOf(model);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  host::session().detailTreeRefreshes.push_back(m->name);
+  return PRO_TK_NO_ERROR;
+}
+
 }  // extern "C"

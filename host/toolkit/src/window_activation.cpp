@@ -77,6 +77,18 @@ ProError ProWindowRepaint(int windowId) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProWindowRefresh(int windowId) {
+  HOST_CALL("ProWindowRefresh");
+  host::Window* w = windowOf(windowId);
+  // The base window (0, and the current one while no model window is) shows no model;
+  // it is there whenever the host has graphics.
+  const bool baseWindow = windowId == 0 || (windowId == -1 && session().currentWindow == -1);
+  if (!w && baseWindow && session().graphics) return PRO_TK_NO_ERROR;
+  if (!w) return PRO_TK_BAD_INPUTS;
+  ++w->refreshes;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProMdlDisplay(ProMdl model) {
   HOST_CALL("ProMdlDisplay");
   host::Model* m = host::modelOf(model);

@@ -63,6 +63,9 @@ inline Feature* featureOf(const ProModelitem* item) {
 
 // Queues the report of a window activation for the next pump (PRO_NOTIFY_WINDOW_ACTIVATED).
 void queueWindowActivated();
+// Carries out what a macro does on the model-properties dialog's accuracy page
+// (solid_properties.cpp); ProMacroExecute calls it for every macro it runs.
+void runAccuracyMacro(std::u16string_view macro);
 // The content entry of a dimension item (dimensions.cpp); nullptr when there is none.
 const nlohmann::json* dimensionOf(const ProModelitem* item);
 

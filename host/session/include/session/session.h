@@ -39,6 +39,7 @@ struct Window {
   Model* model = nullptr;
   int refits = 0;  // how often the view was fitted to the model
   int repaints = 0;
+  int refreshes = 0;  // ProWindowRefresh
 };
 
 // A file that an export or picture call wrote, with what the caller asked for.
@@ -69,6 +70,13 @@ struct RegenerationCall {
   std::u16string model;
   int type = 0;
   int flags = 0;
+};
+
+// One computation of mass properties: the model and the coordinate system asked for
+// (empty: the model's own).
+struct MassComputation {
+  std::u16string model;
+  std::u16string coordinateSystem;
 };
 
 // A PDM server registered in the session, with its workspaces and the objects it holds.
@@ -167,6 +175,8 @@ class Session {
   // Every drawing-tree redraw: the drawing and its current sheet at that moment.
   std::vector<std::pair<std::u16string, int>> drawingTreeRefreshes;
   std::vector<RegenerationCall> regenerations;  // every solid and drawing regeneration
+  std::vector<MassComputation> massComputations;
+  std::vector<std::u16string> detailTreeRefreshes;  // the model of every detail-tree redraw
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

@@ -42,5 +42,8 @@ ProError ProFeatureDelete(ProSolid solid, int* ids, int count, ProFeatureDeleteO
 
 // Redraws the model tree of the model.
 ProError ProTreetoolRefresh(ProMdl model);
+// Redraws the detail tree of the model in a window (0: the window the model is shown in);
+// every redraw is recorded in the session. PRO_TK_BAD_INPUTS for a model not in session.
+ProError ProDetailtreeRefresh(ProMdl model, int windowId);
 
 }  // extern "C"

@@ -66,6 +66,10 @@ ProError ProWindowCurrentClose(void);
 ProError ProWindowClear(int windowId);
 // Redraws a window (-1: the current window).
 ProError ProWindowRepaint(int windowId);
+// Refreshes a window's view of its model (-1: the current window); counted per window.
+// The base window (0, or -1 while no model window is current) exists with graphics only.
+// PRO_TK_BAD_INPUTS for a window that does not exist.
+ProError ProWindowRefresh(int windowId);
 // Shows the model in its window, or in the current window when it has none.
 // PRO_TK_E_NOT_FOUND when it has no window and there is no current window.
 ProError ProMdlDisplay(ProMdl model);

@@ -1,0 +1,68 @@
+// Mass properties of the outline box, in the model's own coordinate system or in one of
+// its content "coordinateSystems" ([{"name": "CS0", "origin": [x, y, z]}], origin 0 when
+// absent; axes parallel to the model's).
+#include <array>
+#include <optional>
+
+#include "internal/toolkit.h"
+#include "session/outline.h"
+#include "toolkit/solid_properties.h"
+
+using host::modelOf;
+
+namespace {
+
+// The origin of the named coordinate system; nullopt when the model has none of that
+// name (names compared without case, as the host's item names are).
+std::optional<std::array<double, 3>> originOf(const host::Model& m, std::u16string_view name) {
+  const auto list = m.content.find("coordinateSystems");
+  if (list == m.content.end() || !list->is_array()) return std::nullopt;
+  for (const auto& cs : *list) {
+    if (!cs.is_object() || sys::asciiUpper(sys::utf8ToUtf16(host::jsonString(cs, "name"))) !=
+                               sys::asciiUpper(name))
+      continue;
+    std::array<double, 3> origin{0, 0, 0};
+    const auto at = cs.find("origin");
+    if (at != cs.end() && at->is_array() && at->size() == 3)
+      for (size_t i = 0; i < 3; ++i)
+        if ((*at)[i].is_number()) origin[i] = (*at)[i].get<double>();
+    return origin;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProSolidMassPropertyGet(ProSolid solid, const ProCharW* csName, ProMassProperty* properties) {
+  HOST_CALL("ProSolidMassPropertyGet");
+  host::Model* m = modelOf(solid);
+  if (!m || (m->type != host::kPart && m->type != host::kAssembly) || !properties)
+    return PRO_TK_BAD_INPUTS;
+  const std::u16string name(host::wideView(csName));
+  std::array<double, 3> origin{0, 0, 0};
+  if (!name.empty()) {
+    const auto found = originOf(*m, name);
+    if (!found) return PRO_TK_E_NOT_FOUND;
+    origin = *found;
+  }
+  const auto box = host::outlineOf(*m);
+  if (!box) return PRO_TK_GENERAL_ERROR;
+  double density = 1.0;
+  if (const auto d = m->content.find("density"); m->type == host::kPart && d != m->content.end() &&
+                                                 d->is_number())
+    density = d->get<double>();
+  const double size[3] = {box->max[0] - box->min[0], box->max[1] - box->min[1],
+                          box->max[2] - box->min[2]};
+  properties->volume = size[0] * size[1] * size[2];
+  properties->surface_area = 2 * (size[0] * size[1] + size[1] * size[2] + size[0] * size[2]);
+  properties->density = density;
+  properties->mass = properties->volume * density;
+  for (int i = 0; i < 3; ++i)
+    properties->center_of_gravity[i] = (box->min[i] + box->max[i]) / 2 - origin[i];
+  host::session().massComputations.push_back({m->name, name});
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"
