@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "family_store.h"
 #include "internal/toolkit.h"
 #include "system/files.h"
 #include "toolkit/core.h"
@@ -210,6 +211,7 @@ ProError ProMacroExecute(void) {
   for (auto& m : queue) {
     session().executedMacros.push_back(m);
     runMacroCommands(m);
+    host::runFamilyTableColumnMacro(m);
   }
   return PRO_TK_NO_ERROR;
 }

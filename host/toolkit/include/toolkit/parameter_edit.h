@@ -29,6 +29,12 @@ ProError ProParameterDrivertypeGet(ProParameter* parameter, ProParameterDriver* 
 // The parameter's unit; PRO_TK_E_NOT_FOUND for a parameter without one.
 ProError ProParameterUnitsGet(ProParameter* parameter, ProUnititem* units);
 
+// The model's unit of that name (compared exactly: "mm" is no "MM"): a unit of its
+// principal unit system, or one the host defines in every model (mm, cm, m, um, in,
+// ft; kg, g, tonne, lbm; N, kN, lbf; sec, s, min, hr, ms; C, K, F; deg, rad).
+// PRO_TK_E_NOT_FOUND for a name the model has no unit of.
+ProError ProUnitInit(ProMdl model, const ProCharW* name, ProUnititem* unit);
+
 // Fills a value record: `value` points to a double, an int, a short (boolean, 0 or 1)
 // or a wide text of at most 80 characters. PRO_TK_BAD_INPUTS for another type or a
 // longer text.
