@@ -286,3 +286,37 @@ TEST_F(FeatureParameterTest, AFeatureStopsItsOwnIndexesAtADimensionName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AddParameterTest, InstancesAreRefusedWhereTheActionSaysSo) {
+  struct Case {
+    const char16_t* action;
+    bool created;
+  } cases[] = {
+      {u"<a type=\"addMaterialParameter\" version=\"3\" forPRT=\"true\" name_0=\"P\" "
+       u"type_0=\"String\"/>",
+       false},
+      {u"<a type=\"addModelParameter\" version=\"3\" forPRT=\"true\" forInstances=\"false\" "
+       u"name_0=\"P\" type_0=\"String\"/>",
+       false},
+      {u"<a type=\"addModelParameter\" version=\"3\" forPRT=\"true\" name_0=\"P\" "
+       u"type_0=\"String\"/>",
+       true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(sys::utf16ToUtf8(c.action));
+    host::ModelBuilder(u"generic", host::kPart)
+        .content("familyTable", {{"columns", json::array()}, {"instances", {{{"name", "NUT"}}}}})
+        .add();
+    part_->content["genericName"] = "GENERIC";
+    EXPECT_EQ(runAction(c.action, model_), 0);
+    EXPECT_EQ(parameter("P") != nullptr, c.created);
+    EXPECT_EQ(find(part_->content["materials"][0]["parameters"], "P"), nullptr);
+  }
+  EXPECT_TRUE(logHas("Model is a instance, action is canceled"));
+  EXPECT_TRUE(logHas("Model is a instance"));
+}
+
+}  // namespace
