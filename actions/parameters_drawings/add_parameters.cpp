@@ -80,8 +80,8 @@ bool substituteFor(std::u16string& out, std::u16string_view text, ProMdl model,
   return status == 0 && !didNotFit;
 }
 
-// The value record of `type_%d`; nullopt (logged) for another type or a value that
-// cannot be held.
+// Fills the value record of `type_%d`: another type text is no type, and a value the
+// record cannot hold (a text over 80 characters, a number out of range) fails.
 enum class ValueRead { kFilled, kUnknownType, kFailed };
 ValueRead readValue(std::u16string_view type, const std::u16string& text, ProParamvalue* value) {
   ProError status = PRO_TK_GENERAL_ERROR;
