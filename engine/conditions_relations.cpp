@@ -67,6 +67,9 @@ int conditionDoubleDefinedParameters(XmlElement*, ProMdl model) {
       if (!seen.insert(parameter->GetName()).second) return kConditionTrue;
   } catch (const xthrowable&) {
     return kConditionFalse;
+  } catch (xthrowable* failure) {  // a parameter's operations throw what they allocate
+    delete failure;
+    return kConditionFalse;
   }
   return kConditionFalse;
 }

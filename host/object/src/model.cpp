@@ -1,5 +1,8 @@
 #include "object/model.h"
 
+#include "../../toolkit/src/content.h"
+#include "../../toolkit/src/family_store.h"
+#include "../../toolkit/src/parameter_store.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 
@@ -22,15 +25,108 @@ pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle) {
   return std::make_shared<pfcModel>(handle);
 }
 
+struct pfcParameterListing {
+  ProModelitem owner;
+  std::vector<std::u16string> names;  // every listed entry, in list order
+  std::vector<bool> deleted;
+};
+
+namespace {
+
+// The owner item of a listing: type 0 stands for the model itself.
+ProModelitem resolvedOwner(ProModelitem owner) {
+  if (owner.type == 0) {
+    host::Model* m = host::modelOf(owner.owner);
+    if (m) owner.type = m->type;
+  }
+  return owner;
+}
+
+// The entries a listing sees: the objects of the owner's list, in order.
+std::vector<size_t> listedEntries(const nlohmann::json& list) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].is_object()) at.push_back(i);
+  return at;
+}
+
+// Throws by value; the callers decide how their failures leave them.
+pfcParameters_ptr listParameters(ProModelitem owner, const char* call) {
+  owner = resolvedOwner(owner);
+  bool exists = false;
+  const nlohmann::json* list = host::parameterList(owner, &exists);
+  if (!exists || !list) throw xthrowable(std::string(call) + ": the owner is no longer in session");
+  auto listing = std::make_shared<pfcParameterListing>();
+  listing->owner = owner;
+  for (size_t i : listedEntries(*list))
+    listing->names.push_back(sys::utf8ToUtf16(host::jsonString((*list)[i], "name")));
+  listing->deleted.assign(listing->names.size(), false);
+  auto result = std::make_shared<std::vector<pfcParameter_ptr>>();
+  for (size_t i = 0; i < listing->names.size(); ++i)
+    result->push_back(std::make_shared<pfcParameter>(listing->names[i], listing, i));
+  return result;
+}
+
+}  // namespace
+
 pfcParameters_ptr pfcModel::ListParams() const {
   HOST_OBJECT_CALL("pfcModel::ListParams");
-  host::Model* m = host::modelOf(handle_);
-  if (!m) throw xthrowable("pfcModel::ListParams: the model is no longer in session");
-  auto list = std::make_shared<std::vector<pfcParameter_ptr>>();
-  const auto it = m->content.find("parameters");
-  if (it != m->content.end() && it->is_array())
-    for (const auto& entry : *it)
-      if (entry.is_object())
-        list->push_back(std::make_shared<pfcParameter>(sys::utf8ToUtf16(host::jsonString(entry, "name"))));
-  return list;
+  if (!host::modelOf(handle_))
+    throw xthrowable("pfcModel::ListParams: the model is no longer in session");
+  return listParameters(owner_, "pfcModel::ListParams");
+}
+
+pfcParameters_ptr pfcParameterOwner::ListParams() const try {
+  HOST_OBJECT_CALL("pfcParameterOwner::ListParams");
+  return listParameters(owner_, "pfcParameterOwner::ListParams");
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+std::u16string pfcModelItem::GetName() const try {
+  HOST_OBJECT_CALL("pfcModelItem::GetName");
+  return name_;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+void pfcParameter::Delete() try {
+  HOST_OBJECT_CALL("pfcParameter::Delete");
+  pfcParameterListing& l = *listing_;
+  if (l.deleted[position_]) throw xthrowable("pfcParameter::Delete: the parameter is deleted already");
+  ProModelitem owner = l.owner;
+  bool exists = false;
+  const nlohmann::json* list = host::parameterList(owner, &exists);
+  if (!exists || !list) throw xthrowable("pfcParameter::Delete: the owner is no longer in session");
+  // The list must be the one listed, less what this listing deleted: otherwise the
+  // position could name another entry.
+  const std::vector<size_t> entries = listedEntries(*list);
+  std::vector<std::u16string> expected;
+  size_t index = 0;
+  for (size_t i = 0; i < l.names.size(); ++i) {
+    if (l.deleted[i]) continue;
+    if (i == position_) index = expected.size();
+    expected.push_back(l.names[i]);
+  }
+  bool same = entries.size() == expected.size();
+  for (size_t i = 0; same && i < entries.size(); ++i)
+    same = sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")) == expected[i];
+  if (!same) throw xthrowable("pfcParameter::Delete: the parameters changed since they were listed");
+  if (host::parameterDriver((*list)[entries[index]]) != 0)
+    throw xthrowable("pfcParameter::Delete: the parameter is driven");
+
+  host::Model* m = nullptr;
+  nlohmann::json* mutableList = host::mutableParameterList(owner, &m);
+  if (!mutableList || !m) throw xthrowable("pfcParameter::Delete: the owner is no longer in session");
+  mutableList->erase(entries[index]);
+  l.deleted[position_] = true;
+  m->modified = true;
+  if (owner.id == -1 && owner.type == m->type && !host::entryByName(mutableList, name_)) {
+    if (nlohmann::json* table = host::familyTableOf(*m)) {
+      host::removeColumnEverywhere(*table, name_);
+      host::syncTableUp(*m);
+    }
+  }
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
 }

@@ -21,6 +21,7 @@ std::set<std::string, std::less<>>& hostCalls() {
 struct Injection {
   int status;
   int remaining;
+  int passing;  // calls that still do their work before this injection answers
 };
 
 std::map<std::string, std::deque<Injection>, std::less<>>& injected() {
@@ -37,14 +38,17 @@ bool registerHostCall(std::string_view name) {
 
 bool isHostCall(std::string_view function) { return hostCalls().count(function) > 0; }
 
-void injectFailure(std::string_view function, int status, int times) {
+void injectFailure(std::string_view function, int status, int times, int passing) {
   if (!isHostCall(function))
     throw std::invalid_argument("injectFailure: no host call is named \"" +
                                 std::string(function) + "\"");
   if (times < 1)
     throw std::invalid_argument("injectFailure: " + std::string(function) + " for " +
                                 std::to_string(times) + " calls");
-  injected()[std::string(function)].push_back(Injection{status, times});
+  if (passing < 0)
+    throw std::invalid_argument("injectFailure: " + std::string(function) + " after " +
+                                std::to_string(passing) + " calls");
+  injected()[std::string(function)].push_back(Injection{status, times, passing});
 }
 
 std::optional<int> takeInjectedFailure(std::string_view function) {
@@ -53,6 +57,10 @@ std::optional<int> takeInjectedFailure(std::string_view function) {
   auto it = injected().find(function);
   if (it == injected().end()) return std::nullopt;
   Injection& next = it->second.front();
+  if (next.passing > 0) {
+    --next.passing;
+    return std::nullopt;
+  }
   const int status = next.status;
   if (--next.remaining == 0) it->second.pop_front();
   if (it->second.empty()) injected().erase(it);

@@ -44,6 +44,16 @@ ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
   return host::visitItems(items, action, filter, data);
 }
 
+ProError ProDimensionSymbolGet(ProDimension* dimension, ProName symbol) {
+  HOST_CALL("ProDimensionSymbolGet");
+  const nlohmann::json* d = dimensionEntry(dimension);
+  if (!d || !symbol) return PRO_TK_BAD_INPUTS;
+  std::u16string text = sys::utf8ToUtf16(host::jsonString(*d, "name"));
+  if (text.empty()) text = u"d" + sys::utf8ToUtf16(std::to_string(dimension->id));
+  host::copyWide(symbol, text, 32);
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound) {
   HOST_CALL("ProDimensionBoundSet");
   nlohmann::json* d = dimensionEntry(dimension);

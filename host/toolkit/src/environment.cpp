@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "family_store.h"
 #include "internal/toolkit.h"
 #include "system/files.h"
 #include "toolkit/core.h"
@@ -211,6 +212,7 @@ ProError ProMacroExecute(void) {
     session().executedMacros.push_back(m);
     runMacroCommands(m);
     host::runAccuracyMacro(m);
+    host::runFamilyTableColumnMacro(m);
   }
   return PRO_TK_NO_ERROR;
 }

@@ -42,4 +42,9 @@ Model* genericInSession(const Model& instance);
 // top generic, marking each generic changed.
 void syncTableUp(Model& model);
 
+// Carries out the host's family-table dialog where a macro drives it to insert an
+// alternative mass property ("PRO_MP_...") as a column of the current model's table
+// (family_table_edit.cpp); any other macro changes nothing here.
+void runFamilyTableColumnMacro(std::u16string_view macro);
+
 }  // namespace host

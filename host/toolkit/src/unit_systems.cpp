@@ -50,9 +50,31 @@ void scaleLengthDimensions(host::Model& m, double factor) {
       d["value"] = d["value"].get<double>() * factor;
 }
 
+// A unit of the model's principal system, as the content "unitSystem" names it: a model
+// may use a unit the host's own list lacks ("mil").
+bool principalHasUnit(const host::Model& m, const std::string& name) {
+  const nlohmann::json* s = principalOf(m);
+  if (!s) return false;
+  const auto units = s->find("units");
+  if (units == s->end() || !units->is_object()) return false;
+  for (const auto& [key, value] : units->items())
+    if (value.is_string() && value.get<std::string>() == name) return true;
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
+
+ProError ProUnitInit(ProMdl model, const ProCharW* unitName, ProUnititem* unit) {
+  HOST_CALL("ProUnitInit");
+  host::Model* m = modelOf(model);
+  if (!m || !unitName || !*unitName || !unit) return PRO_TK_BAD_INPUTS;
+  const std::string name = host::narrow(unitName);
+  if (!host::unitKindOf(name) && !principalHasUnit(*m, name)) return PRO_TK_E_NOT_FOUND;
+  *unit = ProUnititem{PRO_UNIT, host::unitId(host::wideView(unitName)), model};
+  return PRO_TK_NO_ERROR;
+}
 
 ProError ProMdlPrincipalunitsystemGet(ProMdl model, ProUnitsystem* system) {
   HOST_CALL("ProMdlPrincipalunitsystemGet");

@@ -8,22 +8,62 @@
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
-// A parameter of a model as the object toolkit lists it.
-class pfcParameter {
+// A named item of a model.
+class pfcModelItem {
  public:
-  explicit pfcParameter(std::u16string name) : name_(std::move(name)) {}
-  std::u16string GetName() const { return name_; }
+  virtual ~pfcModelItem() = default;
+  // The item's name as it was listed. Its failure is thrown as a new xthrowable*, which
+  // the caller deletes.
+  std::u16string GetName() const;
+
+ protected:
+  explicit pfcModelItem(std::u16string name) : name_(std::move(name)) {}
+  std::u16string name_;
+};
+
+// What one listing of an owner's parameters saw (model.cpp): its parameters delete
+// exactly the entries that were listed, also among entries of one name.
+struct pfcParameterListing;
+
+// A parameter as the object toolkit lists it.
+class pfcParameter : public pfcModelItem {
+ public:
+  pfcParameter(std::u16string name, std::shared_ptr<pfcParameterListing> listing,
+               size_t position)
+      : pfcModelItem(std::move(name)), listing_(std::move(listing)), position_(position) {}
+  // Deletes this entry of its owner's list; the others of its name stay. A model's own
+  // parameter takes its family-table column along when no other entry keeps the name.
+  // Throws a new xthrowable* for a driven parameter, one deleted already, an owner
+  // that is gone or whose list changed since it was listed.
+  void Delete();
 
  private:
-  std::u16string name_;
+  std::shared_ptr<pfcParameterListing> listing_;
+  size_t position_;
 };
 
 using pfcParameter_ptr = std::shared_ptr<pfcParameter>;
 using pfcParameters_ptr = std::shared_ptr<std::vector<pfcParameter_ptr>>;
 
-class pfcModel {
+// What owns parameters: a model, a feature, a material.
+class pfcParameterOwner {
  public:
-  explicit pfcModel(ProMdl handle) : handle_(handle) {}
+  virtual ~pfcParameterOwner() = default;
+  // The owner's parameters in their order, every entry as it stands: a hand-written
+  // file may give two of them one name. Throws a new xthrowable* when the owner is gone.
+  pfcParameters_ptr ListParams() const;
+
+ protected:
+  // An item of type 0 stands for the model `owner` itself.
+  explicit pfcParameterOwner(ProModelitem owner) : owner_(owner) {}
+  ProModelitem owner_;
+};
+
+using pfcParameterOwner_ptr = std::shared_ptr<pfcParameterOwner>;
+
+class pfcModel : public pfcParameterOwner {
+ public:
+  explicit pfcModel(ProMdl handle) : pfcParameterOwner(ProModelitem{0, -1, handle}), handle_(handle) {}
   // Renames the model; with `renameFilesToo` false its files keep their names.
   // Throws xthrowable when the name is taken or not accepted, or the model is gone.
   void Rename(const std::u16string& newName, bool renameFilesToo);
@@ -31,9 +71,9 @@ class pfcModel {
   // "BOLT" and "bolt.prt". Throw xthrowable when the model is gone.
   std::u16string GetFullName() const;
   std::u16string GetFileName() const;
-  // The model's own parameters in their order, every entry of its content "parameters"
-  // as it stands: a hand-written file may give two of them the same name. Throws
-  // xthrowable when the model is gone.
+  // The model's own parameters, as pfcParameterOwner::ListParams lists them, but its
+  // failure is thrown by value (xthrowable), as the model's other operations throw.
+  // A caller that holds the model as a pfcParameterOwner gets the owner's form.
   pfcParameters_ptr ListParams() const;
 
  private:
@@ -48,4 +88,5 @@ inline ProMdl wfcGetHandleFromObject(const pfcModel_ptr& model) {
 }
 
 // The object of a toolkit handle; null for a handle that names no model of the session.
+// The model is a pfcParameterOwner as well.
 pfcModel_ptr wfcGetObjectFromHandle(ProMdl handle);

@@ -237,8 +237,9 @@ int fireModelNotification(int type, Model* model);
 // is a toolkit function's name ("ProMdlSave") or an object-toolkit operation's
 // ("pfcModel::Rename"); a name that is no host call, or `times` below 1, throws
 // std::invalid_argument, so a misspelt name cannot leave a test testing nothing.
-// Injections for the same call are used in the order they were made.
-void injectFailure(std::string_view function, int status, int times = 1);
+// Injections for the same call are used in the order they were made. With `passing`,
+// that many calls first do their work as usual (a failure of the third call of a loop).
+void injectFailure(std::string_view function, int status, int times = 1, int passing = 0);
 // Whether tests may inject failures of `function`.
 bool isHostCall(std::string_view function);
 // Consumes one injected failure of `function`; nullopt when none is queued.

@@ -19,6 +19,9 @@ typedef ProError (*ProDimensionFilterAction)(ProDimension* dimension, ProAppData
 ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
                                 ProDimensionVisitAction action, ProDimensionFilterAction filter,
                                 ProAppData data);
+// The dimension's symbol: its "name", or "d" and its id for a dimension without one
+// ("d12"). PRO_TK_BAD_INPUTS for a dimension that does not exist.
+ProError ProDimensionSymbolGet(ProDimension* dimension, ProName symbol);
 // PRO_TK_BAD_INPUTS for an unknown bound code or a dimension that does not exist.
 ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound);
 ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound);

@@ -34,6 +34,11 @@ ProError ProParameterToFamtableItem(ProParameter* parameter, ProFamtableItem* it
 // PRO_TK_E_NOT_FOUND when the table's model has no such parameter.
 ProError ProFamtableItemAdd(ProFamtable* table, ProFamtableItem* item);
 
+// Removes the column from this table (its cells in the table's rows go with it; nested
+// tables of the instances keep theirs). PRO_TK_E_NOT_FOUND when the table has no such
+// column, PRO_TK_BAD_INPUTS for a table whose model is gone or that it does not have.
+ProError ProFamtableItemRemove(ProFamtable* table, ProFamtableItem* item);
+
 // The instance's value in a parameter column; a cell that holds the table default
 // ("*") answers the generic's own value. PRO_TK_E_NOT_FOUND for an unknown row or
 // column.

@@ -29,6 +29,8 @@ ProError ProParameterDrivertypeGet(ProParameter* parameter, ProParameterDriver* 
 // The parameter's unit; PRO_TK_E_NOT_FOUND for a parameter without one.
 ProError ProParameterUnitsGet(ProParameter* parameter, ProUnititem* units);
 
+// ProUnitInit, the unit of a parameter by name: toolkit/unit_systems.h.
+
 // Fills a value record: `value` points to a double, an int, a short (boolean, 0 or 1)
 // or a wide text of at most 80 characters. PRO_TK_BAD_INPUTS for another type or a
 // longer text.

@@ -45,8 +45,10 @@ ProError ProUnitsystemUnitGet(ProUnitsystem* system, ProUnitType type, ProName u
 // PRO_TK_GENERAL_ERROR when the model's defined systems are malformed (a test builder can
 // put them there; model files are checked when read).
 ProError ProMdlUnitsystemsCollect(ProMdl model, ProUnitsystem** systems);
-// Fills `unit` (a unit item, parameters.h) from a unit the host knows by its exact name
-// ("mm", "kg", "lbf", "sec", "C", ...). PRO_TK_E_NOT_FOUND for a name it does not know.
+// Fills `unit` (a unit item, parameters.h) from a unit by its exact name ("mm" is no
+// "MM"): one the host knows ("mm", "kg", "lbf", "sec", "C", ...) or one of the model's
+// principal unit system ("mil"). PRO_TK_E_NOT_FOUND for any other name,
+// PRO_TK_BAD_INPUTS for an empty one.
 ProError ProUnitInit(ProMdl model, const ProCharW* unitName, ProUnititem* unit);
 // Defines a unit system of the model from a toolkit array of four units: one each of
 // length, time, temperature and mass (MLT) or force (FLT), in any order. The model is
