@@ -144,14 +144,6 @@ ProError ProMdlUnitsystemsCollect(ProMdl model, ProUnitsystem** systems) {
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProUnitInit(ProMdl model, const ProCharW* unitName, ProUnititem* unit) {
-  HOST_CALL("ProUnitInit");
-  if (!modelOf(model) || !unitName || !unit) return PRO_TK_BAD_INPUTS;
-  if (!host::unitKindOf(host::narrow(unitName))) return PRO_TK_E_NOT_FOUND;
-  *unit = ProUnititem{PRO_UNIT, host::unitId(host::wideView(unitName)), model};
-  return PRO_TK_NO_ERROR;
-}
-
 ProError ProMdlUnitsystemCreate(ProMdl model, ProUnitsystemType type, const ProCharW* name,
                                 ProUnititem* units, ProUnitsystem* system) {
   HOST_CALL("ProMdlUnitsystemCreate");
