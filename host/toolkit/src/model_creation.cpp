@@ -18,13 +18,9 @@
 
 using host::modelOf;
 using host::session;
+using host::workingFolder;
 
 namespace {
-
-std::string workingFolder() {
-  const std::string& wd = session().workingDirectory;
-  return wd.empty() ? std::string(".") : wd;
-}
 
 ProError nameStatus(std::u16string_view name, int type) {
   switch (host::checkNewName(nullptr, name, type, workingFolder())) {

@@ -9,13 +9,9 @@
 
 using host::modelOf;
 using host::session;
+using host::workingFolder;
 
 namespace {
-
-std::string workingFolder() {
-  const std::string& wd = session().workingDirectory;
-  return wd.empty() ? std::string(".") : wd;
-}
 
 ProError statusOf(host::NameCheck check) {
   switch (check) {

@@ -14,13 +14,9 @@
 
 using host::modelOf;
 using host::session;
+using host::workingFolder;
 
 namespace {
-
-std::string workingFolder() {
-  const std::string& wd = session().workingDirectory;
-  return wd.empty() ? std::string(".") : wd;
-}
 
 // Brings `name` of `type` into session from `folder`: the model in session when there is
 // one, else the newest file version there, else a family-table instance of that name.

@@ -89,4 +89,11 @@ ProError visitItems(std::vector<Item>& items, Action action, Filter filter, ProA
   return PRO_TK_NO_ERROR;
 }
 
+// The folder relative model names are read from and written to: the host's working
+// directory, "." before one is set.
+inline std::string workingFolder() {
+  const std::string& wd = session().workingDirectory;
+  return wd.empty() ? std::string(".") : wd;
+}
+
 }  // namespace host
