@@ -312,8 +312,11 @@ int setUserVariableFromUrl(ActionContext& c) {
   }
   appendHeader(headers, "Prefer: odata.maxpagesize=2000");
   appendHeader(headers, "charsets: utf-8");
-  if (c.attribute(u"csrf") == u"true")
-    appendHeader(headers, ("CSRF_NONCE: " + requestCsrfNonce(narrowUrl, c, caFile)).c_str());
+  if (c.attribute(u"csrf") == u"true") {
+    // libcurl drops a header written with nothing after its colon; "Name;" sends it empty.
+    const std::string token = requestCsrfNonce(narrowUrl, c, caFile);
+    appendHeader(headers, token.empty() ? "CSRF_NONCE;" : ("CSRF_NONCE: " + token).c_str());
+  }
 
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
