@@ -221,6 +221,7 @@ const ConfigKey kConfigKeys[] = {
      [](Settings& s, const std::string& v) {
        if (const int n = configNumberValue(v); n > 0) s.commandTimeoutSeconds = n;
      }},
+    {"zam_web_ca_file", nullptr, false, [](Settings& s, const std::string& v) { s.webCaFile = v; }},
 };
 
 bool matches(const ConfigKey& row, std::string_view key) {

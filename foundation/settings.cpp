@@ -24,6 +24,7 @@ void setDefaultSettings(Settings& s) {
   s.packageMaxEntries = kDefaultPackageMaxEntries;
   s.packageMaxRatio = kDefaultPackageMaxRatio;
   s.commandTimeoutSeconds = kDefaultCommandTimeoutSeconds;
+  s.webCaFile.clear();
   s.modelCheckRan = false;
   s.creoVersionText.clear();
   s.creoBuild.clear();

@@ -113,6 +113,9 @@ struct Settings {
   // Seconds any process the plug-in waits for may run before its process group is
   // killed (zam_command_timeout).
   int commandTimeoutSeconds;
+  // A file of trusted certificates for web requests (zam_web_ca_file); empty: the
+  // system's trust store.
+  std::string webCaFile;
 };
 
 // The record, constructed with its defaults on first use.

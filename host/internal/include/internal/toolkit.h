@@ -29,7 +29,8 @@ inline std::u16string_view wideView(const ProCharW* text) {
 inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
   if (!out || capacity == 0) return;
   const size_t n = std::min(text.size(), capacity - 1);
-  std::memcpy(out, text.data(), n * sizeof(ProCharW));
+  // An empty view may have no storage at all; memcpy from null is undefined even for 0.
+  if (n > 0) std::memcpy(out, text.data(), n * sizeof(ProCharW));
   out[n] = 0;
 }
 
