@@ -35,11 +35,19 @@ bool endsWithIgnoringCase(std::u16string_view text, std::u16string_view end) {
                     });
 }
 
-// skip_small_surfaces is "NO" while a picture is taken, so that small faces show.
-struct SkippedSurfaces {
-  std::u16string saved;
-  bool read = false;
+// The printer and model values of a print mode.
+struct PrintMode {
+  int printer;
+  int model;
 };
+
+PrintMode printModeOf(const std::u16string& value) {
+  if (value == u"1" || value == u"3") return {PRO_PRINT_MONOCHROME, 0};
+  if (value == u"2") return {PRO_PRINT_COLOR, 1};
+  return {PRO_PRINT_COLOR, 0};
+}
+
+}  // namespace
 
 SkippedSurfaces showSmallSurfaces(bool markFailures) {
   SkippedSurfaces state;
@@ -55,20 +63,6 @@ SkippedSurfaces showSmallSurfaces(bool markFailures) {
 void restoreSmallSurfaces(const SkippedSurfaces& state) {
   ProConfigoptSet(kSkipSmallSurfaces, state.saved.c_str());
 }
-
-// The printer and model values of a print mode.
-struct PrintMode {
-  int printer;
-  int model;
-};
-
-PrintMode printModeOf(const std::u16string& value) {
-  if (value == u"1" || value == u"3") return {PRO_PRINT_MONOCHROME, 0};
-  if (value == u"2") return {PRO_PRINT_COLOR, 1};
-  return {PRO_PRINT_COLOR, 0};
-}
-
-}  // namespace
 
 int windowOfModel(ProMdl model) {
   int window = -1;

@@ -6,6 +6,16 @@
 
 namespace zam {
 
+// skip_small_surfaces is "NO" while a picture is taken, so that small faces show; the
+// saved text goes back afterwards. `markFailures` writes the markers "m1" (not read)
+// and "m2" (not set) as information lines.
+struct SkippedSurfaces {
+  std::u16string saved;
+  bool read = false;
+};
+SkippedSurfaces showSmallSurfaces(bool markFailures);
+void restoreSmallSurfaces(const SkippedSurfaces& state);
+
 // The window that shows the model: its own, else a new object window on it, else the
 // current window; -1 when there is none.
 int windowOfModel(ProMdl model);

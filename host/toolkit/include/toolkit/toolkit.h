@@ -7,6 +7,7 @@
 #include "toolkit/core.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/drawing.h"
+#include "toolkit/drawing_export.h"
 #include "toolkit/drawing_tables.h"
 #include "toolkit/drawing_views.h"
 #include "toolkit/export.h"
