@@ -29,8 +29,9 @@ pfcParameters_ptr pfcModel::ListParams() const {
   auto list = std::make_shared<std::vector<pfcParameter_ptr>>();
   const auto it = m->content.find("parameters");
   if (it != m->content.end() && it->is_array())
-    for (const auto& entry : *it)
-      if (entry.is_object())
-        list->push_back(std::make_shared<pfcParameter>(sys::utf8ToUtf16(host::jsonString(entry, "name"))));
+    for (size_t i = 0; i < it->size(); ++i)
+      if ((*it)[i].is_object())
+        list->push_back(
+            std::make_shared<pfcParameter>(sys::utf8ToUtf16(host::jsonString((*it)[i], "name")), handle_, -1, i));
   return list;
 }

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "internal/toolkit.h"
+#include "program_text.h"
+#include "varied_items_macro.h"
 #include "system/files.h"
 #include "toolkit/core.h"
 #include "toolkit/session.h"
@@ -144,6 +146,20 @@ ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void*, v
   HOST_CALL("ProInputFileRead");
   if (!file || !*file) return PRO_TK_BAD_INPUTS;
   std::string path = host::narrow(file);
+  if (type == PRO_INPUT_FILE_PROGRAM) {
+    host::Model* m = host::solidOf(model);
+    if (!m) return PRO_TK_BAD_INPUTS;
+    if (path.front() != '/') {
+      std::string folder = session().workingDirectory;
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+      path = folder + path;
+    }
+    const ProError status = host::readProgramFile(*m, path);
+    if (status == PRO_TK_NO_ERROR)
+      session().inputFileReads.push_back(
+          host::InputFileRead{m->name, type, path, session().macroQueue.size()});
+    return status;
+  }
   if (type == PRO_INPUT_FILE_DRAWING_SETUP) {
     // The host keeps no drawing settings: the read is recorded, as the file it was.
     host::Model* m = host::modelOf(model);
@@ -210,6 +226,7 @@ ProError ProMacroExecute(void) {
   for (auto& m : queue) {
     session().executedMacros.push_back(m);
     runMacroCommands(m);
+    host::applyVariedItemsMacro(m);
   }
   return PRO_TK_NO_ERROR;
 }

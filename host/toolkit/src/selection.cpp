@@ -50,6 +50,13 @@ ProError ProSelbufferClear(void) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProDetailtreeRefresh(ProMdl model, int) {
+  HOST_CALL("ProDetailtreeRefresh");
+  if (!host::modelOf(model)) return PRO_TK_BAD_INPUTS;
+  ++session().detailTreeRefreshes;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProSelbufferSelectionAdd(ProSelection selection) {
   HOST_CALL("ProSelbufferSelectionAdd");
   if (!liveSelection(selection)) return PRO_TK_BAD_INPUTS;

@@ -157,6 +157,7 @@ class Session {
   Server* findServer(std::u16string_view alias);
 
   std::vector<Selection> selectionBuffer;
+  int detailTreeRefreshes = 0;  // ProDetailtreeRefresh calls
   // Other toolkit applications of the session: by application id, their functions
   // that another application may call by name (a ProTkdllFunction each). Tests fill it.
   std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;

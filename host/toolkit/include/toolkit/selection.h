@@ -33,6 +33,9 @@ ProError ProReferenceFree(ProReference reference);
 
 // Empties the selection buffer.
 ProError ProSelbufferClear(void);
+// Redraws the model tree of `model` in window `windowId` (-1 the current one); the host
+// has no tree to draw and counts the call. PRO_TK_BAD_INPUTS for a model not in session.
+ProError ProDetailtreeRefresh(ProMdl model, int windowId);
 // Adds a selection to the end of the buffer. PRO_TK_BAD_INPUTS for a selection whose
 // model is no longer in session; PRO_TK_E_FOUND when the buffer holds it already.
 ProError ProSelbufferSelectionAdd(ProSelection selection);
