@@ -1,5 +1,7 @@
 #include "object/model.h"
 
+#include "object/feature.h"
+
 #include "../../toolkit/src/content.h"
 #include "../../toolkit/src/family_store.h"
 #include "../../toolkit/src/parameter_store.h"
@@ -67,7 +69,55 @@ pfcParameters_ptr listParameters(ProModelitem owner, const char* call) {
   return result;
 }
 
+struct ListedEntry {
+  host::Model* model;
+  nlohmann::json* list;
+  size_t index;  // in `list`
+};
+
+// The owner's entry that `position` of the listing stands for. The list must be the one
+// listed, less what this listing deleted: otherwise the position could name another
+// entry. Throws by value.
+ListedEntry findListedEntry(pfcParameterListing& l, size_t position, const std::string& call) {
+  if (l.deleted[position]) throw xthrowable(call + ": the parameter is deleted already");
+  ProModelitem owner = l.owner;
+  host::Model* m = nullptr;
+  nlohmann::json* list = host::mutableParameterList(owner, &m);
+  if (!list || !m) throw xthrowable(call + ": the owner is no longer in session");
+  const std::vector<size_t> entries = listedEntries(*list);
+  std::vector<std::u16string> expected;
+  size_t index = 0;
+  for (size_t i = 0; i < l.names.size(); ++i) {
+    if (l.deleted[i]) continue;
+    if (i == position) index = expected.size();
+    expected.push_back(l.names[i]);
+  }
+  bool same = entries.size() == expected.size();
+  for (size_t i = 0; same && i < entries.size(); ++i)
+    same = sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")) == expected[i];
+  if (!same) throw xthrowable(call + ": the parameters changed since they were listed");
+  return {m, list, entries[index]};
+}
+
 }  // namespace
+
+pfcParameter::pfcParameter(std::u16string name, std::shared_ptr<pfcParameterListing> listing,
+                           size_t position)
+    : pfcModelItem(listing->owner.owner, pfcITEM_PARAMETER, -1, std::move(name)),
+      listing_(std::move(listing)),
+      position_(position) {}
+
+void pfcParameter::SetIsDesignated(bool designated) {
+  HOST_OBJECT_CALL("pfcParameter::SetIsDesignated");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::SetIsDesignated");
+  (*entry.list)[entry.index]["designated"] = designated;
+  entry.model->modified = true;
+}
+
+pfcParameters_ptr pfcFeature::ListParams() const {
+  HOST_OBJECT_CALL("pfcFeature::ListParams");
+  return listParameters(ProModelitem{PRO_FEATURE, itemId(), owner()}, "pfcFeature::ListParams");
+}
 
 pfcParameters_ptr pfcModel::ListParams() const {
   HOST_OBJECT_CALL("pfcModel::ListParams");
@@ -83,48 +133,21 @@ pfcParameters_ptr pfcParameterOwner::ListParams() const try {
   throw new xthrowable(failure);
 }
 
-std::u16string pfcModelItem::GetName() const try {
-  HOST_OBJECT_CALL("pfcModelItem::GetName");
-  return name_;
-} catch (const xthrowable& failure) {
-  throw new xthrowable(failure);
-}
-
 void pfcParameter::Delete() try {
   HOST_OBJECT_CALL("pfcParameter::Delete");
-  pfcParameterListing& l = *listing_;
-  if (l.deleted[position_]) throw xthrowable("pfcParameter::Delete: the parameter is deleted already");
-  ProModelitem owner = l.owner;
-  bool exists = false;
-  const nlohmann::json* list = host::parameterList(owner, &exists);
-  if (!exists || !list) throw xthrowable("pfcParameter::Delete: the owner is no longer in session");
-  // The list must be the one listed, less what this listing deleted: otherwise the
-  // position could name another entry.
-  const std::vector<size_t> entries = listedEntries(*list);
-  std::vector<std::u16string> expected;
-  size_t index = 0;
-  for (size_t i = 0; i < l.names.size(); ++i) {
-    if (l.deleted[i]) continue;
-    if (i == position_) index = expected.size();
-    expected.push_back(l.names[i]);
-  }
-  bool same = entries.size() == expected.size();
-  for (size_t i = 0; same && i < entries.size(); ++i)
-    same = sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")) == expected[i];
-  if (!same) throw xthrowable("pfcParameter::Delete: the parameters changed since they were listed");
-  if (host::parameterDriver((*list)[entries[index]]) != 0)
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::Delete");
+  if (host::parameterDriver((*entry.list)[entry.index]) != 0)
     throw xthrowable("pfcParameter::Delete: the parameter is driven");
-
-  host::Model* m = nullptr;
-  nlohmann::json* mutableList = host::mutableParameterList(owner, &m);
-  if (!mutableList || !m) throw xthrowable("pfcParameter::Delete: the owner is no longer in session");
-  mutableList->erase(entries[index]);
-  l.deleted[position_] = true;
-  m->modified = true;
-  if (owner.id == -1 && owner.type == m->type && !host::entryByName(mutableList, name_)) {
-    if (nlohmann::json* table = host::familyTableOf(*m)) {
-      host::removeColumnEverywhere(*table, name_);
-      host::syncTableUp(*m);
+  host::Model& m = *entry.model;
+  entry.list->erase(entry.index);
+  listing_->deleted[position_] = true;
+  m.modified = true;
+  const ProModelitem owner = listing_->owner;
+  const std::u16string name = listing_->names[position_];
+  if (owner.id == -1 && owner.type == m.type && !host::entryByName(entry.list, name)) {
+    if (nlohmann::json* table = host::familyTableOf(m)) {
+      host::removeColumnEverywhere(*table, name);
+      host::syncTableUp(m);
     }
   }
 } catch (const xthrowable& failure) {

@@ -5,6 +5,8 @@
 
 #include "family_store.h"
 #include "internal/toolkit.h"
+#include "program_text.h"
+#include "varied_items_macro.h"
 #include "system/files.h"
 #include "toolkit/core.h"
 #include "toolkit/session.h"
@@ -145,6 +147,20 @@ ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void*, v
   HOST_CALL("ProInputFileRead");
   if (!file || !*file) return PRO_TK_BAD_INPUTS;
   std::string path = host::narrow(file);
+  if (type == PRO_INPUT_FILE_PROGRAM) {
+    host::Model* m = host::solidOf(model);
+    if (!m) return PRO_TK_BAD_INPUTS;
+    if (path.front() != '/') {
+      std::string folder = session().workingDirectory;
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+      path = folder + path;
+    }
+    const ProError status = host::readProgramFile(*m, path);
+    if (status == PRO_TK_NO_ERROR)
+      session().inputFileReads.push_back(
+          host::InputFileRead{m->name, type, path, session().macroQueue.size()});
+    return status;
+  }
   if (type == PRO_INPUT_FILE_DRAWING_SETUP) {
     // The host keeps no drawing settings: the read is recorded, as the file it was.
     host::Model* m = host::modelOf(model);
@@ -213,6 +229,7 @@ ProError ProMacroExecute(void) {
     runMacroCommands(m);
     host::runAccuracyMacro(m);
     host::runFamilyTableColumnMacro(m);
+    host::applyVariedItemsMacro(m);
   }
   return PRO_TK_NO_ERROR;
 }

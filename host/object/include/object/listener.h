@@ -11,13 +11,18 @@
 // A model as a retrieval describes it: name and type, before it is in session.
 class pfcModelDescriptor {
  public:
-  pfcModelDescriptor(std::u16string name, int type) : name_(std::move(name)), type_(type) {}
+  pfcModelDescriptor(std::u16string name, int type, std::u16string generic = {})
+      : name_(std::move(name)), type_(type), generic_(std::move(generic)) {}
   std::u16string GetFullName() const { return name_; }
+  std::u16string GetInstanceName() const { return name_; }
+  // The generic of an instance; empty for a model that is no instance.
+  std::u16string GetGenericName() const { return generic_; }
   int GetType() const { return type_; }
 
  private:
   std::u16string name_;
   int type_;
+  std::u16string generic_;
 };
 using pfcModelDescriptor_ptr = std::shared_ptr<pfcModelDescriptor>;
 

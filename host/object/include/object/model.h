@@ -8,34 +8,59 @@
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
-// A named item of a model.
+// The host's item type codes.
+typedef enum {
+  pfcITEM_FEATURE = 1,
+  pfcITEM_DIMENSION = 10,
+  pfcITEM_PARAMETER = 20,
+} pfcModelItemType;
+
+// An item of a model: a feature, a dimension, a parameter. Thin: a feature's and a
+// dimension's name is looked up again on every call.
 class pfcModelItem {
  public:
+  // `name` is what an item answers that the session does not describe by name.
+  pfcModelItem(ProMdl owner, int type, int id, std::u16string name = {})
+      : owner_(owner), type_(type), id_(id), name_(std::move(name)) {}
   virtual ~pfcModelItem() = default;
-  // The item's name as it was listed. Its failure is thrown as a new xthrowable*, which
-  // the caller deletes.
-  std::u16string GetName() const;
+  // Throw xthrowable by value when the model is gone.
+  int GetId() const;
+  pfcModelItemType GetType() const;
+  // A feature's or dimension's own name; for other items the name they were listed
+  // with. Its failure is thrown as a new xthrowable*, which the caller deletes.
+  xstring GetName() const;
+  // The handle, type and id the item was made with, without asking the session.
+  ProMdl owner() const { return owner_; }
+  int itemType() const { return type_; }
+  int itemId() const { return id_; }
 
- protected:
-  explicit pfcModelItem(std::u16string name) : name_(std::move(name)) {}
+ private:
+  ProMdl owner_;
+  int type_;
+  int id_;
   std::u16string name_;
 };
+using pfcModelItem_ptr = std::shared_ptr<pfcModelItem>;
+using pfcModelItems_ptr = std::shared_ptr<std::vector<pfcModelItem_ptr>>;
 
-// What one listing of an owner's parameters saw (model.cpp): its parameters delete
+// What one listing of an owner's parameters saw (model.cpp): its parameters change
 // exactly the entries that were listed, also among entries of one name.
 struct pfcParameterListing;
 
-// A parameter as the object toolkit lists it.
+// A parameter of a model, of a feature of it or of a material, as the object toolkit
+// lists it.
 class pfcParameter : public pfcModelItem {
  public:
   pfcParameter(std::u16string name, std::shared_ptr<pfcParameterListing> listing,
-               size_t position)
-      : pfcModelItem(std::move(name)), listing_(std::move(listing)), position_(position) {}
+               size_t position);
   // Deletes this entry of its owner's list; the others of its name stay. A model's own
   // parameter takes its family-table column along when no other entry keeps the name.
   // Throws a new xthrowable* for a driven parameter, one deleted already, an owner
   // that is gone or whose list changed since it was listed.
   void Delete();
+  // Sets the "designated" flag of this entry. Throws xthrowable by value when the owner
+  // is gone or its list changed since it was listed.
+  void SetIsDesignated(bool designated);
 
  private:
   std::shared_ptr<pfcParameterListing> listing_;
@@ -75,6 +100,10 @@ class pfcModel : public pfcParameterOwner {
   // failure is thrown by value (xthrowable), as the model's other operations throw.
   // A caller that holds the model as a pfcParameterOwner gets the owner's form.
   pfcParameters_ptr ListParams() const;
+  // The model's items of `type` (pfcModelItemType, object/feature.h) in their order:
+  // features, components as wfcWComponentFeat and others as wfcWFeature (cast with
+  // std::dynamic_pointer_cast). Other types list nothing. Throws when the model is gone.
+  pfcModelItems_ptr ListItems(int type) const;
 
  private:
   ProMdl handle_;

@@ -89,9 +89,19 @@ class pfcBaseSession : public pfcActionSource {
   // as wildcards, letters without case). Throws when `path` is no readable folder.
   xstringsequence ListFiles(const xstring& filter, pfcFileListOpt option,
                             const xstring& path) const;
+  // The option's value (its last one when it has several). Throws for an option that
+  // has no value.
+  xstring GetConfigOption(const xstring& name) const;
+  // Sets the option's one value. Throws for a name the host does not know.
+  void SetConfigOption(const xstring& name, const xstring& value);
 };
 
-class pfcSession : public pfcBaseSession {};
+class pfcSelectionBuffer;
+
+class pfcSession : public pfcBaseSession {
+ public:
+  std::shared_ptr<pfcSelectionBuffer> GetCurrentSelectionBuffer() const;
+};
 using pfcSession_ptr = std::shared_ptr<pfcSession>;
 
 // The session, as an application of that compatibility level sees it.

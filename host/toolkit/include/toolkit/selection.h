@@ -33,6 +33,7 @@ ProError ProReferenceFree(ProReference reference);
 
 // Empties the selection buffer.
 ProError ProSelbufferClear(void);
+// ProDetailtreeRefresh: toolkit/features.h.
 // Adds a selection to the end of the buffer. PRO_TK_BAD_INPUTS for a selection whose
 // model is no longer in session; PRO_TK_E_FOUND when the buffer holds it already.
 ProError ProSelbufferSelectionAdd(ProSelection selection);

@@ -100,12 +100,15 @@ ProError ProConfigoptGet(const ProCharW* option, ProPath value);
 ProError ProConfigoptionGet(const ProCharW* option, ProPath value);
 
 typedef enum {
+  PRO_INPUT_FILE_PROGRAM = 4,
   PRO_INPUT_FILE_CONFIG = 5,
   PRO_INPUT_FILE_DRAWING_SETUP = 15,
 } ProInputFileType;
 // Reads a file into the session; type 5 is a configuration file ("name value" lines;
 // an option on several lines gets all their values), type 15 a drawing setup file read
-// into `model`, a drawing (PRO_TK_BAD_INPUTS for another model). A relative name is
+// into `model`, a drawing (PRO_TK_BAD_INPUTS for another model), type 4 a program text
+// into `model`, a part or assembly (toolkit/program.h says when it is refused; the
+// model's program is then unchanged). A relative name is
 // read from the working directory; a file that cannot be read answers PRO_TK_CANT_OPEN.
 ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void* a, void* b,
                           void* c, void* d);

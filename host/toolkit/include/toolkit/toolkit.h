@@ -25,6 +25,7 @@
 #include "toolkit/parameter_edit.h"
 #include "toolkit/parameters.h"
 #include "toolkit/print.h"
+#include "toolkit/program.h"
 #include "toolkit/raster.h"
 #include "toolkit/selection.h"
 #include "toolkit/server.h"
