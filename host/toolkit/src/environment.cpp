@@ -25,18 +25,6 @@ bool knownOption(const std::u16string& key) {
   return known.empty() || known.count(key) > 0 || session().configOptions.count(key) > 0;
 }
 
-// "~ Command `NAME`" entries of a macro that name a command of this host run it.
-void runMacroCommands(const std::u16string& macro) {
-  const std::u16string marker = u"Command `";
-  for (size_t at = macro.find(marker); at != std::u16string::npos; at = macro.find(marker, at + 1)) {
-    const size_t start = at + marker.size();
-    const size_t end = macro.find(u'`', start);
-    if (end == std::u16string::npos) break;
-    const std::string command = sys::utf16ToUtf8(macro.substr(start, end - start));
-    if (host::findCommand(command)) host::runCommand(command);
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -226,7 +214,7 @@ ProError ProMacroExecute(void) {
   session().macroQueue.clear();
   for (auto& m : queue) {
     session().executedMacros.push_back(m);
-    runMacroCommands(m);
+    host::runMacroCommands(m);
     host::runAccuracyMacro(m);
     host::runFamilyTableColumnMacro(m);
     host::applyVariedItemsMacro(m);

@@ -1,6 +1,5 @@
 // Feature names, suppression and order over the session's feature list. The data keys
 // "readOnly", "incomplete", "embedded" and "nameCanChange" are the feature's properties.
-#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -73,9 +72,7 @@ ProError ProFeatureWithoptionsSuppress(ProSolid solid, int* ids, int* options, i
     return PRO_TK_BAD_INPUTS;
   std::set<int> doomed;
   for (int i = 0; i < count; ++i) {
-    const bool exists = std::any_of(m->features.begin(), m->features.end(),
-                                    [&](const host::Feature& f) { return f.id == ids[i]; });
-    if (!exists) return PRO_TK_E_NOT_FOUND;
+    if (!host::findFeature(*m, ids[i])) return PRO_TK_E_NOT_FOUND;
     doomed.insert(ids[i]);
   }
   // Children go with their parents: one pass in list order suffices, since a feature

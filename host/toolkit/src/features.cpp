@@ -102,9 +102,7 @@ ProError ProFeatureDelete(ProSolid solid, int* ids, int count, ProFeatureDeleteO
   for (int i = 0; options && i < optionCount; ++i) clip |= options[i] == PRO_FEAT_DELETE_CLIP;
   std::set<int> doomed;
   for (int i = 0; i < count; ++i) {
-    const bool exists = std::any_of(m->features.begin(), m->features.end(),
-                                    [&](const host::Feature& f) { return f.id == ids[i]; });
-    if (!exists) return PRO_TK_E_NOT_FOUND;
+    if (!host::findFeature(*m, ids[i])) return PRO_TK_E_NOT_FOUND;
     doomed.insert(ids[i]);
   }
   // Children: features that depend on a doomed one, at any depth.

@@ -55,7 +55,11 @@ int playMapkey(const std::string& name) {
   if (it == all.end()) return PRO_TK_E_NOT_FOUND;
   const std::u16string& macro = it->second;
   session().macroQueue.push_back(macro);
-  // "~ Command `NAME`" entries that name a command of this host run it.
+  runMacroCommands(macro);
+  return PRO_TK_NO_ERROR;
+}
+
+void runMacroCommands(const std::u16string& macro) {
   const std::u16string marker = u"Command `";
   for (size_t at = macro.find(marker); at != std::u16string::npos; at = macro.find(marker, at + 1)) {
     const size_t start = at + marker.size();
@@ -64,7 +68,6 @@ int playMapkey(const std::string& name) {
     const std::string command = sys::utf16ToUtf8(macro.substr(start, end - start));
     if (findCommand(command)) runCommand(command);
   }
-  return PRO_TK_NO_ERROR;
 }
 
 }  // namespace host

@@ -247,6 +247,9 @@ void evaluateCommandAvailability();
 // an available command runs. Answers the action's result, PRO_TK_E_NOT_FOUND for an
 // unknown command, PRO_TK_BAD_CONTEXT for one that is not available.
 int runCommand(const std::string& name);
+// Runs the commands of this host that a macro names in "~ Command `NAME`" entries, in
+// order; other entries are only recorded by whoever runs the macro.
+void runMacroCommands(const std::u16string& macro);
 // Presses a push button of a menu bar menu (runs its command).
 int pressMenuButton(const std::string& menu, const std::string& button);
 
