@@ -26,7 +26,7 @@ bench: deps
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 
 # Every fuzz target at once for FUZZ_SECONDS (default 60); prints a table per target.
 fuzz-run: fuzz

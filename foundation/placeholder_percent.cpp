@@ -104,7 +104,7 @@ enum class Next { Continue, Restart, End, Stop };
 // Reads the value of one placeholder and puts it in. `placeholder` is the whole text
 // "%...%", `name` what lies between the signs.
 Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder,
-            std::u16string name, std::set<std::u16string>& leftAlone) {
+            std::u16string name, std::set<std::u16string, std::less<>>& leftAlone) {
   WorkText& work = call.work;
   const Prefixes p = readPrefixes(name);
 
@@ -246,12 +246,22 @@ Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder
   return Next::Restart;
 }
 
+// Where the scan starts again once every occurrence of a placeholder, the first at
+// `first`, has been replaced by a value. Starting at 1 would find the same: before
+// the last "%" ahead of `first` the text is unchanged and every candidate there ends
+// at that sign at the latest, so it was passed over before and would be again. Only
+// the candidate opened at that sign can now reach into the value.
+size_t restartPoint(std::u16string_view text, size_t first) {
+  const size_t sign = first == 0 ? std::u16string_view::npos : text.rfind(u'%', first - 1);
+  return std::max<size_t>(1, sign == std::u16string_view::npos ? first : sign);
+}
+
 }  // namespace
 
 void replacePercentPlaceholders(SubstitutionCall& call) {
   WorkText& work = call.work;
   // Placeholders that stay in the text are passed over when a later scan meets them again.
-  std::set<std::u16string> leftAlone;
+  std::set<std::u16string, std::less<>> leftAlone;
   int expansions = 0;
   size_t p = 0;
   while (p < work.text.size()) {
@@ -267,11 +277,11 @@ void replacePercentPlaceholders(SubstitutionCall& call) {
       ++p;
       continue;
     }
-    const std::u16string placeholder = t.substr(p, close - p + 1);
-    if (leftAlone.count(placeholder)) {
+    if (leftAlone.count(std::u16string_view(t).substr(p, close - p + 1))) {
       ++p;
       continue;
     }
+    const std::u16string placeholder = t.substr(p, close - p + 1);
     const std::u16string name = placeholder.substr(1, placeholder.size() - 2);
     writeLogLine(u"FOUND PARAMETER", LOG_DEBUG);
     writeLogLine(name, LOG_DEBUG);
@@ -280,12 +290,13 @@ void replacePercentPlaceholders(SubstitutionCall& call) {
       call.failure = 1;
       break;
     }
+    const size_t restart = restartPoint(t, t.find(placeholder));
     switch (expand(call, p, placeholder, name, leftAlone)) {
       case Next::Stop: return;
       case Next::Continue: ++p; continue;
       // After a parameter the scan starts again near the front, so that placeholders
       // in the inserted value are found as well.
-      case Next::Restart: p = 1; continue;
+      case Next::Restart: p = restart; continue;
       case Next::End: p = work.text.size(); continue;
     }
   }

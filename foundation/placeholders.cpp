@@ -3,6 +3,7 @@
 #include "foundation/placeholders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -23,6 +24,17 @@ constexpr size_t kEnvironmentValueChars = 259;
 // Each pass that changes something inserts deeper text, so kMaxInsertDepth ends the
 // passes; this bound only guards against a mistake in that reasoning.
 constexpr int kMaxEnvironmentPasses = 64;
+// Every pair of signs without a blank between them is a candidate, so a hostile text
+// holds millions, each to be logged and looked up; written lists hold a few dozen.
+constexpr size_t kMaxEnvironmentCandidates = 4096;
+
+// Candidate names repeat across the opening signs of a hostile text: compared as
+// bytes, not one character at a time.
+struct NameEqual {
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+};
 
 // The working texts hold ten times what the caller's buffer holds.
 size_t workingLimit(size_t capacity) {
@@ -45,8 +57,12 @@ uint8_t WorkText::deepest(size_t from, size_t count) const {
 size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view value,
                             uint8_t minDepth, bool writtenOnly) {
   if (pattern.empty() || text.find(pattern) == std::u16string::npos) return 0;
+  // Sized once: a text full of placeholders is rebuilt here many times over.
+  const size_t expected = std::min(limit, text.size() + std::max<size_t>(value.size(), 16));
   std::u16string outText;
+  outText.reserve(expected);
   std::vector<uint8_t> outDepth;
+  outDepth.reserve(expected);
   size_t count = 0;
   size_t pos = 0;
   while (pos < text.size() && outText.size() < limit) {
@@ -97,11 +113,16 @@ void replaceEnvironment(SubstitutionCall& call) {
                    LOG_ERROR);
       break;
     }
-    // The candidates of this pass, as the text stands at its start.
-    std::vector<std::u16string> names;
-    std::unordered_set<std::u16string> seen;  // each name is looked up once a pass
-    const std::u16string& t = work.text;
-    for (size_t open = 0; open < t.size(); ++open) {
+    // The candidates of this pass, as the text stands at its start: views into a copy of
+    // it, since a hostile text holds a candidate for nearly every pair of signs.
+    const std::u16string passText = work.text;
+    const std::u16string_view t = passText;
+    std::vector<std::u16string_view> names;
+    // Each name is looked up once a pass.
+    std::unordered_set<std::u16string_view, std::hash<std::u16string_view>, NameEqual> seen;
+    size_t candidates = 0;  // repeats included: each costs its length
+    bool tooMany = false;
+    for (size_t open = 0; open < t.size() && !tooMany; ++open) {
       if (t[open] != kSection || (open + 1 < t.size() && t[open + 1] == kSection)) continue;
       // Names longer than 259 characters are never looked up, so the search ends there.
       for (size_t close = open + 1;
@@ -109,13 +130,23 @@ void replaceEnvironment(SubstitutionCall& call) {
            close - open - 1 <= kEnvironmentNameChars;
            ++close) {
         if (t[close] != kSection) continue;
-        std::u16string name = t.substr(open + 1, close - open - 1);
-        if (!name.empty() && seen.insert(name).second) names.push_back(std::move(name));
+        if (close == open + 1) continue;
+        if (candidates++ == kMaxEnvironmentCandidates) {
+          tooMany = true;
+          break;
+        }
+        const std::u16string_view name = t.substr(open + 1, close - open - 1);
+        if (seen.insert(name).second) names.push_back(name);
       }
     }
+    if (tooMany)
+      writeLogLine(format("More than %d environment variable candidates in one text; the rest "
+                          "stays as it is",
+                          static_cast<int>(kMaxEnvironmentCandidates)),
+                   LOG_ERROR);
     bool changed = false;
     bool tooDeep = false;
-    for (const std::u16string& name : names) {
+    for (const std::u16string_view name : names) {
       writeLogLine(u"FOUND Environment variable", LOG_DEBUG);
       writeLogLine(name, LOG_DEBUG);
       const auto value = sys::getEnvironment(toUtf8(name));
@@ -127,7 +158,8 @@ void replaceEnvironment(SubstitutionCall& call) {
                      LOG_WARNING);
         continue;
       }
-      const std::u16string placeholder = std::u16string(1, kSection) + name + kSection;
+      std::u16string placeholder(1, kSection);
+      placeholder.append(name).push_back(kSection);
       // A value that names itself, or variables that name each other, would be
       // expanded without end: stop at a fixed depth and say so.
       size_t at = work.text.find(placeholder);

@@ -70,16 +70,29 @@ void openLogFile() {
   log.state = log.file ? kLogStateOpen : (errno != 0 ? errno : -1);
 }
 
-// The line as it goes to disk: one byte per character (characters above U+00FF
-// become '?', which is also what the view reads back), and CR LF line ends, as
-// the file is written in text mode on the home platform.
+// The line as it goes to disk, in one pass (debug lines can come by the million from
+// a hostile template): one byte per character (characters above U+00FF become '?',
+// which is also what the view reads back), CR LF line ends, as the file is written in
+// text mode on the home platform, and "%" as "_", since the views and later readers
+// treat the line as a format.
 std::string diskBytes(std::u16string_view line) {
-  const std::string latin1 = toLatin1(line);
   std::string bytes;
-  bytes.reserve(latin1.size() + 4);
-  for (const char c : latin1) {
-    if (c == '\n') bytes.push_back('\r');
-    bytes.push_back(c);
+  bytes.reserve(line.size() + 4);
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c == u'%') {
+      bytes.push_back('_');
+    } else if (c == u'\n') {
+      bytes.append("\r\n", 2);
+    } else if (c <= 0xFF) {
+      bytes.push_back(static_cast<char>(c));
+    } else {
+      // A surrogate pair is one character and becomes one replacement.
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
+          line[i + 1] <= 0xDFFF)
+        ++i;
+      bytes.push_back('?');
+    }
   }
   return bytes;
 }
@@ -91,6 +104,17 @@ std::u16string cutLogLine(std::u16string line) {
   const bool endsLine = line.back() == u'\n';
   line = cutText(line, endsLine ? kLogLineChars - 1 : kLogLineChars);
   if (endsLine) line.push_back(u'\n');
+  return line;
+}
+
+static_assert(LOG_INFO == 0 && LOG_DEBUG == 8 && LOG_SECTION == 9, "the plain lines spell their type");
+
+// The lines that carry nothing but their type, built without the formatter: they are
+// most of a debug log.
+std::u16string plainLine(std::u16string_view head, std::u16string_view text) {
+  std::u16string line;
+  line.reserve(head.size() + text.size() + 1);
+  line.append(head).append(text).push_back(u'\n');
   return line;
 }
 
@@ -111,10 +135,11 @@ std::u16string formatLogLine(std::u16string_view text, int type, bool& written) 
         written = false;
         return {};
       }
-      return format("%d(DBG) %s\n", type, text);
+      return plainLine(u"8(DBG) ", text);
     case LOG_INFO:
+      return plainLine(u"0 ", text);
     case LOG_SECTION:
-      return format("%d %s\n", type, text);
+      return plainLine(u"9 ", text);
     default:
       // Ended like every other line, so that the next line keeps its own type.
       return u"MESSAGE TYPE NOT SUPPORTED\n";
@@ -128,14 +153,14 @@ void writeLogLine(std::u16string_view text, int type) {
   std::u16string line = formatLogLine(text, type, written);
   if (!written) return;
   line = cutLogLine(std::move(line));
-  // The views and later readers treat the line as a format; a "%" must not reach them.
-  std::replace(line.begin(), line.end(), u'%', u'_');
 
   RunLogState& log = runLog();
   if (log.state != kLogStateOpen) openLogFile();
   if (log.state != kLogStateOpen) {
     showCreoMessage(format("<ZAM> Can't open log file: %d", log.state), 0);
     showCreoMessage(getSettings().logFileName, 0);
+    // The views and later readers treat the line as a format; a "%" must not reach them.
+    std::replace(line.begin(), line.end(), u'%', u'_');
     std::u16string_view shown(line);
     if (!shown.empty() && shown.back() == u'\n') shown.remove_suffix(1);
     showCreoMessage(shown, 0);

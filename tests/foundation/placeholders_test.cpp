@@ -103,6 +103,21 @@ TEST_F(Placeholders, EnvironmentValuesThatNameThemselvesEndWithAnError) {
   EXPECT_TRUE(logHas("names itself through its values"));
 }
 
+TEST_F(Placeholders, EnvironmentCandidatesAreBoundedPerPass) {
+  EXPECT_EQ(sub(u"\u00A7ZAMT_HOME\u00A7\u00A7a\u00A7b").text, u"/home/zam\u00A7a\u00A7b");
+  EXPECT_FALSE(logHas("environment variable candidates"));
+
+  // Every pair of signs is a candidate: 3 000 signs within reach of each other make
+  // hundreds of thousands, each to be logged. The first are still looked up; the rest stay.
+  std::u16string text = u"\u00A7ZAMT_HOME\u00A7";
+  for (int i = 0; i < 3000; ++i) text += u"\u00A7a";
+  const Substituted s = sub(text, nullptr, 100000);
+  EXPECT_EQ(s.result, 0);
+  EXPECT_EQ(s.text.substr(0, 9), u"/home/zam");
+  EXPECT_EQ(s.text.size(), 9 + 2 * 3000u);
+  EXPECT_TRUE(logHas("More than 4096 environment variable candidates in one text"));
+}
+
 TEST_F(Placeholders, ResultMustBeShorterThanTheCapacity) {
   const std::u16string fits(31, u'a');
   EXPECT_EQ(sub(fits, nullptr, 32).text, fits);
