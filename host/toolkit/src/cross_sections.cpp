@@ -1,6 +1,8 @@
 // Cross sections over the model content "crossSections": objects with "name",
 // "cutType" ("planar" or "offset") and "cutObjects" ("model", "quilts" or "model and
-// quilts"); an entry's id is its position from 1.
+// quilts"); an entry's visit id is its position from 1, its model-item id the entry's
+// "id" (the position when absent).
+#include "content.h"
 #include "internal/toolkit.h"
 #include "toolkit/cross_sections.h"
 
@@ -47,6 +49,17 @@ ProError ProXsecTypeGet(ProXsec* xsec, ProXsecType* type) {
   type->cut_type = entry.value("cutType", std::string()) == "offset" ? 1 : 0;
   const std::string objects = entry.value("cutObjects", std::string("model"));
   type->cut_object = objects == "model" ? 0 : objects == "quilts" ? 1 : 2;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProXsecAsModelitemGet(ProXsec* xsec, ProModelitem* item) {
+  HOST_CALL("ProXsecAsModelitemGet");
+  host::Model* m = xsec ? modelOf(xsec->solid_owner) : nullptr;
+  const nlohmann::json* list = m ? sectionsOf(*m) : nullptr;
+  if (!list || !item || xsec->xsec_id < 1 || static_cast<size_t>(xsec->xsec_id) > list->size())
+    return PRO_TK_BAD_INPUTS;
+  const size_t index = static_cast<size_t>(xsec->xsec_id - 1);
+  *item = ProModelitem{PRO_XSEC, host::entryId((*list)[index], index), xsec->solid_owner};
   return PRO_TK_NO_ERROR;
 }
 

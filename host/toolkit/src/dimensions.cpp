@@ -1,5 +1,6 @@
 // Dimensions over the model content "dimensions": an array of objects with "id",
-// "name", "value", "reference" (true for a reference dimension) and "bound" (code).
+// "name", "value", "reference" (true for a reference dimension), "bound" (code) and
+// "tolerance" ({"upper", "lower"}). A drawing's own dimensions have the same form.
 #include "internal/toolkit.h"
 #include "toolkit/dimensions.h"
 
@@ -8,7 +9,7 @@ using host::modelOf;
 namespace {
 
 nlohmann::json* dimensionEntry(const ProDimension* item) {
-  if (!item || item->type != PRO_DIMENSION) return nullptr;
+  if (!item || (item->type != PRO_DIMENSION && item->type != PRO_REF_DIMENSION)) return nullptr;
   host::Model* m = modelOf(item->owner);
   if (!m) return nullptr;
   auto it = m->content.find("dimensions");
@@ -42,6 +43,35 @@ ProError ProSolidDimensionVisit(ProSolid solid, ProBoolean reference,
         items.push_back(ProDimension{PRO_DIMENSION, host::jsonInt(d, "id", 0), solid});
   }
   return host::visitItems(items, action, filter, data);
+}
+
+ProError ProDrawingDimensionVisit(ProDrawing drawing, int type, ProDimensionVisitAction action,
+                                  ProDimensionFilterAction filter, ProAppData data) {
+  HOST_CALL("ProDrawingDimensionVisit");
+  host::Model* m = modelOf(drawing);
+  if (!m || !action || m->type != host::kDrawing || (type != PRO_DIMENSION && type != PRO_REF_DIMENSION))
+    return PRO_TK_BAD_INPUTS;
+  std::vector<ProDimension> items;
+  if (auto it = m->content.find("dimensions"); it != m->content.end() && it->is_array()) {
+    for (const auto& d : *it)
+      if (d.is_object() && host::jsonBool(d, "reference", false) == (type == PRO_REF_DIMENSION))
+        items.push_back(ProDimension{type, host::jsonInt(d, "id", 0), drawing});
+  }
+  return host::visitItems(items, action, filter, data);
+}
+
+ProError ProDimensionToleranceGet(ProDimension* dimension, double* upper, double* lower) {
+  HOST_CALL("ProDimensionToleranceGet");
+  const nlohmann::json* d = dimensionEntry(dimension);
+  if (!d || !upper || !lower) return PRO_TK_BAD_INPUTS;
+  const auto it = d->find("tolerance");
+  if (it == d->end()) return PRO_TK_E_NOT_FOUND;
+  if (!it->is_object() || !it->contains("upper") || !it->contains("lower") || !(*it)["upper"].is_number() ||
+      !(*it)["lower"].is_number())
+    return PRO_TK_GENERAL_ERROR;
+  *upper = (*it)["upper"].get<double>();
+  *lower = (*it)["lower"].get<double>();
+  return PRO_TK_NO_ERROR;
 }
 
 ProError ProDimensionSymbolGet(ProDimension* dimension, ProName symbol) {

@@ -1,5 +1,7 @@
 // Simplified representations and combined states over the model's content:
-// "simplifiedReps" with "activeSimplifiedRep", "combinedStates" with "activeCombinedState".
+// "simplifiedReps" with "activeSimplifiedRep", "combinedStates" with "activeCombinedState"
+// (each state may be "published"), and the style and explode states, "styleStates" and
+// "explodeStates", each {"id", "name", "active"}.
 #include <vector>
 
 #include "content.h"
@@ -104,6 +106,36 @@ ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
   for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
   *states = out;
   return PRO_TK_NO_ERROR;
+}
+
+ProError ProCombstateDataGet(ProCombstate* state, ProName name, ProBoolean* published) {
+  HOST_CALL("ProCombstateDataGet");
+  if (!state || !name || !published || state->type != PRO_COMBINED_STATE) return PRO_TK_BAD_INPUTS;
+  host::Model* m = modelOf(state->owner);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json* entry = host::entryById(host::contentList(*m, "combinedStates"), state->id);
+  if (!entry) return PRO_TK_E_NOT_FOUND;
+  host::copyWide(name, host::entryName(*entry), 32);
+  *published = host::jsonBool(*entry, "published", false) ? PRO_B_TRUE : PRO_B_FALSE;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSolidCompdisplayVisit(ProSolid solid, ProModelitemVisitAction action,
+                                  ProModelitemFilterAction filter, ProAppData data) {
+  HOST_CALL("ProSolidCompdisplayVisit");
+  host::Model* m = modelOf(solid);
+  if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
+  std::vector<ProModelitem> items = itemsOf(solid, *m, "styleStates", PRO_STYLE_STATE);
+  return host::visitItems(items, action, filter, data);
+}
+
+ProError ProSolidExpldstateVisit(ProSolid solid, ProModelitemVisitAction action,
+                                 ProModelitemFilterAction filter, ProAppData data) {
+  HOST_CALL("ProSolidExpldstateVisit");
+  host::Model* m = modelOf(solid);
+  if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
+  std::vector<ProModelitem> items = itemsOf(solid, *m, "explodeStates", PRO_EXPLD_STATE);
+  return host::visitItems(items, action, filter, data);
 }
 
 }  // extern "C"

@@ -1,10 +1,14 @@
 // Model items by name, parameters and materials over the model's content:
 // "parameters" (the model's own), "materials" with their "parameters", "currentMaterial",
-// "simplifiedReps", "combinedStates", and a feature's data.parameters.
+// "simplifiedReps", "combinedStates", and a feature's data.parameters. Names of the other
+// named items: layers, layer, style and explode states, cross sections.
 #include "content.h"
 #include "internal/toolkit.h"
 #include "parameter_store.h"
+#include "toolkit/cross_sections.h"
 #include "toolkit/dimensions.h"
+#include "toolkit/layers.h"
+#include "toolkit/model_states.h"
 #include "toolkit/parameters.h"
 
 using host::modelOf;
@@ -16,6 +20,11 @@ const char* listKeyOfType(int type) {
     case PRO_MATERIAL: return "materials";
     case PRO_SIMP_REP: return "simplifiedReps";
     case PRO_COMBINED_STATE: return "combinedStates";
+    case PRO_LAYER: return "layers";
+    case PRO_LAYER_STATE: return "layerStates";
+    case PRO_STYLE_STATE: return "styleStates";
+    case PRO_EXPLD_STATE: return "explodeStates";
+    case PRO_XSEC: return "crossSections";
     default: return nullptr;
   }
 }

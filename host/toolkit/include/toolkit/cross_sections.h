@@ -23,4 +23,9 @@ typedef ProError (*ProSolidXsecVisitAction)(ProXsec* xsec, ProAppData data);
 ProError ProSolidXsecVisit(ProSolid solid, ProSolidXsecVisitAction action, ProAppData data);
 ProError ProXsecTypeGet(ProXsec* xsec, ProXsecType* type);
 
+#define PRO_XSEC 60
+// The cross section as a model item of type PRO_XSEC: its id is the entry's "id", or its
+// position from 1 when the entry has none.
+ProError ProXsecAsModelitemGet(ProXsec* xsec, ProModelitem* item);
+
 }  // extern "C"

@@ -6,6 +6,8 @@
 extern "C" {
 
 #define PRO_DIMENSION 10
+// A drawing's own reference dimension; ProDrawingDimensionVisit visits one kind at a time.
+#define PRO_REF_DIMENSION 28
 typedef ProModelitem ProDimension;
 
 // Bound codes: 0 nominal, 1 upper, 2 lower, 3 middle.
@@ -25,5 +27,17 @@ ProError ProDimensionSymbolGet(ProDimension* dimension, ProName symbol);
 // PRO_TK_BAD_INPUTS for an unknown bound code or a dimension that does not exist.
 ProError ProDimensionBoundSet(ProDimension* dimension, ProDimensionBound bound);
 ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound);
+
+// The dimension's upper and lower tolerance; the lower one is the distance below the
+// nominal value (0.1 for "-0.1"), so a symmetric tolerance has two equal numbers.
+// PRO_TK_E_NOT_FOUND for a dimension without a tolerance, PRO_TK_GENERAL_ERROR for one
+// whose tolerance cannot be read.
+ProError ProDimensionToleranceGet(ProDimension* dimension, double* upper, double* lower);
+// Visits the drawing's own dimensions of one kind: PRO_DIMENSION (the ordinary ones) or
+// PRO_REF_DIMENSION, as a feature visit does; the items carry that kind as their type.
+// PRO_TK_E_NOT_FOUND when the drawing has none of that kind, PRO_TK_BAD_INPUTS for a
+// model that is no drawing or another kind.
+ProError ProDrawingDimensionVisit(ProDrawing drawing, int type, ProDimensionVisitAction action,
+                                  ProDimensionFilterAction filter, ProAppData data);
 
 }  // extern "C"

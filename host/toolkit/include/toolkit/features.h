@@ -8,6 +8,7 @@ extern "C" {
 // Status of a feature as the toolkit reports it.
 typedef enum ProFeatStatuses {
   PRO_FEAT_ACTIVE = 0,
+  PRO_FEAT_FAMTAB_SUPPRESSED = 2,  // suppressed by the family table of the model
   PRO_FEAT_PROG_SUPPRESSED = 4,  // suppressed by a program of the model
   PRO_FEAT_SUPPRESSED = 5,
 } ProFeatStatus;

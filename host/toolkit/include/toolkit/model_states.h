@@ -30,4 +30,21 @@ ProError ProCombstateActiveGet(ProSolid solid, ProCombstate* state);
 // PRO_TK_E_NOT_FOUND when the solid has none.
 ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states);
 
+// The combined state's name and whether it is published. PRO_TK_E_NOT_FOUND for a state
+// the model does not have.
+ProError ProCombstateDataGet(ProCombstate* state, ProName name, ProBoolean* published);
+
+#define PRO_STYLE_STATE 120
+#define PRO_EXPLD_STATE 118
+typedef ProModelitem ProCompdisplay;  // a style state, type PRO_STYLE_STATE
+typedef ProModelitem ProExpldstate;   // type PRO_EXPLD_STATE
+typedef ProError (*ProModelitemVisitAction)(ProModelitem* item, ProError filterStatus, ProAppData data);
+typedef ProError (*ProModelitemFilterAction)(ProModelitem* item, ProAppData data);
+// Visit the style states and the explode states in order, as ProSolidFeatVisit visits
+// features; their names are read with ProModelitemNameGet.
+ProError ProSolidCompdisplayVisit(ProSolid solid, ProModelitemVisitAction action,
+                                  ProModelitemFilterAction filter, ProAppData data);
+ProError ProSolidExpldstateVisit(ProSolid solid, ProModelitemVisitAction action,
+                                 ProModelitemFilterAction filter, ProAppData data);
+
 }  // extern "C"
