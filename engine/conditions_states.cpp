@@ -181,15 +181,13 @@ int conditionViewExists(XmlElement* condition, ProMdl model) {
   writeLogLine(u"EXTENDED FILTER VIEW EXISTS", LOG_DEBUG);
   ProLine* names = nullptr;
   ProLine* altNames = nullptr;
-  if (!model || ProViewNamesGet(model, &names, &altNames) != PRO_TK_NO_ERROR) return kConditionFalse;
   int count = 0;
-  int altCount = 0;
-  ProArraySizeGet(names, &count);
-  ProArraySizeGet(altNames, &altCount);
+  if (!model || ProViewNamesGet(model, &names, &altNames, &count) != PRO_TK_NO_ERROR)
+    return kConditionFalse;
   const auto pattern = getAttributeValue(condition, u"viewname");
   bool found = false;
   for (int i = 0; i < count && !found; ++i)
-    found = matchName(pattern, names[i]) == 1 || (i < altCount && matchName(pattern, altNames[i]) == 1);
+    found = matchName(pattern, names[i]) == 1 || matchName(pattern, altNames[i]) == 1;
   ProArrayFree(reinterpret_cast<void**>(&names));
   ProArrayFree(reinterpret_cast<void**>(&altNames));
   return answer(found);

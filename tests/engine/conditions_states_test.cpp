@@ -25,7 +25,7 @@ TEST_F(StateConditionTest, StatesByName) {
                           .content("styleStates", named({{0, "ZERO"}, {4, "SHADED"}}))
                           .content("explodeStates", named({{0, "ZERO"}, {6, "EXPL1"}}))
                           .content("crossSections", named({{0, "ZERO"}, {3, "XSEC_A"}}))
-                          .content("savedViews", json::array({{{"name", "FRONT"}, {"altName", "Vorne"}}}))
+                          .content("savedViews", json::array({{{"name", "FRONT"}, {"alternativeName", "Vorne"}}}))
                           .add();
   const struct {
     std::u16string attributes;

@@ -173,7 +173,7 @@ TEST_F(FeatureStateContentTest, NamedStatesCrossSectionsAndViews) {
           .content("explodeStates", json::array({{{"name", "EXPLODED"}}}))
           .content("crossSections", json::array({{{"name", "A"}, {"id", 21}}, {{"name", "B"}}}))
           .content("combinedStates", json::array({{{"name", "CS1"}, {"published", true}}, {{"name", "CS2"}}}))
-          .content("savedViews", json::array({{{"name", "FRONT"}, {"altName", "Vorne"}}, {{"name", "TOP"}}}))
+          .content("savedViews", json::array({{{"name", "FRONT"}, {"alternativeName", "Vorne"}}, {{"name", "TOP"}}}))
           .add();
   ProLayerstate* states = nullptr;
   ASSERT_EQ(ProLayerstatesGet(handle(assembly), &states), PRO_TK_NO_ERROR);
@@ -218,8 +218,7 @@ TEST_F(FeatureStateContentTest, NamedStatesCrossSectionsAndViews) {
 
   ProLine* names = nullptr;
   ProLine* altNames = nullptr;
-  ASSERT_EQ(ProViewNamesGet(handle(assembly), &names, &altNames), PRO_TK_NO_ERROR);
-  ProArraySizeGet(names, &count);
+  ASSERT_EQ(ProViewNamesGet(handle(assembly), &names, &altNames, &count), PRO_TK_NO_ERROR);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(std::u16string(names[1]), u"TOP");
   EXPECT_EQ(std::u16string(altNames[0]), u"Vorne");

@@ -1,6 +1,8 @@
 // A drawing's sheets, models and formats over its content: "sheets" (each with "size",
 // "width", "height", "name", "scale", "format"), "currentSheet", "models" (name and type)
 // and "currentModel".
+#include <cmath>
+
 #include "content.h"
 #include "internal/toolkit.h"
 #include "toolkit/drawing.h"
@@ -15,6 +17,10 @@ const nlohmann::json* sheetEntry(const host::Model& m, int sheet) {
   if (!sheets || sheet < 1 || sheet > static_cast<int>(sheets->size())) return nullptr;
   const nlohmann::json& s = (*sheets)[static_cast<size_t>(sheet - 1)];
   return s.is_object() ? &s : nullptr;
+}
+
+nlohmann::json* sheetEntry(host::Model& m, int sheet) {
+  return const_cast<nlohmann::json*>(sheetEntry(static_cast<const host::Model&>(m), sheet));
 }
 
 // The drawing's current model ("currentModel", else its first model) when in session.
@@ -96,6 +102,38 @@ ProError ProDrawingFormatGet(ProDrawing drawing, int sheet, ProMdl* format) {
   host::Model* f = session().findModel(sys::asciiUpper(name), host::kFormat);
   if (!f) return PRO_TK_E_NOT_FOUND;
   *format = host::handleOf(f);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingCurrentsolidSet(ProDrawing drawing, ProSolid solid) {
+  HOST_CALL("ProDrawingCurrentsolidSet");
+  host::Model* m = drawingOf(drawing);
+  host::Model* shown = modelOf(solid);
+  if (!m || !shown) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json* models = host::contentList(*m, "models");
+  if (!models) return PRO_TK_BAD_INPUTS;
+  for (const auto& entry : *models) {
+    if (!entry.is_object() || !sys::equalsIgnoreCase(host::entryName(entry), shown->name)) continue;
+    const std::string word = entry.value("type", std::string("part"));
+    const int type = word == "assembly" ? host::kAssembly
+                     : word == "part"   ? host::kPart
+                                        : host::typeOfExtension(word);
+    if (type != shown->type) continue;
+    m->content["currentModel"] = sys::utf16ToUtf8(shown->name);
+    m->modified = true;
+    return PRO_TK_NO_ERROR;
+  }
+  return PRO_TK_BAD_INPUTS;
+}
+
+ProError ProDrawingScaleSet(ProDrawing drawing, ProSolid solid, int sheet, double scale) {
+  HOST_CALL("ProDrawingScaleSet");
+  host::Model* m = drawingOf(drawing);
+  if (!m || (solid && !modelOf(solid)) || !std::isfinite(scale) || !(scale > 0)) return PRO_TK_BAD_INPUTS;
+  nlohmann::json* s = sheetEntry(*m, sheet);
+  if (!s) return PRO_TK_BAD_INPUTS;
+  (*s)["scale"] = scale;
+  m->modified = true;
   return PRO_TK_NO_ERROR;
 }
 

@@ -2,6 +2,7 @@
 // trees, read them and create features from them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct HostElement {
 
 struct HostSelection {
   host::Selection entry;
+  intptr_t view = 0;  // the drawing view it was made in (ProSelectionViewSet), 0 for none
 };
 
 struct HostReference {

@@ -39,7 +39,7 @@ ProError ProSelbufferSelectionsGet(ProSelection** selections) {
       PRO_TK_NO_ERROR)
     return PRO_TK_OUT_OF_MEMORY;
   auto* out = static_cast<ProSelection*>(array);
-  for (size_t i = 0; i < buffer.size(); ++i) out[i] = new HostSelection{buffer[i]};
+  for (size_t i = 0; i < buffer.size(); ++i) out[i] = new HostSelection{buffer[i], 0};
   *selections = out;
   return PRO_TK_NO_ERROR;
 }
@@ -108,7 +108,7 @@ ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelectio
       return PRO_TK_BAD_INPUTS;
     entry.componentPath.assign(path->comp_id_table, path->comp_id_table + path->table_num);
   }
-  *selection = new HostSelection{entry};
+  *selection = new HostSelection{entry, 0};
   host::addLiveTreeObject(*selection);
   return PRO_TK_NO_ERROR;
 }

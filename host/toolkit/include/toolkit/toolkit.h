@@ -42,4 +42,7 @@
 #include "toolkit/solid_properties.h"
 #include "toolkit/unit_systems.h"
 #include "toolkit/types.h"
+#include "toolkit/detail_notes.h"
+#include "toolkit/drawing_annotations.h"
+#include "toolkit/saved_views.h"
 
