@@ -245,17 +245,17 @@ std::u16string translateWordGroups(std::u16string_view text,
       if (text[e] == u' ') ends.push_back(e);
     ends.push_back(text.size());
     size_t end = ends.front();
-    std::u16string piece(text.substr(position, end - position));
+    std::u16string part(text.substr(position, end - position));
     for (auto e = ends.rbegin(); e != ends.rend(); ++e) {
       if (*e == position) continue;
       std::u16string translation;
       if (lookup(text.substr(position, *e - position), translation, data)) {
         end = *e;
-        piece = translation;
+        part = translation;
         break;
       }
     }
-    candidate += piece;
+    candidate += part;
     if (end == text.size()) break;
     candidate += u' ';
     position = end + 1;

@@ -253,7 +253,9 @@ TEST_F(ParameterTableTest, InstanceModelsAndTheVersion) {
   EXPECT_EQ(runAction(u"<a type=\"editModelParameterFromFile\" version=\"2\" path=\"x.csv\"/>",
                       model_),
             1);
-  EXPECT_TRUE(logHas("Edit model parameter from file"));
+  // The heading names the file, and comes before the version is looked at.
+  EXPECT_TRUE(logHas("Edit model parameter from file ")) << logText();
+  EXPECT_TRUE(logHas("x.csv")) << logText();
   ProFamtable table{};
   ASSERT_EQ(ProFamtableInit(model_, &table), PRO_TK_NO_ERROR);
   ProFaminstance instance{};
