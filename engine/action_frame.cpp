@@ -27,7 +27,8 @@ int filterAnswer(const ActionRow& row, ActionContext& c) {
 
 int runActionRow(const ActionRow& row, ActionContext& c) {
   // Type 0 at level 0: later warnings and errors of the action carry this heading.
-  if (row.heading.message) writeLogIndentedMessage(*row.heading.message, LOG_INFO, 0);
+  if (row.heading.compose) writeLogIndented(row.heading.compose(c), LOG_INFO, 0);
+  else if (row.heading.message) writeLogIndentedMessage(*row.heading.message, LOG_INFO, 0);
   else writeLogIndented(row.heading.title, LOG_INFO, 0);
   // The runner writes the version message; the frame stays silent here.
   if (getAttributeValue(c.action, u"version") != row.version) return kActionVersionMismatch;

@@ -40,13 +40,17 @@ using ActionHandler = int (*)(ActionContext& context);
 // that are skipped without one, and those that check the model themselves.
 enum class Chain : unsigned char { kNoModel = 1, kModel = 2, kModelItems = 3 };
 
-// The heading line of an action: a literal title or a catalogue message.
+// The heading line of an action: a literal title, a catalogue message, or a line made
+// from the action itself (a message that names the action's file, say).
 struct Heading {
+  using Compose = std::u16string (*)(const ActionContext& context);
   std::u16string_view title;
   std::optional<msg::Id> message;
+  Compose compose = nullptr;
   constexpr Heading() = default;
   constexpr Heading(const char16_t* text) : title(text) {}
   constexpr Heading(msg::Id id) : message(id) {}
+  constexpr Heading(Compose line) : compose(line) {}
 };
 
 // Where a type's frame differs from heading, version, filter, counter, work.

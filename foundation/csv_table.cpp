@@ -1,5 +1,6 @@
 #include "foundation/csv_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -16,11 +17,18 @@ namespace {
 
 struct CsvTable {
   std::u16string sourcePath;
+  // A file read with another separator or encoding is another table: its cells differ.
+  char16_t separator = u';';
+  std::u16string suffix;
   int columnCount = 0;
   CsvRow header;
   // A deque keeps the rows where they are when a row is appended, so that cells
   // handed out earlier stay valid.
   std::deque<CsvRow> rows;
+  // How many cells each data row held in the file, so that a short row can be told
+  // from one whose last cells are empty.
+  std::deque<int> fieldCounts;
+  bool headerAppended = false;
   // A failed read keeps its number for the run, and is reported as failed again.
   bool readFailed = false;
 };
@@ -98,7 +106,8 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
                    std::u16string_view suffix) {
   auto& all = tables();
   for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].sourcePath == path) {
+    if (all[i].sourcePath == path && all[i].separator == separator &&
+        sys::equalsIgnoreCase(all[i].suffix, suffix)) {
       table = static_cast<int>(i);
       return all[i].readFailed ? failRead() : 0;
     }
@@ -109,6 +118,8 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
   all.emplace_back();
   CsvTable& t = all.back();
   t.sourcePath = cutText(path, kPathChars);
+  t.separator = separator;
+  t.suffix = suffix;
   writeLogLine(format("readCSVtoTable: %d, %s with %c and %s", table, path, separator, suffix),
                LOG_DEBUG);
 
@@ -125,6 +136,13 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
   std::fclose(file);
   if (failed) {
     t.readFailed = true;
+    return failRead();
+  }
+  // A file opened as UTF-8 that is none fails to read on the home platform as well,
+  // rather than handing on cells with replacement characters.
+  if (containsIgnoreCase(suffix, u"UTF-8") && !validUtf8(bytes)) {
+    t.readFailed = true;
+    writeLogLine(format("%s is not a UTF-8 text file", path), LOG_ERROR);
     return failRead();
   }
   const std::u16string text = decode(bytes, suffix);
@@ -161,6 +179,7 @@ int readCSVtoTable(int& table, std::u16string_view path, char16_t separator,
     for (size_t i = 0; i < fields.size() && i < row.size(); ++i)
       row[i] = replaceAllBounded(kCellChars + 1, fields[i], u"\"\"", u"\"");
     t.rows.push_back(std::move(row));
+    t.fieldCounts.push_back(std::min(static_cast<int>(fields.size()), t.columnCount));
   }
   return 0;
 }
@@ -182,6 +201,19 @@ void appendRow(int table) {
   CsvRow row(static_cast<size_t>(t.columnCount));
   for (size_t i = 0; i < row.size() && i < t.header.size(); ++i) row[i] = t.header[i];
   t.rows.push_back(std::move(row));
+  t.fieldCounts.push_back(t.columnCount);
+}
+
+bool appendHeaderRowOnce(int table) {
+  CsvTable& t = tableAt(table);
+  if (t.headerAppended) return false;
+  t.headerAppended = true;
+  appendRow(table);
+  return true;
+}
+
+int getRowFieldCount(int table, int row) {
+  return tableAt(table).fieldCounts[static_cast<size_t>(row)];
 }
 
 void trimColumn(int table, int column) {

@@ -19,7 +19,9 @@ constexpr size_t kCellChars = 259;
 using CsvRow = std::vector<std::u16string>;
 
 // 0 read (or reused), 2 the file could not be read (also when a table of this path
-// failed earlier in the run). `suffix` is the open-mode suffix of the caller:
+// failed earlier in the run). A table is reused for the same path, separator and
+// suffix; another separator or encoding reads the file again into a table of its own.
+// A file read with ",ccs=UTF-8" that is not valid UTF-8 fails (2). `suffix` is the open-mode suffix of the caller:
 // ",ccs=UTF-8" (or UTF-16LE / UNICODE) names the encoding; without one the file is
 // read in the system code page, UTF-8 here, with ISO 8859-1 for a file that is not
 // valid UTF-8. A UTF-8 byte-order mark is dropped.
@@ -36,6 +38,12 @@ CsvRow& getRow(int table, int row);
 std::u16string& getCell(int table, int row, int column);
 // A data row whose cells start as copies of the column names.
 void appendRow(int table);
+// appendRow, once per table in a run: true when the row was added now. A table that a
+// second action reuses must not get the header row twice.
+bool appendHeaderRowOnce(int table);
+// The number of cells the row held in its file (at most the column count); the missing
+// cells of a short row read as empty.
+int getRowFieldCount(int table, int row);
 // Strips trailing blanks from that column's cell in every data row.
 void trimColumn(int table, int column);
 // Number of tables loaded in this run.

@@ -2,6 +2,9 @@
 // handlers' declarations and the table the engine is handed.
 #include "registry/registry.h"
 
+// Headings that name what the action reads.
+#include "actions/parameters_drawings/parameter_tables.h"
+
 namespace zam {
 
 #define ZAM_ACTION(type, chain, version, heading, frame) int type(ActionContext& context);

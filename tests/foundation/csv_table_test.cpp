@@ -125,6 +125,38 @@ TEST_F(CsvTableTest, SamePathGivesTheSameTableUntilTheRunEnds) {
   EXPECT_EQ(getRowCount(second), 2);  // a new run reads it again
 }
 
+TEST_F(CsvTableTest, SeparatorAndEncodingAreTheTablesKeyAsThePathIs) {
+  const std::u16string path = fromUtf8(temp_.write("k.csv", "a;b,c\n1;2,3\n"));
+  int semicolon = -1, comma = -1, ansi = -1, again = -1;
+  ASSERT_EQ(readCSVtoTable(semicolon, path, u';', u",ccs=UTF-8"), 0);
+  ASSERT_EQ(readCSVtoTable(comma, path, u',', u",ccs=UTF-8"), 0);
+  ASSERT_EQ(readCSVtoTable(ansi, path, u';', u""), 0);
+  ASSERT_EQ(readCSVtoTable(again, path, u';', u",CCS=utf-8"), 0);
+  EXPECT_EQ(again, semicolon);
+  EXPECT_NE(comma, semicolon);
+  EXPECT_NE(ansi, semicolon);
+  EXPECT_EQ(getHeaderCell(semicolon, 1), u"b,c");
+  EXPECT_EQ(getHeaderCell(comma, 1), u"c");
+  EXPECT_TRUE(appendHeaderRowOnce(semicolon));
+  EXPECT_FALSE(appendHeaderRowOnce(again));
+  EXPECT_EQ(getRowCount(semicolon), 2);
+}
+
+TEST_F(CsvTableTest, ShortRowsAndFilesThatAreNoUtf8) {
+  int t = -1;
+  ASSERT_EQ(readCSVtoTable(t, fromUtf8(temp_.write("s.csv", "a;b;c\n1;2;3\n1\n1;;\n")), u';', u""), 0);
+  ASSERT_EQ(getRowCount(t), 3);
+  EXPECT_EQ(getRowFieldCount(t, 0), 3);
+  EXPECT_EQ(getRowFieldCount(t, 1), 1);
+  EXPECT_EQ(getRowFieldCount(t, 2), 3);  // empty cells that are there count
+  appendRow(t);
+  EXPECT_EQ(getRowFieldCount(t, 3), 3);
+  // Opened as UTF-8, a Latin-1 file fails as it does on the home platform.
+  const std::u16string latin1 = fromUtf8(temp_.write("l.csv", "n\ngr\xFCn\n"));
+  EXPECT_EQ(readCSVtoTable(t, latin1, u';', u",ccs=UTF-8"), 2);
+  EXPECT_NE(log().find("is not a UTF-8 text file"), std::string::npos);
+}
+
 TEST_F(CsvTableTest, FailedReadIsReportedAgainNotReused) {
   const std::string path = temp_.write("denied.csv", "a\n1\n");
   sys::denyReads(path);

@@ -24,7 +24,7 @@ TEST(RegistryTest, RowsGiveTheirFrameWhatItNeeds) {
       case zam::ActionRowKind::kHandler:
         EXPECT_NE(row.handler, nullptr);
         EXPECT_FALSE(row.version.empty());
-        EXPECT_TRUE(row.heading.message || !row.heading.title.empty());
+        EXPECT_TRUE(row.heading.message || !row.heading.title.empty() || row.heading.compose);
         break;
       case zam::ActionRowKind::kPending:
         EXPECT_EQ(row.handler, nullptr);
