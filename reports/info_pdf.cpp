@@ -35,6 +35,9 @@ constexpr float kLabelSize = 14;
 constexpr float kSubheadingSize = 15;
 constexpr const char* kDefaultFont = "FreeSans.ttf";
 constexpr const char* kEncoder = "UTF-8";
+// A line of user text may be as long as a line of a value the list holds; longer ones
+// become "FAILURE" with an error line.
+constexpr size_t kUserTextCapacity = 26000;
 
 bool isTrue(const ActionContext& c, std::u16string_view name) { return c.attribute(name) == u"true"; }
 
@@ -167,7 +170,7 @@ void writeCustomText(const ActionContext& c) {
       continue;
     }
     std::u16string text;
-    substitutePlaceholders(text, kPathCapacity * 10, line->value, c.model);
+    substitutePlaceholders(text, kUserTextCapacity, line->value, c.model);
     pdfLine(text, 20, kDataSize, 100);
   }
   pdfSectionEnd();
@@ -242,12 +245,6 @@ void pdfCell(std::u16string_view text, float size, float x) {
 void pdfLine(std::u16string_view text, float step, float size, float x) {
   infoPdfState().y -= step;
   pdfCell(text, size, x);
-}
-
-void pdfLineNarrow(std::string_view text, float step, float size, float x) {
-  InfoPdfState& s = infoPdfState();
-  s.y -= step;
-  writePdfText(text, size, s.font, x, s.y);
 }
 
 void pdfHeading(std::u16string_view text, float step) {

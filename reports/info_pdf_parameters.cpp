@@ -1,6 +1,8 @@
 // The parameter sections of the information PDF: the model's parameters in a full or
 // a short view, optionally filtered by name patterns, and the parameters of every
 // feature under a heading of their own.
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "foundation/name_pattern.h"

@@ -16,7 +16,6 @@ constexpr int kInfoPdfDataFailed = 98;
 
 // Moves the baseline down by `step` and writes there.
 void pdfLine(std::u16string_view text, float step, float size, float x);
-void pdfLineNarrow(std::string_view text, float step, float size, float x);
 // Beside the previous line: the same baseline.
 void pdfCell(std::u16string_view text, float size, float x);
 // A section heading: blue, size 20 at x 50 after `step`; the colour is black again after it.
