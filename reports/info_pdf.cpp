@@ -82,7 +82,8 @@ HPDF_Font loadFont(const ActionContext& c) {
   std::replace(path.begin(), path.end(), '\\', '/');
   PdfLibrary& pdf = pdfLibrary();
   pdf.setCurrentEncoder(s.document, kEncoder);
-  // libharu reads a file it cannot open as an empty font: only a readable file goes in.
+  // Looked up through the file services, so that a file refused for reading counts as
+  // missing as any other file the plug-in reads does.
   const char* name = sys::fileExists(path) ? pdf.loadTrueTypeFont(s.document, path.c_str(), true)
                                            : nullptr;
   HPDF_Font font = name ? pdf.getFont(s.document, name, kEncoder) : nullptr;

@@ -162,6 +162,24 @@ TEST_F(InfoPdfTest, EachRoadAnswersItsStatusAndWritesOnlyWhenItShould) {
   EXPECT_EQ(pdf_.freed, 5);
 }
 
+// The model's folder is not checked beforehand: a save that cannot write says so and
+// keeps the report written earlier whole.
+TEST_F(InfoPdfTest, ASaveThatCannotWriteKeepsTheEarlierReport) {
+  const std::u16string action = u"type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" "
+                                u"folderFromModel=\"true\" file=\"kept\"";
+  ASSERT_EQ(run(action), 0) << logText();
+  const std::string before = zamtest::readFile(models_ + "/kept.pdf");
+  ASSERT_EQ(before.substr(0, 5), "%PDF-");
+  sys::denyWrites(models_);
+  pdf_.freed = 0;
+  EXPECT_EQ(run(action + u" parameter=\"true\""), 98);
+  sys::clearFileRefusals();
+  EXPECT_TRUE(logHas("could not be written")) << logText();
+  EXPECT_EQ(zamtest::readFile(models_ + "/kept.pdf"), before);
+  EXPECT_EQ(sys::listDirectory(models_).size(), 1u) << "no temporary file is left behind";
+  EXPECT_EQ(pdf_.freed, 1);
+}
+
 TEST_F(InfoPdfTest, FailuresAfterTheDocumentExistsFreeItUnsaved) {
   const struct {
     const char* call;
