@@ -22,3 +22,7 @@ find_library(HPDF_LIBRARY hpdf REQUIRED)
 add_library(zam_hpdf INTERFACE)
 target_include_directories(zam_hpdf INTERFACE ${HPDF_INCLUDE_DIR})
 target_link_libraries(zam_hpdf INTERFACE ${HPDF_LIBRARY} PkgConfig::ZLIB)
+
+# The information PDF's default font, copied into the tool folder at build time.
+find_file(ZAM_FREESANS_FONT FreeSans.ttf PATHS /usr/share/fonts/truetype/freefont
+  NO_DEFAULT_PATH REQUIRED)

@@ -159,6 +159,23 @@ TEST_F(ModelFilesTest, SaveThatCannotWriteLeavesTheEarlierVersionIntact) {
 
 // Two sessions saving one model at once: the other session's version appears between
 // this save's choice of a number and the placing of its file.
+// A folder a file can be written into: it exists, is a folder, and neither the file
+// system nor a refusal a test asked for stops writes there (also below a refused folder).
+TEST_F(ModelFilesTest, WritableFoldersAreTheOnesNothingRefuses) {
+  const std::string sub = temp_.file("sub");
+  ASSERT_TRUE(sys::createDirectory(sub));
+  const std::string file = temp_.write("plain.txt", "x");
+  EXPECT_TRUE(sys::isWritableFolder(sub));
+  EXPECT_TRUE(sys::isWritableFolder(sub + "/"));
+  EXPECT_FALSE(sys::isWritableFolder(file));
+  EXPECT_FALSE(sys::isWritableFolder(temp_.file("missing")));
+  sys::denyWrites(temp_.path());
+  EXPECT_FALSE(sys::isWritableFolder(temp_.path()));
+  EXPECT_FALSE(sys::isWritableFolder(sub));
+  sys::clearFileRefusals();
+  EXPECT_TRUE(sys::isWritableFolder(sub));
+}
+
 TEST_F(ModelFilesTest, ASaveNeverReplacesAVersionAnotherSessionJustWrote) {
   host::Model& bolt = host::ModelBuilder(u"bolt", host::kPart).feature(1, 917, u"OURS").add();
   ProMdl handle = reinterpret_cast<ProMdl>(&bolt);

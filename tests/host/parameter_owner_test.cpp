@@ -163,3 +163,48 @@ TEST_F(ParameterOwnerTest, TheFamilyTableMacroAddsOnlyAlternativeMassProperties)
 }
 
 }  // namespace
+
+namespace {
+
+// The materials of a part by name, and the names of the units parameters carry: what
+// an information sheet lists under a part's materials and beside a parameter's value.
+TEST_F(ParameterOwnerTest, MaterialListsAndUnitNames) {
+  host::Model& part =
+      host::ModelBuilder(u"p", host::kPart)
+          .content("materials", {{{"name", "STEEL"}}, {{"name", "ALU"}}})
+          .content("parameters", {{{"name", "L"}, {"value", 2.5}, {"unit", "mm"}},
+                                  {{"name", "N"}, {"value", 3}}})
+          .add();
+  host::Model& bare = host::ModelBuilder(u"q", host::kPart).add();
+  host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).add();
+
+  ProName* names = nullptr;
+  ASSERT_EQ(ProPartMaterialsGet(handle(part), &names), PRO_TK_NO_ERROR);
+  int count = 0;
+  ProArraySizeGet(names, &count);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(std::u16string(names[0]), u"STEEL");
+  EXPECT_EQ(std::u16string(names[1]), u"ALU");
+  ProArrayFree(reinterpret_cast<void**>(&names));
+  ASSERT_EQ(ProPartMaterialsGet(handle(bare), &names), PRO_TK_NO_ERROR);
+  ProArraySizeGet(names, &count);
+  EXPECT_EQ(count, 0);
+  ProArrayFree(reinterpret_cast<void**>(&names));
+  EXPECT_EQ(ProPartMaterialsGet(handle(drawing), &names), PRO_TK_BAD_INPUTS);
+
+  ProModelitem owner{};
+  ASSERT_EQ(ProMdlToModelitem(handle(part), &owner), PRO_TK_NO_ERROR);
+  ProParameter length{}, plain{};
+  ASSERT_EQ(ProParameterInit(&owner, u"L", &length), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProParameterInit(&owner, u"N", &plain), PRO_TK_NO_ERROR);
+  ProUnititem unit{};
+  ASSERT_EQ(ProParameterUnitsGet(&length, &unit), PRO_TK_NO_ERROR);
+  ProName name{};
+  ASSERT_EQ(ProModelitemNameGet(&unit, name), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(name), u"mm");
+  EXPECT_EQ(ProParameterUnitsGet(&plain, &unit), PRO_TK_E_NOT_FOUND);
+  ProUnititem unknown{PRO_UNIT, 999999, handle(part)};
+  EXPECT_EQ(ProModelitemNameGet(&unknown, name), PRO_TK_E_NOT_FOUND);
+}
+
+}  // namespace

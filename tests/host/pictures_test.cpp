@@ -128,7 +128,8 @@ TEST_F(PictureTest, JpegHeaderStatesTheResolutionItWasMadeAt) {
   const struct {
     ProDotsPerInch dpi;
     int pixelsWide;
-  } cases[] = {{PRO_DPI_100, 300}, {PRO_DPI_200, 600}, {PRO_DPI_400, 1200}};
+  } cases[] = {{PRO_DPI_100, 300}, {PRO_DPI_200, 600}, {PRO_DPI_400, 1200},
+               {PRO_DPI_600, 1800}};
   for (const auto& c : cases) {
     const std::string file = temp_.file("dense.jpg");
     ASSERT_EQ(ProRasterFileWrite(window_, PRO_RASTER_JPEG, 3, 2, c.dpi, PRO_RASTERDEPTH_24,

@@ -70,6 +70,10 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isWritableFolder(const std::string& path) {
+  return isDirectory(path) && !writeRefused(path) && ::access(path.c_str(), W_OK) == 0;
+}
+
 bool createDirectory(const std::string& path) {
   if (path.empty()) return false;
   if (writeRefused(path)) {

@@ -5,6 +5,7 @@
 #include "content.h"
 #include "internal/toolkit.h"
 #include "parameter_store.h"
+#include "toolkit/core.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/layers.h"
@@ -89,6 +90,8 @@ ProError ProModelitemNameGet(ProModelitem* item, ProName name) {
     const nlohmann::json* d = host::dimensionOf(item);
     if (!d) return PRO_TK_BAD_INPUTS;
     found = sys::utf8ToUtf16(d->value("name", std::string()));
+  } else if (item->type == PRO_UNIT) {
+    found = host::unitName(item->id);
   } else if (const char* key = listKeyOfType(item->type)) {
     const nlohmann::json* entry = host::entryById(host::contentList(*m, key), item->id);
     if (!entry) return PRO_TK_BAD_INPUTS;
@@ -183,6 +186,22 @@ ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material) {
   *material = ProMaterial{};
   host::copyWide(material->matl_name, host::entryName(*entry), 32);
   material->part = part;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProPartMaterialsGet(ProSolid part, ProName** names) {
+  HOST_CALL("ProPartMaterialsGet");
+  host::Model* m = modelOf(part);
+  if (!m || !names || m->type != host::kPart) return PRO_TK_BAD_INPUTS;
+  std::vector<std::u16string> found;
+  if (const nlohmann::json* list = host::contentList(*m, "materials"))
+    for (const auto& entry : *list) found.push_back(host::entryName(entry));
+  void* array = nullptr;
+  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProName), 1, &array) != PRO_TK_NO_ERROR)
+    return PRO_TK_OUT_OF_MEMORY;
+  auto* out = static_cast<ProName*>(array);
+  for (size_t i = 0; i < found.size(); ++i) host::copyWide(out[i], found[i], 32);
+  *names = out;
   return PRO_TK_NO_ERROR;
 }
 

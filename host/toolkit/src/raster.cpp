@@ -23,7 +23,9 @@ host::Rgb mapColour(int number, const host::Rgb& fallback) {
   return it == session().colorMap.end() ? fallback : it->second;
 }
 
-bool validDpi(int dpi) { return dpi == 100 || dpi == 200 || dpi == 300 || dpi == 400; }
+bool validDpi(int dpi) {
+  return dpi == 100 || dpi == 200 || dpi == 300 || dpi == 400 || dpi == 600;
+}
 
 bool dotsOf(double inches, int dpi, int* dots) {
   if (!std::isfinite(inches) || !(inches > 0)) return false;

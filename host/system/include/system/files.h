@@ -18,6 +18,9 @@ FILE* openFile(const std::string& path, const char* mode);
 
 bool fileExists(const std::string& path);
 bool isDirectory(const std::string& path);
+// Whether a file can be created in the folder: false for a folder that does not exist,
+// one the user may not write, or one below a refusal that tests asked for.
+bool isWritableFolder(const std::string& path);
 // Creates one folder; an existing folder counts as success.
 bool createDirectory(const std::string& path);
 bool removeFile(const std::string& path);

@@ -18,8 +18,9 @@ ProError ProMdlToModelitem(ProMdl model, ProModelitem* item);
 // The item of a type found by name, ignoring case: features, materials, simplified
 // representations and combined states. PRO_TK_E_NOT_FOUND when the model has none.
 ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, ProModelitem* item);
-// The item's name: features, materials, simplified representations, combined states and
-// models. PRO_TK_E_NOT_FOUND for an item without a name.
+// The item's name: features, materials, simplified representations, combined states,
+// models and units (PRO_UNIT items as ProParameterUnitsGet gives them: "mm").
+// PRO_TK_E_NOT_FOUND for an item without a name.
 ProError ProModelitemNameGet(ProModelitem* item, ProName name);
 
 typedef enum ProParamvalueTypes {
@@ -74,5 +75,9 @@ typedef struct ProMaterialRecord {
 // The part's current material. PRO_TK_E_NOT_FOUND when it has none, PRO_TK_BAD_INPUTS for
 // a model that is no part.
 ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material);
+// The names of every material of the part, in their order, as a toolkit array the caller
+// frees (ProArrayFree); empty for a part without materials. PRO_TK_BAD_INPUTS for a model
+// that is no part.
+ProError ProPartMaterialsGet(ProSolid part, ProName** names);
 
 }  // extern "C"

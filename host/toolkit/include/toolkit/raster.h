@@ -15,6 +15,7 @@ typedef enum {
   PRO_DPI_200 = 200,
   PRO_DPI_300 = 300,
   PRO_DPI_400 = 400,
+  PRO_DPI_600 = 600,
 } ProDotsPerInch;
 
 typedef enum {
