@@ -101,13 +101,20 @@ TEST_F(MaterialActionsTest, ReplacementReadsTheNewMaterialAndDeletesTheOldOnRequ
 }
 
 TEST_F(MaterialActionsTest, AMissingOrBrokenNewMaterialLeavesThePartItsMaterial) {
-  for (const char* target : {"MISSING", "BROKEN"}) {
+  struct Case {
+    const char* target;
+    const char* line;
+  } cases[] = {{"MISSING", "Can't read or find file MISSING"},
+               {"BROKEN", "Can't read or find file BROKEN"},
+               {"../mats/STEEL_S235", "is no material name"}};
+  for (const Case& c : cases) {
     host::Model& m = part();
-    run(m, "path=\"" + folder() + R"(" namef_0="STEEL" namet_0=")" + target +
+    run(m, "path=\"" + folder() + R"(" namef_0="STEEL" namet_0=")" + c.target +
                R"(" delreplaced="true" autoUpdate="false")");
-    EXPECT_EQ(current(m), "STEEL") << target;
-    EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "PTC_SYSTEM_MTRL_PROPS"})) << target;
-    EXPECT_TRUE(logHas(std::string("Can't read or find file ") + target));
+    EXPECT_EQ(current(m), "STEEL") << c.target;
+    EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "PTC_SYSTEM_MTRL_PROPS"})) << c.target;
+    EXPECT_TRUE(logHas(c.line)) << c.target;
+    EXPECT_EQ(option(), "/user/materials");
     host::session().removeModel(&m);
   }
 }
