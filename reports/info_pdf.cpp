@@ -17,6 +17,7 @@
 #include "system/files.h"
 #include "system/process.h"
 #include "toolkit/core.h"
+#include "toolkit/materials.h"
 #include "toolkit/model_info.h"
 #include "toolkit/parameters.h"
 #include "toolkit/session.h"

@@ -39,6 +39,24 @@ const nlohmann::json* parameterColumn(host::Model& owner, const ProFamtableItem*
   return column && host::columnKind(*column) == PRO_FAM_USER_PARAM ? column : nullptr;
 }
 
+// The material column: a parameter column of this name stands for no parameter; its cells
+// name the instance's current material, and its default is the generic's.
+constexpr std::u16string_view kMaterialColumn = u"PTC_MATERIAL_NAME";
+
+bool isMaterialColumn(host::Model& owner, const ProFamtableItem* item) {
+  return parameterColumn(owner, item) && sys::equalsIgnoreCase(host::wideView(item->string), kMaterialColumn);
+}
+
+ProError materialCellGet(host::Model& generic, const nlohmann::json& row, ProParamvalue* value) {
+  const nlohmann::json* cell = host::cellOf(row, kMaterialColumn);
+  const std::u16string name = cell && cell->is_string() ? sys::utf8ToUtf16(cell->get<std::string>())
+                                                         : host::contentText(generic.content, "currentMaterial");
+  *value = ProParamvalue{};
+  value->type = PRO_PARAM_STRING;
+  host::copyWide(value->value.s_val, name, 81);
+  return PRO_TK_NO_ERROR;
+}
+
 // The instance's model in session: a model of the generic's type with the instance's
 // name whose generic is the table's owner.
 host::Model* instanceModelInSession(host::Model& generic, std::u16string_view name) {
@@ -112,6 +130,7 @@ ProError ProFaminstanceValueGet(ProFaminstance* instance, ProFamtableItem* item,
   const nlohmann::json* row = rowOf(instance, &generic);
   if (!generic) return PRO_TK_BAD_INPUTS;
   if (!row || !parameterColumn(*generic, item)) return PRO_TK_E_NOT_FOUND;
+  if (isMaterialColumn(*generic, item)) return materialCellGet(*generic, *row, value);
   const nlohmann::json* parameter = columnParameter(*generic, host::wideView(item->string));
   if (!parameter) return PRO_TK_E_NOT_FOUND;
   const nlohmann::json* cell = host::cellOf(*row, host::wideView(item->string));
@@ -130,6 +149,21 @@ ProError ProFaminstanceValueSet(ProFaminstance* instance, ProFamtableItem* item,
   if (!generic) return PRO_TK_BAD_INPUTS;
   if (!row || !parameterColumn(*generic, item)) return PRO_TK_E_NOT_FOUND;
   const std::u16string_view column = host::wideView(item->string);
+  if (isMaterialColumn(*generic, item)) {
+    // An instance can only use a material its generic holds.
+    if (value->type != PRO_PARAM_STRING) return PRO_TK_INVALID_TYPE;
+    const std::u16string_view material = host::wideView(value->value.s_val);
+    const nlohmann::json* entry = host::entryByName(host::contentList(*generic, "materials"), material);
+    if (!entry) return PRO_TK_E_NOT_FOUND;
+    if (row->value("locked", false)) return PRO_TK_CANT_MODIFY;
+    const std::u16string name = host::entryName(*entry);
+    host::setCell(*row, column, sys::utf16ToUtf8(name));
+    generic->modified = true;
+    host::syncTableUp(*generic);
+    if (host::Model* m = instanceModelInSession(*generic, host::wideView(instance->name)))
+      m->content["currentMaterial"] = sys::utf16ToUtf8(name);
+    return PRO_TK_NO_ERROR;
+  }
   const nlohmann::json* parameter = columnParameter(*generic, column);
   if (!parameter) return PRO_TK_E_NOT_FOUND;
   if (host::declaredKind(*parameter) != value->type) return PRO_TK_INVALID_TYPE;
@@ -225,6 +259,8 @@ ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
         entry["value"] = *cell;
     }
   }
+  if (const nlohmann::json* material = host::cellOf(*row, kMaterialColumn); material && material->is_string())
+    made->content["currentMaterial"] = *material;
   *model = host::handleOf(&host::session().addModel(std::move(made)));
   return PRO_TK_NO_ERROR;
 }

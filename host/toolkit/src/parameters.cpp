@@ -189,20 +189,4 @@ ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material) {
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProPartMaterialsGet(ProSolid part, ProName** names) {
-  HOST_CALL("ProPartMaterialsGet");
-  host::Model* m = modelOf(part);
-  if (!m || !names || m->type != host::kPart) return PRO_TK_BAD_INPUTS;
-  std::vector<std::u16string> found;
-  if (const nlohmann::json* list = host::contentList(*m, "materials"))
-    for (const auto& entry : *list) found.push_back(host::entryName(entry));
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProName), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProName*>(array);
-  for (size_t i = 0; i < found.size(); ++i) host::copyWide(out[i], found[i], 32);
-  *names = out;
-  return PRO_TK_NO_ERROR;
-}
-
 }  // extern "C"

@@ -75,9 +75,5 @@ typedef struct ProMaterialRecord {
 // The part's current material. PRO_TK_E_NOT_FOUND when it has none, PRO_TK_BAD_INPUTS for
 // a model that is no part.
 ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material);
-// The names of every material of the part, in their order, as a toolkit array the caller
-// frees (ProArrayFree); empty for a part without materials. PRO_TK_BAD_INPUTS for a model
-// that is no part.
-ProError ProPartMaterialsGet(ProSolid part, ProName** names);
 
 }  // extern "C"

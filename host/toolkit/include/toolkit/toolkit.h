@@ -17,6 +17,7 @@
 #include "toolkit/features.h"
 #include "toolkit/geometry.h"
 #include "toolkit/message.h"
+#include "toolkit/materials.h"
 #include "toolkit/model_creation.h"
 #include "toolkit/model_info.h"
 #include "toolkit/model_names.h"
