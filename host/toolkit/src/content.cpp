@@ -24,6 +24,14 @@ int entryId(const nlohmann::json& entry, size_t index) {
   return static_cast<int>(index) + 1;
 }
 
+std::vector<ProModelitem> contentItems(ProMdl model, const Model& m, const char* key, int type) {
+  std::vector<ProModelitem> items;
+  if (const nlohmann::json* list = contentList(m, key))
+    for (size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i].is_object()) items.push_back(ProModelitem{type, entryId((*list)[i], i), model});
+  return items;
+}
+
 std::u16string contentText(const nlohmann::json& object, const char* key) {
   if (!object.is_object()) return {};
   const auto it = object.find(key);

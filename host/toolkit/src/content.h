@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/model.h"
+#include "toolkit/types.h"
 
 namespace host {
 
@@ -18,6 +19,9 @@ namespace host {
 const nlohmann::json* contentList(const Model& model, const char* key);
 nlohmann::json* contentList(Model& model, const char* key);
 int entryId(const nlohmann::json& entry, size_t index);
+// One model item of `type` owned by `model` for every object of the list under `key`, in
+// its order, with the entry's id.
+std::vector<ProModelitem> contentItems(ProMdl model, const Model& m, const char* key, int type);
 // The entry whose name equals `name` ignoring case; nullptr when none. `index` receives
 // its position.
 const nlohmann::json* entryByName(const nlohmann::json* list, std::u16string_view name,

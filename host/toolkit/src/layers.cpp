@@ -13,14 +13,6 @@ using host::modelOf;
 
 namespace {
 
-std::vector<ProModelitem> itemsOf(ProMdl model, const host::Model& m, const char* key, int type) {
-  std::vector<ProModelitem> items;
-  if (const nlohmann::json* list = host::contentList(m, key))
-    for (size_t i = 0; i < list->size(); ++i)
-      if ((*list)[i].is_object()) items.push_back(ProModelitem{type, host::entryId((*list)[i], i), model});
-  return items;
-}
-
 // Whether the item a layer names is still in the model. Only features and dimensions are
 // checked; the host keeps no other item kinds that could go missing.
 bool itemExists(host::Model& m, ProMdl model, int type, int id) {
@@ -52,7 +44,7 @@ ProError ProMdlLayerVisit(ProMdl model, ProLayerVisitAction action, ProLayerFilt
   HOST_CALL("ProMdlLayerVisit");
   host::Model* m = modelOf(model);
   if (!m || !action) return PRO_TK_BAD_INPUTS;
-  std::vector<ProLayer> items = itemsOf(model, *m, "layers", PRO_LAYER);
+  std::vector<ProLayer> items = host::contentItems(model, *m, "layers", PRO_LAYER);
   return host::visitItems(items, action, filter, data);
 }
 
@@ -85,7 +77,7 @@ ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states) {
   HOST_CALL("ProLayerstatesGet");
   host::Model* m = modelOf(solid);
   if (!m || !states) return PRO_TK_BAD_INPUTS;
-  const std::vector<ProLayerstate> items = itemsOf(solid, *m, "layerStates", PRO_LAYER_STATE);
+  const std::vector<ProLayerstate> items = host::contentItems(solid, *m, "layerStates", PRO_LAYER_STATE);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
   return toolkitArray(items, states);
 }

@@ -34,14 +34,6 @@ ProError activeItem(ProSolid solid, const char* listKey, const char* activeKey, 
   return PRO_TK_NO_ERROR;
 }
 
-std::vector<ProModelitem> itemsOf(ProMdl model, const host::Model& m, const char* key, int type) {
-  std::vector<ProModelitem> items;
-  if (const nlohmann::json* list = host::contentList(m, key))
-    for (size_t i = 0; i < list->size(); ++i)
-      if ((*list)[i].is_object()) items.push_back(ProModelitem{type, host::entryId((*list)[i], i), model});
-  return items;
-}
-
 }  // namespace
 
 extern "C" {
@@ -83,7 +75,7 @@ ProError ProSolidSimprepVisit(ProSolid solid, ProSimprepFilterAction filter,
   HOST_CALL("ProSolidSimprepVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
-  std::vector<ProModelitem> items = itemsOf(solid, *m, "simplifiedReps", PRO_SIMP_REP);
+  std::vector<ProModelitem> items = host::contentItems(solid, *m, "simplifiedReps", PRO_SIMP_REP);
   return host::visitItems(items, action, filter, data);
 }
 
@@ -96,7 +88,7 @@ ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
   HOST_CALL("ProMdlCombstatesGet");
   host::Model* m = modelOf(model);
   if (!m || !states || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
-  const std::vector<ProModelitem> items = itemsOf(model, *m, "combinedStates", PRO_COMBINED_STATE);
+  const std::vector<ProModelitem> items = host::contentItems(model, *m, "combinedStates", PRO_COMBINED_STATE);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
   void* array = nullptr;
   if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProCombstate), 1, &array) !=
@@ -125,7 +117,7 @@ ProError ProSolidCompdisplayVisit(ProSolid solid, ProModelitemVisitAction action
   HOST_CALL("ProSolidCompdisplayVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
-  std::vector<ProModelitem> items = itemsOf(solid, *m, "styleStates", PRO_STYLE_STATE);
+  std::vector<ProModelitem> items = host::contentItems(solid, *m, "styleStates", PRO_STYLE_STATE);
   return host::visitItems(items, action, filter, data);
 }
 
@@ -134,7 +126,7 @@ ProError ProSolidExpldstateVisit(ProSolid solid, ProModelitemVisitAction action,
   HOST_CALL("ProSolidExpldstateVisit");
   host::Model* m = modelOf(solid);
   if (!m || !action || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
-  std::vector<ProModelitem> items = itemsOf(solid, *m, "explodeStates", PRO_EXPLD_STATE);
+  std::vector<ProModelitem> items = host::contentItems(solid, *m, "explodeStates", PRO_EXPLD_STATE);
   return host::visitItems(items, action, filter, data);
 }
 
