@@ -214,7 +214,7 @@ bool openModel(const std::string& file, std::string& why) {
   if (dot == std::string::npos || dot == 0) { why = "open needs name.ext"; return false; }
   const std::string ext = sys::asciiLower(file.substr(dot + 1));
   ProMdlType type = ext == "prt" ? PRO_MDL_PART : ext == "asm" ? PRO_MDL_ASSEMBLY
-                  : ext == "drw" ? PRO_MDL_DRAWING : PRO_MDL_UNUSED;
+                  : ext == "drw" ? PRO_MDL_DRAWING : ext == "frm" ? PRO_MDL_DWGFORM : PRO_MDL_UNUSED;
   if (type == PRO_MDL_UNUSED) { why = "unknown model type ." + ext; return false; }
   const std::u16string name = sys::utf8ToUtf16(file.substr(0, dot));
   ProMdl model = nullptr;

@@ -1,8 +1,13 @@
 // Dimensions over the model content "dimensions": an array of objects with "id",
 // "name", "value", "reference" (true for a reference dimension), "bound" (code) and
-// "tolerance" ({"upper", "lower"}). A drawing's own dimensions have the same form.
+// "tolerance" ({"upper", "lower"}) and "text" (its shown lines: one text with line
+// feeds, or a list of texts). A drawing's own dimensions have the same form.
+#include <cstdlib>
+
 #include "internal/toolkit.h"
+#include "toolkit/core.h"
 #include "toolkit/dimensions.h"
+#include "toolkit/drawing_tables.h"
 
 using host::modelOf;
 
@@ -98,6 +103,43 @@ ProError ProDimensionBoundGet(ProDimension* dimension, ProDimensionBound* bound)
   nlohmann::json* d = dimensionEntry(dimension);
   if (!d || !bound) return PRO_TK_BAD_INPUTS;
   *bound = host::jsonInt(*d, "bound", 0);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDimensionTextGet(ProDimension* dimension, ProCharW*** lines) {
+  HOST_CALL("ProDimensionTextGet");
+  const nlohmann::json* d = dimensionEntry(dimension);
+  if (!d || !lines) return PRO_TK_BAD_INPUTS;
+  const auto it = d->find("text");
+  if (it == d->end()) return PRO_TK_E_NOT_FOUND;
+  std::vector<std::u16string> texts;
+  if (it->is_string()) {
+    const std::u16string text = sys::utf8ToUtf16(it->get<std::string>());
+    size_t start = 0;
+    for (size_t end; (end = text.find(u'\n', start)) != std::u16string::npos; start = end + 1)
+      texts.push_back(text.substr(start, end - start));
+    texts.push_back(text.substr(start));
+  } else if (it->is_array()) {
+    for (const auto& line : *it) {
+      if (!line.is_string()) return PRO_TK_GENERAL_ERROR;
+      texts.push_back(sys::utf8ToUtf16(line.get<std::string>()));
+    }
+  } else {
+    return PRO_TK_GENERAL_ERROR;
+  }
+  void* array = nullptr;
+  if (const ProError e = ProArrayAlloc(static_cast<int>(texts.size()), sizeof(ProCharW*), 4, &array)) return e;
+  auto** out = static_cast<ProCharW**>(array);
+  for (size_t i = 0; i < texts.size(); ++i) out[i] = nullptr;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    out[i] = static_cast<ProCharW*>(std::calloc(texts[i].size() + 1, sizeof(ProCharW)));
+    if (!out[i]) {
+      ProWstringproarrayFree(out);
+      return PRO_TK_OUT_OF_MEMORY;
+    }
+    std::copy(texts[i].begin(), texts[i].end(), out[i]);
+  }
+  *lines = out;
   return PRO_TK_NO_ERROR;
 }
 

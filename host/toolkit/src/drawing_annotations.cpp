@@ -201,4 +201,33 @@ ProError ProAnnotationByFeatureShow(ProDrawing drawing, ProSelection feature, Pr
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProAnnotationIsShown(ProModelitem* annotation, ProDrawing drawing, ProBoolean* shown) {
+  HOST_CALL("ProAnnotationIsShown");
+  host::Model* m = drawingOf(drawing);
+  if (!m || !annotation || !shown) return PRO_TK_BAD_INPUTS;
+  host::Model* owner = modelOf(annotation->owner);
+  if (!owner) return PRO_TK_BAD_INPUTS;
+  const bool dimension = annotation->type == PRO_DIMENSION || annotation->type == PRO_REF_DIMENSION;
+  if (owner == m) {
+    const char* key = annotation->type == PRO_NOTE          ? "notes"
+                      : annotation->type == PRO_DRAW_ENTITY ? "entities"
+                      : dimension                           ? "dimensions"
+                                                            : nullptr;
+    const json* entry = key ? entryWithId(listOf(*m, key), annotation->id) : nullptr;
+    if (!entry) return PRO_TK_BAD_INPUTS;
+    *shown = host::jsonBool(*entry, "displayed", true) ? PRO_B_TRUE : PRO_B_FALSE;
+    return PRO_TK_NO_ERROR;
+  }
+  if (!dimension || !showsModel(*m, *owner) || !entryWithId(listOf(*owner, "dimensions"), annotation->id))
+    return PRO_TK_BAD_INPUTS;
+  const json erased = {{"model", sys::utf16ToUtf8(owner->name)},
+                       {"type", host::wordOfType(owner->type)},
+                       {"id", annotation->id}};
+  bool isErased = false;
+  if (const json* list = listOf(*m, "erasedDimensions"))
+    for (const auto& e : *list) isErased = isErased || e == erased;
+  *shown = isErased ? PRO_B_FALSE : PRO_B_TRUE;
+  return PRO_TK_NO_ERROR;
+}
+
 }  // extern "C"

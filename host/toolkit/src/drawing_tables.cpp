@@ -262,8 +262,8 @@ ProError ProDwgtableSegSheetGet(const ProDwgtable* table, int segment, int* shee
   if (f.status) return f.status;
   if (!sheet) return PRO_TK_BAD_INPUTS;
   const json& segments = (*f.entry)["segments"];
-  if (segment < 0 || segment >= static_cast<int>(segments.size())) return PRO_TK_BAD_INPUTS;
-  *sheet = segments[static_cast<size_t>(segment)]["sheet"].get<int>();
+  if (segment < -1 || segment >= static_cast<int>(segments.size())) return PRO_TK_BAD_INPUTS;
+  *sheet = segments[static_cast<size_t>(segment < 0 ? 0 : segment)]["sheet"].get<int>();
   return PRO_TK_NO_ERROR;
 }
 

@@ -40,4 +40,10 @@ ProError ProDimensionToleranceGet(ProDimension* dimension, double* upper, double
 ProError ProDrawingDimensionVisit(ProDrawing drawing, int type, ProDimensionVisitAction action,
                                   ProDimensionFilterAction filter, ProAppData data);
 
+// The lines a dimension shows, of a solid or of a drawing, as a toolkit array of texts
+// freed with ProWstringproarrayFree. PRO_TK_BAD_INPUTS for a dimension that does not
+// exist, PRO_TK_E_NOT_FOUND for one without text, PRO_TK_GENERAL_ERROR for a text the
+// model file gives malformed.
+ProError ProDimensionTextGet(ProDimension* dimension, ProCharW*** lines);
+
 }  // extern "C"

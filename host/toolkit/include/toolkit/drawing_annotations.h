@@ -55,4 +55,9 @@ ProError ProSelectionViewSet(ProView view, ProSelection* selection);
 ProError ProAnnotationByFeatureShow(ProDrawing drawing, ProSelection feature, ProSelection second,
                                     int type);
 
+// Whether an annotation is shown in the drawing: a note, entity or dimension of the
+// drawing by its `displayed`; a dimension of one of the models the drawing shows unless
+// it was erased from this drawing. PRO_TK_BAD_INPUTS for any other item.
+ProError ProAnnotationIsShown(ProModelitem* annotation, ProDrawing drawing, ProBoolean* shown);
+
 }  // extern "C"

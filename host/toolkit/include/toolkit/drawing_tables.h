@@ -34,7 +34,8 @@ ProError ProDwgtableRetrieve(ProDrawing drawing, const ProCharW* name, const Pro
 // Every table of the drawing in a toolkit array the caller frees (ProArrayFree);
 // PRO_TK_E_NOT_FOUND and no array when the drawing has none.
 ProError ProDrawingTablesCollect(ProDrawing drawing, ProDwgtable** tables);
-// The sheet of a segment (0 to segments - 1). PRO_TK_BAD_INPUTS for another number.
+// The sheet of a segment (0 to segments - 1; -1, the whole table: that of its first
+// segment). PRO_TK_BAD_INPUTS for another number.
 ProError ProDwgtableSegSheetGet(const ProDwgtable* table, int segment, int* sheet);
 // segment -1 is the whole table.
 ProError ProDwgtableInfoGet(const ProDwgtable* table, int segment, ProDwgtableInfo* info);

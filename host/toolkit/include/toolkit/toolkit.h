@@ -46,4 +46,5 @@
 #include "toolkit/detail_notes.h"
 #include "toolkit/drawing_annotations.h"
 #include "toolkit/saved_views.h"
+#include "toolkit/detail_options.h"
 
