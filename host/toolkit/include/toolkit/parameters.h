@@ -30,6 +30,7 @@ typedef enum ProParamvalueTypes {
   PRO_PARAM_BOOLEAN = 53,
   PRO_PARAM_NOTE_ID = 54,
   PRO_PARAM_VOID = 57,
+  PRO_PARAM_NOT_SET = 58,
 } ProParamvalueType;
 
 // A parameter value. String values hold at most 80 characters.
@@ -79,5 +80,7 @@ ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material);
 // frees (ProArrayFree); empty for a part without materials. PRO_TK_BAD_INPUTS for a model
 // that is no part.
 ProError ProPartMaterialsGet(ProSolid part, ProName** names);
+// The name of the part's current material; the errors of ProMaterialCurrentGet.
+ProError ProPartMaterialNameGet(ProSolid part, ProName name);
 
 }  // extern "C"
