@@ -141,6 +141,21 @@ TEST_F(ReportColumnsTest, BadParameterEntriesAreNamedInTheLog) {
   EXPECT_EQ(errorLines(), 2u);
 }
 
+TEST_F(ReportColumnsTest, PrefixedNamesAndAModelThatIsNoItem) {
+  host::Model& m = parameterPart();
+  // "dubase:MASS" is no parameter, but its placeholder form has a value.
+  ASSERT_EQ(action(u"writeParameters", handle(m), u"paramName_0=\"dubase:MASS\" value=\"true\" art=\"true\""), 0);
+  EXPECT_EQ(report_->columnKeys(), (Keys{u"paramName_dubase:MASS_V", u"paramName_dubase:MASS_T"}));
+  EXPECT_EQ(cell(u"paramName_dubase:MASS_V"), u"2.500000e+00");
+  EXPECT_EQ(cell(u"paramName_dubase:MASS_T"), std::nullopt);
+
+  fresh();
+  host::injectFailure("ProMdlToModelitem", PRO_TK_GENERAL_ERROR);
+  ASSERT_EQ(action(u"writeParameters", handle(m), u"paramName_0=\"MASS\" value=\"true\""), 0);
+  EXPECT_TRUE(logHas("Can't convert mdl to mi"));
+  EXPECT_TRUE(report_->columnKeys().empty());
+}
+
 // --- reportFamilietable ----------------------------------------------------------------
 
 host::Model& boltFamily() {
@@ -271,6 +286,14 @@ TEST_F(ReportColumnsTest, LayerTitlesAndLines) {
     EXPECT_EQ(cell(u"layer"), c.text);
     EXPECT_EQ(errorLines() - before, c.errors);
   }
+
+  // A status that cannot be read leaves its word and its separator out; the count stays.
+  fresh();
+  host::injectFailure("ProLayerDisplaystatusGet", PRO_TK_GENERAL_ERROR);
+  ASSERT_EQ(action(u"reportLayer", handle(m), u"name=\"true\" status=\"true\" noOfElements=\"true\" "
+                                              u"layerFilter=\"A\""),
+            0);
+  EXPECT_EQ(cell(u"layer"), u"A - 3");
 
   host::Model& bare = host::ModelBuilder(u"bare", host::kPart).add();
   fresh();
