@@ -236,6 +236,8 @@ ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
     return PRO_TK_NO_ERROR;
   }
   if (host::session().findModel(name, generic->type)) return PRO_TK_E_FOUND;
+  // A row whose model file is gone (scripted by "fileMissing") cannot be made.
+  if (row->value("fileMissing", false)) return PRO_TK_E_NOT_FOUND;
 
   auto made = std::make_unique<host::Model>();
   made->name = name;

@@ -34,6 +34,21 @@ ProError ProFamtableInit(ProMdl model, ProFamtable* table) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProFamtableCheck(ProFamtable* table) {
+  HOST_CALL("ProFamtableCheck");
+  host::Model* generic = table ? modelOf(table->owner) : nullptr;
+  if (!generic) return PRO_TK_BAD_INPUTS;
+  const auto it = generic->content.find("familyTable");
+  if (it == generic->content.end() || !it->is_object()) return PRO_TK_BAD_INPUTS;
+  for (const char* key : {"columns", "instances"})
+    if (const auto list = it->find(key); list != it->end() && !list->is_array())
+      return PRO_TK_GENERAL_ERROR;
+  if (const nlohmann::json* rows = instanceRows(*generic))
+    for (const auto& row : *rows)
+      if (rowName(row).empty()) return PRO_TK_GENERAL_ERROR;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction action,
                                   ProFamtableInstanceFilter filter, ProAppData data) {
   HOST_CALL("ProFamtableInstanceVisit");

@@ -1,6 +1,8 @@
 // Layers and layer states over the model's content: "layers", each {"id", "name",
 // "items": [{"type", "id"}]}, and "layerStates", each {"id", "name", "active"}. An entry
 // without an id has its position from 1.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "content.h"
@@ -71,6 +73,47 @@ ProError ProLayerItemsGet(ProLayer* layer, ProLayerItem** items, int* count) {
   if (const ProError status = toolkitArray(found, items); status != PRO_TK_NO_ERROR) return status;
   *count = static_cast<int>(found.size());
   return PRO_TK_NO_ERROR;
+}
+
+ProError ProLayerDisplaystatusGet(ProLayer* layer, ProLayerDisplay* status) {
+  HOST_CALL("ProLayerDisplaystatusGet");
+  if (!layer || !status || layer->type != PRO_LAYER) return PRO_TK_BAD_INPUTS;
+  host::Model* m = modelOf(layer->owner);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  const nlohmann::json* entry = host::entryById(host::contentList(*m, "layers"), layer->id);
+  if (!entry) return PRO_TK_E_NOT_FOUND;
+  const auto it = entry->find("status");
+  if (it == entry->end()) {
+    *status = PRO_LAYER_TYPE_NORMAL;
+    return PRO_TK_NO_ERROR;
+  }
+  if (it->is_number_integer()) {
+    *status = static_cast<ProLayerDisplay>(it->get<int>());
+    return PRO_TK_NO_ERROR;
+  }
+  static const std::pair<const char*, ProLayerDisplay> kWords[] = {
+      {"none", PRO_LAYER_TYPE_NONE},     {"normal", PRO_LAYER_TYPE_NORMAL},
+      {"display", PRO_LAYER_TYPE_DISPLAY}, {"blank", PRO_LAYER_TYPE_BLANK},
+      {"hidden", PRO_LAYER_TYPE_HIDDEN}, {"skip", PRO_LAYER_TYPE_SKIP}};
+  if (it->is_string())
+    for (const auto& [word, code] : kWords)
+      if (it->get<std::string>() == word) {
+        *status = code;
+        return PRO_TK_NO_ERROR;
+      }
+  return PRO_TK_GENERAL_ERROR;
+}
+
+ProError ProLayerItemsPopulate(ProLayer* layer, ProLayerItem** items, int* count) {
+  HOST_CALL("ProLayerItemsPopulate");
+  return ProLayerItemsGet(layer, items, count);
+}
+
+ProError ProLayeritemarrayFree(ProLayerItem* items) {
+  HOST_CALL("ProLayeritemarrayFree");
+  if (!items) return PRO_TK_BAD_INPUTS;
+  void* array = items;
+  return ProArrayFree(&array);
 }
 
 ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states) {

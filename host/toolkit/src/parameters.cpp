@@ -189,4 +189,14 @@ ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material) {
   return PRO_TK_NO_ERROR;
 }
 
+ProError ProPartMaterialNameGet(ProSolid part, ProName name) {
+  HOST_CALL("ProPartMaterialNameGet");
+  if (!name) return PRO_TK_BAD_INPUTS;
+  ProMaterial material{};
+  if (const ProError status = ProMaterialCurrentGet(part, &material); status != PRO_TK_NO_ERROR)
+    return status;
+  host::copyWide(name, material.matl_name, 32);
+  return PRO_TK_NO_ERROR;
+}
+
 }  // extern "C"

@@ -61,7 +61,8 @@ ProError ProFaminstanceLock(ProFaminstance* instance, ProBoolean lock);
 // made from the generic (its features and content, the instance's cells as parameter
 // values, the instance's own nested table) whose generic is the table's owner.
 // PRO_TK_E_NOT_FOUND for a row the table does not have, PRO_TK_E_FOUND when another
-// model of the session has the instance's name and type.
+// model of the session has the instance's name and type; PRO_TK_E_NOT_FOUND too for a
+// row marked "fileMissing" that is not in session.
 ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model);
 // The verification status of the instance row (row key "verified": true verified,
 // false or absent not verified, "failed" verified with failure).

@@ -19,6 +19,9 @@ typedef ProError (*ProFamtableInstanceFilter)(ProFaminstance* instance, ProAppDa
 
 // PRO_TK_E_NOT_FOUND when the model has no family table.
 ProError ProFamtableInit(ProMdl model, ProFamtable* table);
+// Whether the table can be read: PRO_TK_GENERAL_ERROR when its "columns" or "instances"
+// is not a list or a row has no name, PRO_TK_BAD_INPUTS when the model has no table.
+ProError ProFamtableCheck(ProFamtable* table);
 // Visits the instance rows in table order, as a feature visit does; PRO_TK_E_NOT_FOUND
 // for a table without instances.
 ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction action,

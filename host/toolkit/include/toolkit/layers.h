@@ -30,6 +30,22 @@ ProError ProMdlLayerVisit(ProMdl model, ProLayerVisitAction action, ProLayerFilt
 // PRO_TK_GENERAL_ERROR when the layer's item list cannot be read.
 ProError ProLayerItemsGet(ProLayer* layer, ProLayerItem** items, int* count);
 
+// Display status of a layer (its "status" in the model file).
+typedef enum ProLayerDisplays {
+  PRO_LAYER_TYPE_NONE = -1,
+  PRO_LAYER_TYPE_NORMAL = 1,
+  PRO_LAYER_TYPE_DISPLAY = 2,
+  PRO_LAYER_TYPE_BLANK = 3,
+  PRO_LAYER_TYPE_HIDDEN = 5,
+  PRO_LAYER_TYPE_SKIP = 6,
+} ProLayerDisplay;
+// PRO_TK_GENERAL_ERROR for a status the host does not know; an integer status is
+// answered as it stands.
+ProError ProLayerDisplaystatusGet(ProLayer* layer, ProLayerDisplay* status);
+// The same items as ProLayerItemsGet, freed with ProLayeritemarrayFree.
+ProError ProLayerItemsPopulate(ProLayer* layer, ProLayerItem** items, int* count);
+ProError ProLayeritemarrayFree(ProLayerItem* items);
+
 // The model's layer states as a toolkit array freed with ProArrayFree.
 // PRO_TK_E_NOT_FOUND when it has none.
 ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states);

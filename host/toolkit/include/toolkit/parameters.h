@@ -30,6 +30,7 @@ typedef enum ProParamvalueTypes {
   PRO_PARAM_BOOLEAN = 53,
   PRO_PARAM_NOTE_ID = 54,
   PRO_PARAM_VOID = 57,
+  PRO_PARAM_NOT_SET = 58,
 } ProParamvalueType;
 
 // A parameter value. String values hold at most 80 characters.
@@ -75,5 +76,7 @@ typedef struct ProMaterialRecord {
 // The part's current material. PRO_TK_E_NOT_FOUND when it has none, PRO_TK_BAD_INPUTS for
 // a model that is no part.
 ProError ProMaterialCurrentGet(ProSolid part, ProMaterial* material);
+// The name of the part's current material; the errors of ProMaterialCurrentGet.
+ProError ProPartMaterialNameGet(ProSolid part, ProName name);
 
 }  // extern "C"

@@ -24,6 +24,7 @@
 #include "toolkit/model_states.h"
 #include "toolkit/modelcheck.h"
 #include "toolkit/parameter_edit.h"
+#include "toolkit/parameter_limits.h"
 #include "toolkit/parameters.h"
 #include "toolkit/print.h"
 #include "toolkit/program.h"
