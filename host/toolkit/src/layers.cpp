@@ -102,4 +102,26 @@ ProError ProLayerstateNameGet(ProLayerstate* state, ProName name) {
   return text.empty() ? PRO_TK_E_NOT_FOUND : PRO_TK_NO_ERROR;
 }
 
+ProError ProLayerDisplaystatusGet(ProLayer* layer, int* status) {
+  HOST_CALL("ProLayerDisplaystatusGet");
+  host::Model* m = layer ? modelOf(layer->owner) : nullptr;
+  const nlohmann::json* list = m && layer->type == PRO_LAYER ? host::contentList(*m, "layers") : nullptr;
+  if (!list || !status) return PRO_TK_BAD_INPUTS;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& entry = (*list)[i];
+    if (!entry.is_object() || host::entryId(entry, i) != layer->id) continue;
+    const auto it = entry.find("status");
+    if (it == entry.end()) {
+      *status = 1;
+    } else if (it->is_number_integer()) {
+      *status = it->get<int>();
+    } else {
+      const std::string text = it->is_string() ? it->get<std::string>() : std::string();
+      *status = text == "normal" ? 1 : text == "display" ? 2 : text == "blank" ? 3 : text == "hidden" ? 5 : -1;
+    }
+    return PRO_TK_NO_ERROR;
+  }
+  return PRO_TK_E_NOT_FOUND;
+}
+
 }  // extern "C"

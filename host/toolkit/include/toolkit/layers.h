@@ -36,4 +36,9 @@ ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states);
 // PRO_TK_E_NOT_FOUND, with an empty name, for a state without a name.
 ProError ProLayerstateNameGet(ProLayerstate* state, ProName name);
 
+// The layer's display status from its entry's "status": a code, or one of the texts
+// "normal" (1), "display" (2), "blank" (3), "hidden" (5); a layer without one is normal.
+// An unknown text reads as -1 (none).
+ProError ProLayerDisplaystatusGet(ProLayer* layer, int* status);
+
 }  // extern "C"
