@@ -207,16 +207,25 @@ int writeRelationSection(ActionContext& c) {
   InfoPdfState& s = infoPdfState();
   writeLogIndented(u"Report relations", LOG_INFO, 1);
   ProModelitem modelItem{};
-  if (ProMdlToModelitem(c.model, &modelItem) != PRO_TK_NO_ERROR) return kInfoPdfDataFailed;
+  if (ProMdlToModelitem(c.model, &modelItem) != PRO_TK_NO_ERROR) {
+    writeLogLine(u"The model cannot be read as an item", LOG_ERROR);
+    return kInfoPdfDataFailed;
+  }
   pdfHeading(getMessageText(msg::kRelationsSection), 20);
   pdfLine(getMessageText(msg::kPreRegenerationRelations), 20, kSubheadingSize, 75);
   s.headingWritten = 0;
-  if (!succeeded(writePdfRelations(&modelItem, false))) return kInfoPdfDataFailed;
+  if (const int status = writePdfRelations(&modelItem, false); !succeeded(status)) {
+    writeLogLine(format("Error: %d", status), LOG_ERROR);
+    return kInfoPdfDataFailed;
+  }
   if (c.attribute(u"postrel") == u"true") {
     pdfSubheading(getMessageText(msg::kModelRelations), 20, 75);
     ProModelitem post = modelItem;
     post.id = kPostRegenerationSet;
-    if (!succeeded(writePdfRelations(&post, false))) return kInfoPdfDataFailed;
+    if (const int status = writePdfRelations(&post, false); !succeeded(status)) {
+      writeLogLine(format("Error: %d", status), LOG_ERROR);
+      return kInfoPdfDataFailed;
+    }
   }
   if (c.attribute(u"kerel") == u"true") {
     writeLogIndented(u"Report feature relations", LOG_INFO, 1);

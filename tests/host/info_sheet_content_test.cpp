@@ -14,6 +14,8 @@
 #include "toolkit/feature_sections.h"
 #include "toolkit/layers.h"
 #include "toolkit/model_notes.h"
+#include "toolkit/parameters.h"
+#include "toolkit/relations.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -129,6 +131,27 @@ TEST_F(InfoSheetContentTest, TheRelationExportWritesTheCopiedSectionsRelations) 
   ASSERT_EQ(ProMacroLoad(macro(8).c_str()), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProMacroExecute(), PRO_TK_NO_ERROR);
   EXPECT_FALSE(sys::fileExists(file));
+}
+
+// An assembly's own item shares its type code with feature items: its relation sets are
+// still the model's, not those of a feature.
+TEST_F(InfoSheetContentTest, AnAssemblysOwnRelationSets) {
+  host::Model& assembly = host::ModelBuilder(u"a", host::kAssembly)
+                              .feature(21, 1000, u"BRACKET")
+                              .content("relations", json::array({"A = 1"}))
+                              .add();
+  ProModelitem item{};
+  ASSERT_EQ(ProMdlToModelitem(handle(assembly), &item), PRO_TK_NO_ERROR);
+  ProRelset relset{};
+  ASSERT_EQ(ProModelitemToRelset(&item, &relset), PRO_TK_NO_ERROR);
+  ProCharW** lines = nullptr;
+  ASSERT_EQ(ProRelsetRelationsGet(&relset, &lines), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(lines[0]), u"A = 1");
+  ProWstringproarrayFree(lines);
+  item.id = -2;
+  EXPECT_EQ(ProModelitemToRelset(&item, &relset), PRO_TK_E_NOT_FOUND);
+  ProFeature component{PRO_FEATURE, 21, handle(assembly)};
+  EXPECT_EQ(ProModelitemToRelset(&component, &relset), PRO_TK_E_NOT_FOUND);
 }
 
 }  // namespace

@@ -213,17 +213,17 @@ TEST_F(InfoPdfSectionsTest, ExportsThatAreEmptyMissingOrLongAreHandled) {
   };
   std::string joined;
   float lastY = 0;
-  int pieces = 0;
+  int chunks = 0;
   for (const auto& t : pdf_.texts()) {
     if (t.x != 100 || !isLong(t.text)) continue;
     joined += t.text;
-    if (pieces++ > 0) {
+    if (chunks++ > 0) {
       EXPECT_FLOAT_EQ(t.y, lastY - 15);
     }
     lastY = t.y;
   }
   EXPECT_EQ(joined, longLine);
-  EXPECT_GT(pieces, 5);
+  EXPECT_GT(chunks, 5);
   EXPECT_FLOAT_EQ(pdf_.text("y = 1").y, lastY - 15);
   // A line with blanks breaks after a blank; nothing of it is lost.
   std::vector<std::string> relation;
@@ -233,7 +233,7 @@ TEST_F(InfoPdfSectionsTest, ExportsThatAreEmptyMissingOrLongAreHandled) {
   ASSERT_GE(relation.size(), 3u);
   EXPECT_EQ(relation[0], "d4 = ");
   std::string whole;
-  for (const auto& piece : relation) whole += piece;
+  for (const auto& chunk : relation) whole += chunk;
   EXPECT_EQ(whole, "d4 = " + std::string(300, '1') + " + " + std::string(300, '2'));
   EXPECT_TRUE(tempFiles().empty());
   const std::string text = commandOutput("pdftotext '" + sheetPath() + "' - 2>&1");
