@@ -234,6 +234,9 @@ int writeDocument(ActionContext& c, ProMdlType type) {
   if (isTrue(c, u"keParameter"))
     if (const int status = writeFeatureParameterSection(c)) return status;
   writeLogLine(u"Check KE Params", LOG_DEBUG);
+  if (isTrue(c, u"rels"))
+    if (const int status = writeRelationSection(c)) return status;
+  writeListSections(c);
   return 0;
 }
 
@@ -252,6 +255,12 @@ void pdfLine(std::u16string_view text, float step, float size, float x) {
 void pdfHeading(std::u16string_view text, float step) {
   setBlue();
   pdfLine(text, step, kHeadingSize, kMargin);
+  setBlack();
+}
+
+void pdfSubheading(std::u16string_view text, float step, float x) {
+  setBlue();
+  pdfLine(text, step, kSubheadingSize, x);
   setBlack();
 }
 

@@ -7,6 +7,10 @@
 
 #include "engine/action_frame.h"
 #include "reports/info_pdf_writer.h"
+#include "toolkit/family_table_columns.h"
+#include "toolkit/family_tables.h"
+#include "toolkit/layers.h"
+#include "toolkit/model_states.h"
 #include "toolkit/parameter_edit.h"
 
 namespace zam {
@@ -20,8 +24,13 @@ void pdfLine(std::u16string_view text, float step, float size, float x);
 void pdfCell(std::u16string_view text, float size, float x);
 // A section heading: blue, size 20 at x 50 after `step`; the colour is black again after it.
 void pdfHeading(std::u16string_view text, float step);
+// A subheading inside a section: blue, size 15 at x after `step`; black again after it.
+void pdfSubheading(std::u16string_view text, float step, float x);
 // The end of a section: the baseline 5 lower and a rule across the page there.
 void pdfSectionEnd();
+// A line of any length: what does not fit between x and the right margin goes onto
+// further lines, each `step` lower, broken after a blank where one fits.
+void pdfWrappedLine(std::u16string_view text, float step, float size, float x);
 
 // The parameter table's column headings at size 15, one step of 20 below the last line,
 // in the full or the short view.
@@ -36,5 +45,31 @@ int writeFeatureParameterSection(ActionContext& c);
 ProError pdfParameterFilter(ProParameter* parameter, ProAppData data);
 ProError pdfParameterWriteVisitAction(ProParameter* parameter, ProError status, ProAppData data);
 ProError pdfFeatureParameterWriteVisitAction(ProFeature* feature, ProError status, ProAppData data);
+
+// The relations section (model, post-regeneration, feature and sketch relations): 0, or
+// 98 when the model or a relation set cannot be read.
+int writeRelationSection(ActionContext& c);
+// The relation lines of a model item; in feature mode under the feature's heading once.
+// -4 for a set without lines (nothing written), else the toolkit status.
+int writePdfRelations(ProModelitem* item, bool featureMode);
+// The relations dialog's export of a feature's sketch relations into `outputFile`.
+std::u16string relationExportMacro(int featureId, std::u16string_view outputFile);
+ProError pdfSectionRelationWriteVisitAction(ProFeature* feature, ProError status, ProAppData data);
+
+// Views, layers, first features and notes, dependencies, simplified representations,
+// interfaces and the family table, each when the action switches it on.
+void writeListSections(const ActionContext& c);
+// Empty for a display status code without a text.
+std::u16string_view layerStatusText(int status);
+// "UNKNOWN" for a type code without a text.
+std::u16string_view familyItemTypeText(int type);
+ProError pdfLayerWriteVisitAction(ProLayer* layer, ProError status, ProAppData data);
+ProError pdfKEWriteVisitAction(ProFeature* feature, ProError status, ProAppData data);
+ProError pdfNoteWriteVisitAction(ProModelitem* note, ProError status, ProAppData data);
+ProError pdfSimprepWriteVisitAction(ProSimprep* simprep, ProError status, ProAppData data);
+ProError pdfInterfaceWriteVisitAction(ProFeature* feature, ProError status, ProAppData data);
+ProError countFamtableInstances(ProFaminstance* instance, ProError status, ProAppData data);
+ProError pdfFamtableItemWriteVisitAction(ProFamtableItem* item, ProError status, ProAppData data);
+ProError pdfFamtableInstanceWriteVisitAction(ProFaminstance* instance, ProError status, ProAppData data);
 
 }  // namespace zam

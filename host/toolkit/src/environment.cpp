@@ -217,6 +217,7 @@ ProError ProMacroExecute(void) {
     host::runMacroCommands(m);
     host::runAccuracyMacro(m);
     host::runFamilyTableColumnMacro(m);
+    host::runRelationExportMacro(m);
     host::applyVariedItemsMacro(m);
   }
   return PRO_TK_NO_ERROR;

@@ -28,6 +28,9 @@ nlohmann::json* tableEntry(nlohmann::json& table, const char* key, std::u16strin
 }
 
 int columnKind(const nlohmann::json& column) {
+  // The toolkit's item-type code as it stands, for the kinds no text names.
+  if (column.is_object() && column.contains("itemType") && column["itemType"].is_number_integer())
+    return column["itemType"].get<int>();
   const std::u16string kind = contentText(column, "type");
   if (kind == u"dimension") return 2;
   if (kind == u"feature") return 3;

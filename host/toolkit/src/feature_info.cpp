@@ -23,7 +23,7 @@ constexpr TypeName kTypeNames[] = {
     {911, "HOLE"},        {913, "ROUND"},        {914, "CHAMFER"},     {916, "CUT"},
     {917, "PROTRUSION"},  {923, "DATUM PLANE"},  {926, "DATUM AXIS"},  {927, "DRAFT"},
     {928, "SHELL"},       {931, "DATUM POINT"},  {979, "COORDINATE SYSTEM"},
-    {1000, "COMPONENT"},  {1232, "PATTERN"},
+    {1000, "COMPONENT"},  {1118, "INTERFACE"},   {1232, "PATTERN"},
 };
 
 

@@ -20,7 +20,10 @@ nlohmann::json* holderOf(const ProModelitem* item, const char** key) {
   if (!item) return nullptr;
   host::Model* m = modelOf(item->owner);
   if (!m) return nullptr;
-  if (item->type == PRO_FEATURE) {
+  // An assembly's item has the type code of a feature item; its ids -1 and -2 name no
+  // feature, so the model's own sets are looked at first.
+  const bool ownSet = item->type == m->type && (item->id == -1 || item->id == -2);
+  if (item->type == PRO_FEATURE && !ownSet) {
     for (auto& f : m->features) {
       if (f.id != item->id) continue;
       if (!f.data.is_object()) f.data = nlohmann::json::object();

@@ -67,6 +67,11 @@ void queueWindowActivated();
 // Carries out what a macro does on the model-properties dialog's accuracy page
 // (solid_properties.cpp); ProMacroExecute calls it for every macro it runs.
 void runAccuracyMacro(std::u16string_view macro);
+// When `macro` exports a feature's sketch relations from the relations dialog (the
+// feature id after "InputIDPanel", the file after "Inputname"), writes the relations of
+// the section of that feature copied last (all its sections when none was) into the
+// file as UTF-8 with a byte-order mark and CR LF line ends (feature_sections.cpp).
+void runRelationExportMacro(std::u16string_view macro);
 // The content entry of a dimension item (dimensions.cpp); nullptr when there is none.
 const nlohmann::json* dimensionOf(const ProModelitem* item);
 

@@ -32,5 +32,7 @@ ProError ProSectionEntityIdsGet(ProSection section, int** ids, int* count);
 // PRO_TK_E_NOT_FOUND for an id the section lacks.
 ProError ProSectionEntityGet(ProSection section, int id, Pro2dEntdef** entity);
 ProError ProSectionFree(ProSection* section);
+// The section's name (its entry's "name"; "S2D0001" and so on by position when it has none).
+ProError ProSectionNameGet(ProSection section, ProName name);
 
 }  // extern "C"

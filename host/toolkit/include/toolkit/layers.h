@@ -52,4 +52,5 @@ ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states);
 // PRO_TK_E_NOT_FOUND, with an empty name, for a state without a name.
 ProError ProLayerstateNameGet(ProLayerstate* state, ProName name);
 
+
 }  // extern "C"
