@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/detail_attach.h"
 #include "internal/toolkit.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_notes.h"
@@ -22,12 +23,6 @@ struct HostNoteText {
 
 struct HostNoteLine {
   std::vector<HostNoteText> texts;
-};
-
-struct HostAttach {
-  ProDtlattachType type = PRO_DTLATTACHTYPE_FREE;
-  ProView view = nullptr;
-  double location[3] = {0, 0, 0};
 };
 
 struct HostNoteData {
