@@ -24,23 +24,6 @@ namespace {
 constexpr size_t kNoteLineCapacity = 260;
 constexpr std::u16string_view kNoteDirOption = u"@pro_note_dir@";
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type = PRO_MDL_UNUSED;
-  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
-int sheetCountOf(ProDrawing drawing) {
-  int sheets = 0;
-  if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return 0;
-  return sheets;
-}
-
-template <typename T>
-void freeArray(T* array) {
-  void* a = array;
-  if (a) ProArrayFree(&a);
-}
-
 // The strings of a line's texts; nullopt when they cannot be collected.
 std::optional<std::vector<std::u16string>> lineTexts(ProDtlnoteline line) {
   ProDtlnotetext* texts = nullptr;

@@ -9,12 +9,25 @@
 #include <string_view>
 
 #include "foundation/xml_reader.h"
+#include "toolkit/core.h"
 #include "toolkit/geometry.h"
 #include "toolkit/types.h"
 
 namespace zam {
 
 constexpr int kDrawingSlotCount = 100;
+
+// Whether the model is a drawing (a model whose type cannot be read is none).
+bool isDrawing(ProMdl model);
+// The drawing's sheets; 0 when they cannot be counted.
+int sheetCountOf(ProDrawing drawing);
+// Frees a toolkit array; a null one is left alone.
+template <typename T>
+void freeArray(T* array) {
+  void* a = array;
+  if (a) ProArrayFree(&a);
+}
+
 // How far (sheet units, inclusive) an item may lie from the position a slot gives and
 // still be the item meant.
 constexpr double kPositionTolerance = 5.0;

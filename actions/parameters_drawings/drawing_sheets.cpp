@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kUnbendFeatureType = 954;
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type = PRO_MDL_UNUSED;
-  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
 // The name a user sees for a model of a drawing: its name with the extension of its type.
 std::u16string nameWithExtension(ProMdl model) {
   ProName name{};

@@ -29,23 +29,6 @@ constexpr std::u16string_view kSymbolDirPlaceholder = u"@pro_symbol_dir@";
 constexpr std::u16string_view kSymbolDirOption = u"pro_symbol_dir";
 constexpr size_t kPathCapacity = 260;
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type = PRO_MDL_UNUSED;
-  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
-int sheetCountOf(ProDrawing drawing) {
-  int sheets = 0;
-  if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return 0;
-  return sheets;
-}
-
-template <typename T>
-void freeArray(T* array) {
-  void* a = array;
-  if (a) ProArrayFree(&a);
-}
-
 // A definition's name; nullopt when its data cannot be read.
 std::optional<std::u16string> definitionName(ProDtlsymdef* symdef) {
   ProDtlsymdefdata data = nullptr;

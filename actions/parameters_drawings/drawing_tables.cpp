@@ -18,11 +18,6 @@ namespace zam {
 
 namespace {
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type = PRO_MDL_UNUSED;
-  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
 void copyPath(ProPath out, std::u16string_view text) {
   const std::u16string cut = cutText(text, kPathChars);
   std::copy(cut.begin(), cut.end(), out);
@@ -199,12 +194,6 @@ void deleteSelectedTable(const SelectedTable& found) {
   }
   writeLogIndented(u"Table is deleted", LOG_INFO, 1);
   markChanged(1);
-}
-
-int sheetCountOf(ProDrawing drawing) {
-  int sheets = 0;
-  if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return 0;
-  return sheets;
 }
 
 }  // namespace
