@@ -1,5 +1,5 @@
-// Conditions on drawings: sheet formats, the current model, setup options, the current
-// sheet's size, tables found by position or cell text and the texts of the dimensions a
+// Conditions on drawings: sheet formats, the current model, symbols and symbol
+// definitions, setup options, the current sheet's size, tables found by position or cell text and the texts of the dimensions a
 // drawing shows. Every array a host call hands out is held by a guard, so no answer,
 // early or late, leaves one behind.
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/applicability.h"
 #include "engine/conditions.h"
@@ -18,6 +19,7 @@
 #include "foundation/text.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_options.h"
+#include "toolkit/detail_symbols.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/drawing.h"
 #include "toolkit/drawing_annotations.h"
@@ -136,6 +138,108 @@ int conditionDrawingCurrentModel(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kSolidFound, LOG_DEBUG);
   writeLogLine(name, LOG_DEBUG);
   return answer(matchName(getAttributeValue(condition, u"value"), file) == 1);
+}
+
+namespace {
+
+struct SymdefDataGuard {
+  ProDtlsymdefdata data = nullptr;
+  ~SymdefDataGuard() {
+    if (data) ProDtlsymdefdataFree(data);
+  }
+};
+
+struct SyminstDataGuard {
+  ProDtlsyminstdata data = nullptr;
+  ~SyminstDataGuard() {
+    if (data) ProDtlsyminstdataFree(data);
+  }
+};
+
+// The definition's name, written as a debug line; nullopt when it cannot be read.
+std::optional<std::u16string> symdefName(ProDtlsymdef* symdef) {
+  SymdefDataGuard data;
+  ProName name{};
+  if (ProDtlsymdefDataGet(symdef, &data.data) != PRO_TK_NO_ERROR ||
+      ProDtlsymdefdataNameGet(data.data, name) != PRO_TK_NO_ERROR)
+    return std::nullopt;
+  writeLogLine(name, LOG_DEBUG);
+  return std::u16string(name);
+}
+
+// The name of the instance's definition; nullopt for an instance whose definition is
+// gone or cannot be read.
+std::optional<std::u16string> instanceDefinitionName(ProDtlsyminst* instance) {
+  SyminstDataGuard data;
+  ProDtlsymdef symdef = nullptr;
+  if (ProDtlsyminstDataGet(instance, 1, &data.data) != PRO_TK_NO_ERROR ||
+      ProDtlsyminstdataDefGet(data.data, &symdef) != PRO_TK_NO_ERROR)
+    return std::nullopt;
+  return symdefName(&symdef);
+}
+
+ProError collectInstance(ProDtlsyminst* instance, ProError, ProAppData data) {
+  static_cast<std::vector<ProDtlsyminst>*>(data)->push_back(*instance);
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
+int conditionSymbolOnDrawing(XmlElement* condition, ProMdl model) {
+  writeLogMessage(msg::kExtendedFilterSymbolOnDrawing, LOG_DEBUG);
+  if (!isDrawing(model)) return kConditionNotApplicable;
+  const auto pattern = substitutedAttribute(condition, u"currmat", model, 260);
+  if (!pattern) return kConditionFalse;
+  const auto count = sheetCount(model);
+  if (!count) return kConditionFalse;
+  for (int sheet = 1; sheet <= *count; ++sheet) {
+    std::vector<ProDtlsyminst> instances;
+    const ProError status = ProDrawingDtlsyminstVisit(model, sheet, collectInstance, nullptr, &instances);
+    // A sheet without symbols ends its visit "not found"; the next sheet may have some.
+    if (status != PRO_TK_NO_ERROR && status != PRO_TK_E_NOT_FOUND) {
+      writeLogLine(u"ProDrawingDtlsyminstVisit - PRO_TK_ERROR", LOG_ERROR);
+      return kConditionFalse;
+    }
+    for (ProDtlsyminst& instance : instances) {
+      const auto name = instanceDefinitionName(&instance);
+      // One broken instance must not hide the symbols placed after it.
+      if (!name) {
+        writeLogLine(u"Symbol without a definition", LOG_INFO);
+        continue;
+      }
+      if (matchName(*pattern, *name) == 1) return kConditionTrue;
+    }
+  }
+  return kConditionFalse;
+}
+
+int conditionSymbolInDrawing(XmlElement* condition, ProMdl model) {
+  writeLogMessage(msg::kExtendedFilterSymbolOnDrawing, LOG_DEBUG);
+  if (!isDrawing(model)) return kConditionNotApplicable;
+  ProDtlsymdef* symdefs = nullptr;
+  if (ProDrawingDtlsymdefsCollect(model, &symdefs) != PRO_TK_NO_ERROR) return kConditionFalse;
+  int count = 0;
+  if (ProArraySizeGet(symdefs, &count) != PRO_TK_NO_ERROR) {
+    writeLogLine(u"Failure while ProArraySizeGet", LOG_ERROR);
+    ProArrayFree(reinterpret_cast<void**>(&symdefs));
+    return kConditionFalse;
+  }
+  const auto pattern = getAttributeValue(condition, u"currmat");
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) {
+    const auto name = symdefName(&symdefs[i]);
+    if (!name) {
+      writeLogLine(u"Symbol definition can't be read", LOG_INFO);
+      continue;
+    }
+    found = matchName(pattern, *name) == 1;
+  }
+  // The array is freed on every answer, a match included.
+  if (ProArrayFree(reinterpret_cast<void**>(&symdefs)) != PRO_TK_NO_ERROR) {
+    writeLogLine(u"Failure while ProArrayFree", LOG_ERROR);
+    return kConditionFalse;
+  }
+  return answer(found);
 }
 
 int conditionDetailOption(XmlElement* condition, ProMdl model) {

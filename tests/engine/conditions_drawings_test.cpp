@@ -1,6 +1,9 @@
-// Conditions on drawings: formats, the current model, setup options, sheet size,
-// tables by position and cell text, and dimension texts.
+// Conditions on drawings: formats, the current model, symbols and their definitions,
+// setup options, sheet size, tables by position and cell text, and dimension texts.
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
 
 #include "engine/conditions_drawings.h"
 #include "foundation/text.h"
@@ -327,6 +330,114 @@ TEST_F(DrawingConditionTest, DimensionText) {
   }
   host::Model& part = host::ModelBuilder(u"p", host::kPart).add();
   EXPECT_EQ(evaluate(u"type='drawingDimensionText' ddt='*'", part), 3);
+}
+
+// A drawing "plan" of two sheets: WELD and PLAN_MARK placed on the first; on the second an
+// instance whose definition is gone, then ROUGHNESS; FLAG is defined but never placed.
+class SymbolConditionTest : public zamtest::ConditionFixture {
+ protected:
+  void SetUp() override {
+    ConditionFixture::SetUp();
+    json definitions = json::array();
+    int id = 1;
+    for (const char* name : {"WELD", "ROUGHNESS", "FLAG", "PLAN_MARK"})
+      definitions.push_back({{"id", id++}, {"name", name}, {"path", "/symbols"}});
+    json symbols = json::array();
+    id = 1;
+    for (const auto& [definition, sheet] : std::initializer_list<std::pair<int, int>>{{1, 1}, {4, 1}, {9, 2}, {2, 2}})
+      symbols.push_back({{"id", id++}, {"definition", definition}, {"sheet", sheet}, {"displayed", true}});
+    drawing_ = &host::ModelBuilder(u"plan", host::kDrawing)
+                    .content("sheets", json::array({sheetOf(420, 297), sheetOf(297, 210)}))
+                    .content("symbolDefinitions", definitions)
+                    .content("symbols", symbols)
+                    .add();
+  }
+  int on(const std::u16string& pattern) { return evaluate(u"type='symbolOnDrawing' currmat='" + pattern + u"'", *drawing_); }
+  int in(const std::u16string& pattern) { return evaluate(u"type='symbolInDrawing' currmat='" + pattern + u"'", *drawing_); }
+  host::Model* drawing_ = nullptr;
+};
+
+TEST_F(SymbolConditionTest, PlacedAndDefinedSymbols) {
+  const struct {
+    const char16_t* currmat;
+    int on, in;
+  } rows[] = {
+      {u"WELD", 1, 1},
+      {u"rough*", 1, 1},  // on the second sheet, after the instance without a definition
+      {u"FLAG", 0, 1},    // defined, never placed
+      {u"*", 1, 1},
+      {u"NONE", 0, 0},
+      {u"@mdln@_MARK", 1, 0},  // only the placed symbol's pattern is substituted
+      {u"/^R.*S$/", 1, 1},
+      {u"/(/", 0, 0},  // an expression that does not compile matches nothing
+      {u"", 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(zam::toUtf8(r.currmat));
+    EXPECT_EQ(on(r.currmat), r.on);
+    EXPECT_EQ(in(r.currmat), r.in);
+  }
+  EXPECT_EQ(evaluate(u"type='symbolOnDrawing'", *drawing_), 0);
+  EXPECT_EQ(evaluate(u"type='symbolInDrawing'", *drawing_), 0);
+  logged("");
+
+  // Every name looked at is a line; the broken instance is passed over with its own line.
+  EXPECT_EQ(on(u"NONE"), 0);
+  EXPECT_EQ(logged("Symbol without a definition"), 1);
+  EXPECT_EQ(on(u"NONE"), 0);
+  EXPECT_EQ(logged("ROUGHNESS"), 1);
+  EXPECT_EQ(in(u"NONE"), 0);
+  EXPECT_EQ(logged("FLAG"), 1);
+  EXPECT_EQ(in(u"NONE"), 0);
+  EXPECT_EQ(logged("Extended filter: Symbol on drawing"), 1);
+}
+
+TEST_F(SymbolConditionTest, OtherModelsAndDrawingsWithoutSymbols) {
+  host::Model& part = host::ModelBuilder(u"p", host::kPart).add();
+  host::Model& bare =
+      host::ModelBuilder(u"bare", host::kDrawing).content("sheets", json::array({sheetOf(420, 297)})).add();
+  host::Model& empty = host::ModelBuilder(u"empty", host::kDrawing).add();
+  for (const char16_t* type : {u"symbolOnDrawing", u"symbolInDrawing"}) {
+    SCOPED_TRACE(zam::toUtf8(type));
+    const std::u16string condition = u"type='" + std::u16string(type) + u"' currmat='*'";
+    EXPECT_EQ(evaluate(condition, part), 3);
+    EXPECT_EQ(evaluate(condition, nullptr), 3);
+    EXPECT_EQ(evaluate(condition, bare), 0);
+    EXPECT_EQ(evaluate(condition, empty), 0);
+  }
+  // A first sheet without symbols does not end the search.
+  host::Model& later = host::ModelBuilder(u"later", host::kDrawing)
+                           .content("sheets", json::array({sheetOf(420, 297), sheetOf(420, 297)}))
+                           .content("symbolDefinitions", json::array({{{"id", 1}, {"name", "WELD"}}}))
+                           .content("symbols", json::array({{{"id", 1}, {"definition", 1}, {"sheet", 2}}}))
+                           .add();
+  EXPECT_EQ(evaluate(u"type='symbolOnDrawing' currmat='WELD'", later), 1);
+  // A pattern that does not fit once substituted answers no rather than a cut pattern's answer.
+  EXPECT_EQ(on(std::u16string(300, u'*')), 0);
+}
+
+TEST_F(SymbolConditionTest, UnreadableNamesAndHostFailures) {
+  // The first placed symbol's definition cannot be read; the others still answer.
+  host::injectFailure("ProDtlsymdefdataNameGet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(on(u"*"), 1);
+  EXPECT_EQ(logged("Symbol without a definition"), 1);
+  host::injectFailure("ProDtlsyminstDataGet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(on(u"WELD"), 0);
+  host::injectFailure("ProDtlsymdefDataGet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(in(u"*"), 1);
+  EXPECT_EQ(logged("Symbol definition can't be read"), 1);
+  host::injectFailure("ProDtlsymdefDataGet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(in(u"WELD"), 0);
+
+  host::injectFailure("ProArraySizeGet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(in(u"*"), 0);
+  EXPECT_EQ(logged("Failure while ProArraySizeGet"), 1);
+  // A sheet that cannot be visited ends the search: the symbols after it are not looked for.
+  host::injectFailure("ProDrawingDtlsyminstVisit", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(on(u"*"), 0);
+  EXPECT_EQ(logged("ProDrawingDtlsyminstVisit - PRO_TK_ERROR"), 1);
+  host::injectFailure("ProDrawingDtlsymdefsCollect", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(in(u"*"), 0);
 }
 
 TEST_F(DrawingConditionTest, DrawingsWithoutSheetsAndOtherModels) {
