@@ -5,6 +5,7 @@
 #include "../../toolkit/src/content.h"
 #include "../../toolkit/src/family_store.h"
 #include "../../toolkit/src/parameter_store.h"
+#include "param_value_internal.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 
@@ -112,6 +113,15 @@ void pfcParameter::SetIsDesignated(bool designated) {
   const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::SetIsDesignated");
   (*entry.list)[entry.index]["designated"] = designated;
   entry.model->modified = true;
+}
+
+pfcParamValue_ptr pfcParameter::GetValue() const {
+  HOST_OBJECT_CALL("pfcParameter::GetValue");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetValue");
+  ProParamvalue value{};
+  if (!host::readParameterValue((*entry.list)[entry.index], &value))
+    throw xthrowable("pfcParameter::GetValue: the value cannot be read");
+  return host::objectParamValue(value);
 }
 
 pfcParameters_ptr pfcFeature::ListParams() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "object/param_value.h"
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
@@ -61,6 +62,9 @@ class pfcParameter : public pfcModelItem {
   // Sets the "designated" flag of this entry. Throws xthrowable by value when the owner
   // is gone or its list changed since it was listed.
   void SetIsDesignated(bool designated);
+  // The entry's value as it stands now. Throws xthrowable by value when the owner is
+  // gone, its list changed since it was listed, or the file gives no readable value.
+  pfcParamValue_ptr GetValue() const;
 
  private:
   std::shared_ptr<pfcParameterListing> listing_;
@@ -77,6 +81,9 @@ class pfcParameterOwner {
   // The owner's parameters in their order, every entry as it stands: a hand-written
   // file may give two of them one name. Throws a new xthrowable* when the owner is gone.
   pfcParameters_ptr ListParams() const;
+  // The first parameter of that name, ignoring case; null when the owner has none.
+  // Throws xthrowable by value when the owner is gone.
+  pfcParameter_ptr GetParam(const xstring& name) const;
 
  protected:
   // An item of type 0 stands for the model `owner` itself.

@@ -1,0 +1,46 @@
+// Highlights are recorded in the session: the host has no screen to show them on.
+#include "element_tree.h"
+#include "internal/toolkit.h"
+#include "session/identity.h"
+#include "toolkit/highlight.h"
+
+using host::session;
+
+namespace {
+
+// Whether every step of the path names a component whose model is in session.
+bool pathLeadsSomewhere(const host::Selection& e) {
+  host::Model* at = e.top;
+  for (int id : e.componentPath) {
+    if (!at || at->type != host::kAssembly) return false;
+    const auto ref = host::componentOf(*at, id);
+    if (!ref) return false;
+    at = session().findModel(ref->model, ref->type);
+  }
+  return at != nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProAsmcomppathInit(ProSolid owner, ProIdTable table, int size, ProAsmcomppath* path) {
+  HOST_CALL("ProAsmcomppathInit");
+  if (!owner || !path || size < 0 || size > 25 || (size > 0 && !table)) return PRO_TK_BAD_INPUTS;
+  path->owner = owner;
+  path->table_num = size;
+  for (int i = 0; i < 25; ++i) path->comp_id_table[i] = i < size ? table[i] : -1;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionHighlight(ProSelection selection, int colour) {
+  HOST_CALL("ProSelectionHighlight");
+  if (!selection || !session().isLive(selection->entry.itemOwner) ||
+      (selection->entry.top &&
+       (!session().isLive(selection->entry.top) || !pathLeadsSomewhere(selection->entry))))
+    return PRO_TK_BAD_INPUTS;
+  session().highlights.push_back(host::Highlight{selection->entry, colour});
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"
