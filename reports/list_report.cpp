@@ -20,7 +20,7 @@ constexpr size_t kReportPathCapacity = 260;
 
 // The sub-reports of the kinds 9, 10 and 14 to 18 are not built yet: their title is
 // logged and the report is written without columns.
-constexpr std::array<ListReportKind, 11> kKinds{{
+constexpr std::array<ListReportKind, 10> kKinds{{
     {u"7", u"Instances", listReportInstances},
     {u"8", u"Sheet formats / sizes", listReportSheetFormats},
     {u"9", u"Parameters", nullptr},
@@ -31,7 +31,6 @@ constexpr std::array<ListReportKind, 11> kKinds{{
     {u"16", u"Layers", nullptr},
     {u"17", u"Dimensions", nullptr},
     {u"18", u"Dependencies", nullptr},
-    {u"", u"", nullptr},
 }};
 
 // Writes a new file that holds only the byte-order mark.
@@ -73,7 +72,7 @@ bool restoreColumns(CsvReport& report) {
 }  // namespace
 
 std::span<const ListReportKind> listReportKinds() {
-  return std::span<const ListReportKind>(kKinds.data(), kKinds.size() - 1);
+  return kKinds;
 }
 
 bool configureListReport(CsvReport& report, const XmlElement* action, ProMdl model) {
