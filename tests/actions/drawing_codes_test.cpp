@@ -205,12 +205,13 @@ using Attributes = std::vector<std::pair<std::u16string, std::u16string>>;
 // The attributes of an action: the defaults of its type, each replaced or joined by those
 // given.
 std::u16string action(Attributes defaults, const Attributes& given) {
-  for (const auto& [key, value] : given) {
-    const auto it = std::find_if(defaults.begin(), defaults.end(), [&](const auto& a) { return a.first == key; });
+  for (const auto& attribute : given) {
+    const auto it = std::find_if(defaults.begin(), defaults.end(),
+                                 [&](const auto& a) { return a.first == attribute.first; });
     if (it != defaults.end())
-      it->second = value;
+      it->second = attribute.second;
     else
-      defaults.emplace_back(key, value);
+      defaults.push_back(attribute);
   }
   std::u16string xml;
   for (const auto& [key, value] : defaults) xml += key + u"=\"" + value + u"\" ";
@@ -368,10 +369,12 @@ TEST_F(DrawingCodesTest, AFailedDefinitionIsLoggedForEveryCodeAndAFailedLineSkip
     const size_t all = entitiesOf("QR").size();
     host::injectFailure("ProDtlentityCreate", PRO_TK_GENERAL_ERROR, 1, 2);
     host::injectFailure("ProDtlentitydataCurveSet", PRO_TK_BAD_INPUTS, 1, 4);
+    host::injectFailure("ProDtlentitydataAlloc", PRO_TK_GENERAL_ERROR, 1, 6);
     EXPECT_EQ(run(a), 0);
-    EXPECT_EQ(entitiesOf("QR").size(), all - 2) << zam::toUtf8(a);
+    EXPECT_EQ(entitiesOf("QR").size(), all - 3) << zam::toUtf8(a);
+    EXPECT_TRUE(loggedAtEnd(" - 1")) << zamtest::logText();
     // The error lines end in the short texts: " - Err: -1" for the refused line, " - 3" for
-    // the curve that could not be set.
+    // the curve that could not be set, " - 1" for the record that could not be had.
     EXPECT_TRUE(loggedAtEnd(" - Err: -1")) << zamtest::logText();
     EXPECT_TRUE(loggedAtEnd(" - 3")) << zamtest::logText();
     drawing_->content.erase("symbolDefinitions");
