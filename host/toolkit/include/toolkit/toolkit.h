@@ -46,6 +46,7 @@
 #include "toolkit/types.h"
 #include "toolkit/detail_notes.h"
 #include "toolkit/detail_symbols.h"
+#include "toolkit/detail_entities.h"
 #include "toolkit/drawing_annotations.h"
 #include "toolkit/saved_views.h"
 #include "toolkit/detail_options.h"
