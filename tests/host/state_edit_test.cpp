@@ -150,6 +150,14 @@ TEST_F(StateEditTest, RetrievalInARepresentationActivatesIt) {
     EXPECT_EQ(a.content.value("activeStandardRep", ""), c.standard) << c.type;
   }
   EXPECT_EQ(solid, handle(a));
+
+  // Loading a representation answers the model and activates nothing.
+  ProMdl loaded = nullptr;
+  EXPECT_EQ(ProMdlRepresentationFiletypeLoad(u"asm", PRO_MDL_ASSEMBLY, u"LIGHT", &loaded), PRO_TK_NO_ERROR);
+  EXPECT_EQ(loaded, handle(a));
+  EXPECT_FALSE(a.content.contains("activeSimplifiedRep"));
+  EXPECT_EQ(ProMdlRepresentationFiletypeLoad(u"ASM", PRO_MDL_ASSEMBLY, u"NONE", &loaded), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProMdlRepresentationFiletypeLoad(u"GONE", PRO_MDL_ASSEMBLY, u"LIGHT", &loaded), PRO_TK_E_NOT_FOUND);
 }
 
 TEST_F(StateEditTest, CrossSectionsThroughDatumPlanes) {
