@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "session/outline.h"
+#include "session/state_lists.h"
 #include "session/units.h"
 #include "system/codepage.h"
 
@@ -129,6 +130,7 @@ Model modelFromJson(const nlohmann::json& j) {
       throw std::runtime_error(why);
     if (m.content.contains("unitSystems") && !unitSystemsFromJson(m.content["unitSystems"], &why))
       throw std::runtime_error(why);
+    if (!stateListsFit(m, &why)) throw std::runtime_error(why);
   }
   return m;
 }

@@ -50,4 +50,5 @@
 #include "toolkit/drawing_annotations.h"
 #include "toolkit/saved_views.h"
 #include "toolkit/detail_options.h"
+#include "toolkit/simplified_reps.h"
 
