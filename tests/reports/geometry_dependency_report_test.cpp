@@ -163,13 +163,23 @@ TEST_F(GeometryDependencyReportTest, DependencyColumnsOfAnAssembly) {
   EXPECT_EQ(host::session().findModel(u"NUT", host::kPart), nullptr);
 }
 
-TEST_F(GeometryDependencyReportTest, LayoutsAreFoundWithoutLoadingAndInAnyCase) {
+TEST_F(GeometryDependencyReportTest, LayoutsWithoutLoadingAndModelsWithoutFiles) {
   host::Model& m = host::ModelBuilder(u"plate", host::kPart).content("layouts", json::array({"plan"})).add();
   // A dependency the host names "LAY" in upper case still counts as a layout, and the
   // column loads nothing: the layout has no file and stays out of session.
   ASSERT_EQ(action(u"reportDependencies", handle(m), u"layouts=\"true\""), 0);
   EXPECT_EQ(cell(u"layouts"), u"PLAN.LAY");
   EXPECT_EQ(host::session().findModel(u"PLAN", host::kLayout), nullptr);
+
+  // A component in session that was never saved has no file to name: its name stands in,
+  // and it adds no folder.
+  host::ModelBuilder(u"draft", host::kPart).add();
+  host::Model& frame = host::ModelBuilder(u"frame", host::kAssembly).component(2, u"draft", host::kPart).add();
+  fresh();
+  ASSERT_EQ(action(u"reportDependencies", handle(frame), u"allwithpath=\"true\" allpath=\"true\" missing=\"true\""), 0);
+  EXPECT_EQ(cell(u"allwithpath"), u"DRAFT.PRT");
+  EXPECT_EQ(cell(u"allpath"), std::nullopt);
+  EXPECT_EQ(cell(u"missing"), std::nullopt);
 }
 
 TEST_F(GeometryDependencyReportTest, DependencyListsThatFailOrHoldNothing) {
