@@ -24,7 +24,9 @@ namespace {
 
 constexpr size_t kPathCapacity = 260;
 constexpr size_t kFilterCapacity = 260;
-constexpr size_t kParameterNameCapacity = 32;
+// A parameter name holds at most 31 characters; a longer filter names the one its first
+// 31 characters name.
+constexpr size_t kParameterNameChars = 31;
 
 // The selection and listing one action asks for, read by the feature and parameter
 // visits; each visit gets it through its data pointer.
@@ -106,7 +108,7 @@ bool valueSelects(const ProParamvalue& value, const std::u16string& filter) {
 bool isSelected(ProFeature* feature, const FeatureParameterFilter& filter) {
   if (filter.featureParameterName.empty() || filter.featureParameterName == u"*") return true;
   ProParameter parameter{};
-  const std::u16string name = cutText(filter.featureParameterName, kParameterNameCapacity);
+  const std::u16string name = cutText(filter.featureParameterName, kParameterNameChars);
   if (ProParameterInit(feature, name.c_str(), &parameter) != PRO_TK_NO_ERROR) return false;
   if (filter.featureParameterValue == u"*") return true;
   ProParamvalue value{};

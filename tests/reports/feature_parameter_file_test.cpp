@@ -106,13 +106,16 @@ TEST_F(FeatureParameterFileTest, PlacesThatCannotTakeTheFile) {
   EXPECT_TRUE(logHas("taken.csv"));
 
   // A folder that refuses writes: an error naming the path, and no file at all.
-  std::filesystem::create_directories(temp_.file("locked"));
+  temp_.write("locked/old.csv", "earlier run");
   sys::denyWrites(temp_.file("locked"));
   ASSERT_EQ(action(handle(m), u"csvFileName=\"" + path("locked/out.csv") + u"\" filterReportParameter=\"*\""), 0);
-  EXPECT_FALSE(std::filesystem::exists(temp_.file("locked/out.csv")));
-  EXPECT_TRUE(std::filesystem::is_empty(temp_.file("locked")));
+  EXPECT_EQ(sys::listDirectory(temp_.file("locked")), std::vector<std::string>{"old.csv"});
   EXPECT_EQ(errorLines(), 2u);
   EXPECT_TRUE(logHas("locked/out.csv"));
+  // The file of an earlier run that cannot be replaced keeps what it held.
+  ASSERT_EQ(action(handle(m), u"csvFileName=\"" + path("locked/old.csv") + u"\" filterReportParameter=\"*\""), 0);
+  EXPECT_EQ(zamtest::readFile(temp_.file("locked/old.csv")), "earlier run");
+  EXPECT_EQ(errorLines(), 3u);
 }
 
 TEST_F(FeatureParameterFileTest, ModelsWithoutFeaturesAndNoModel) {
@@ -126,6 +129,18 @@ TEST_F(FeatureParameterFileTest, ModelsWithoutFeaturesAndNoModel) {
   EXPECT_FALSE(std::filesystem::exists(temp_.file("none.csv")));
   EXPECT_EQ(errorLines(), 1u);
   EXPECT_TRUE(logHas("No model: no feature parameter file is written"));
+}
+
+TEST_F(FeatureParameterFileTest, AFilterNameLongerThanANameIsCut) {
+  host::Model& m = host::ModelBuilder(u"one", host::kPart).feature(7, 917, u"F").feature(8, 917, u"G").add();
+  m.features[0].data = {{"parameters", json::array({parameter("P234567890123456789012345678901", "integer", 1)})}};
+  m.features[1].data = {{"parameters", json::array({parameter("OTHER", "integer", 2)})}};
+  ASSERT_EQ(action(handle(m), u"csvFileName=\"" + path("cut.csv") +
+                                  u"\" filterFeatureName=\"P234567890123456789012345678901XYZ\" "
+                                  u"filterFeatureValue=\"*\" filterReportParameter=\"*\" sep=\",\""),
+            0);
+  EXPECT_EQ(zamtest::readFile(temp_.file("cut.csv")),
+            "\xEF\xBB\xBF\"feature name\",\"feature id\",\"P234567890123456789012345678901\"\r\n\"F\",\"7\",\"1\"\r\n");
 }
 
 TEST_F(FeatureParameterFileTest, ALongSeparatorIsWrittenWhole) {
