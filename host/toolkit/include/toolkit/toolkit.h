@@ -49,4 +49,7 @@
 #include "toolkit/drawing_annotations.h"
 #include "toolkit/saved_views.h"
 #include "toolkit/detail_options.h"
+#include "toolkit/appearance.h"
+#include "toolkit/feature_identity.h"
+#include "toolkit/feature_geometry.h"
 
