@@ -84,6 +84,8 @@ struct Unpacking {
   const Settings& limits;
   int64_t written = 0;
   std::string refusal;
+  // One copy buffer for every entry of the package.
+  std::vector<char> buffer;
   // Entry names written so far (with '/'), relative to the staging folder.
   std::vector<std::string> names;
 };
@@ -129,7 +131,7 @@ void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& tar
   if (!ok) u.refusal = "the file " + partial + " cannot be written";
   const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
   zip_uint64_t read = 0;
-  std::vector<char> buffer(65536);
+  std::vector<char>& buffer = u.buffer;
   while (ok) {
     const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
     if (n < 0) {
@@ -280,7 +282,7 @@ void extractPackage(const std::string& archiveName, int depth) {
 
   // A package beyond the limits is refused before anything is written, and is not
   // tried again: another attempt would unpack the same bytes.
-  Unpacking u{s, 0, {}, {}};
+  Unpacking u{s, 0, {}, std::vector<char>(65536), {}};
   u.refusal = declaredLimitsRefusal(archive, s);
   // Unpacked beside the old folder first, so that a package refused half way leaves
   // the package unpacked before as it was, and nothing of its own behind.

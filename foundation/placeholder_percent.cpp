@@ -99,12 +99,24 @@ void stop(SubstitutionCall& call, std::u16string_view message) {
   call.stopped = true;
 }
 
+// Where the scan starts again once every occurrence of a placeholder, the first at
+// `first`, has been replaced by a value. Starting at 1 would find the same: before
+// the last "%" ahead of `first` the text is unchanged and every candidate there ends
+// at that sign at the latest, so it was passed over before and would be again. Only
+// the candidate opened at that sign can now reach into the value.
+size_t restartPoint(std::u16string_view text, size_t first) {
+  const size_t sign = first == 0 ? std::u16string_view::npos : text.rfind(u'%', first - 1);
+  return std::max<size_t>(1, sign == std::u16string_view::npos ? first : sign);
+}
+
 enum class Next { Continue, Restart, End, Stop };
 
 // Reads the value of one placeholder and puts it in. `placeholder` is the whole text
 // "%...%", `name` what lies between the signs.
+// On Restart, `restart` is where the scan starts again.
 Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder,
-            std::u16string name, std::set<std::u16string, std::less<>>& leftAlone) {
+            std::u16string name, std::set<std::u16string, std::less<>>& leftAlone,
+            size_t& restart) {
   WorkText& work = call.work;
   const Prefixes p = readPrefixes(name);
 
@@ -242,18 +254,11 @@ Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder
     leftAlone.insert(placeholder);
     return Next::Continue;
   }
+  // Looked up only here: most candidates are passed over, and each lookup reads the
+  // whole text.
+  restart = restartPoint(work.text, work.text.find(placeholder));
   work.replaceAll(placeholder, text);
   return Next::Restart;
-}
-
-// Where the scan starts again once every occurrence of a placeholder, the first at
-// `first`, has been replaced by a value. Starting at 1 would find the same: before
-// the last "%" ahead of `first` the text is unchanged and every candidate there ends
-// at that sign at the latest, so it was passed over before and would be again. Only
-// the candidate opened at that sign can now reach into the value.
-size_t restartPoint(std::u16string_view text, size_t first) {
-  const size_t sign = first == 0 ? std::u16string_view::npos : text.rfind(u'%', first - 1);
-  return std::max<size_t>(1, sign == std::u16string_view::npos ? first : sign);
 }
 
 }  // namespace
@@ -290,8 +295,8 @@ void replacePercentPlaceholders(SubstitutionCall& call) {
       call.failure = 1;
       break;
     }
-    const size_t restart = restartPoint(t, t.find(placeholder));
-    switch (expand(call, p, placeholder, name, leftAlone)) {
+    size_t restart = 1;
+    switch (expand(call, p, placeholder, name, leftAlone, restart)) {
       case Next::Stop: return;
       case Next::Continue: ++p; continue;
       // After a parameter the scan starts again near the front, so that placeholders

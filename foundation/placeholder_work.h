@@ -24,6 +24,11 @@ struct WorkText {
   std::u16string text;
   std::vector<uint8_t> depth;  // one entry per character of text
   size_t limit = 0;            // the working capacity in characters, terminator excluded
+  // The buffers replaceAll builds into, kept between calls: a text full of placeholders
+  // is rebuilt many times over, and a fresh pair of buffers each time costs more than
+  // the rebuild.
+  std::u16string spareText;
+  std::vector<uint8_t> spareDepth;
 
   WorkText() = default;
   WorkText(std::u16string_view written, size_t limit);

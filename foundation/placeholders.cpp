@@ -57,11 +57,12 @@ uint8_t WorkText::deepest(size_t from, size_t count) const {
 size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view value,
                             uint8_t minDepth, bool writtenOnly) {
   if (pattern.empty() || text.find(pattern) == std::u16string::npos) return 0;
-  // Sized once: a text full of placeholders is rebuilt here many times over.
   const size_t expected = std::min(limit, text.size() + std::max<size_t>(value.size(), 16));
-  std::u16string outText;
+  std::u16string& outText = spareText;
+  outText.clear();
   outText.reserve(expected);
-  std::vector<uint8_t> outDepth;
+  std::vector<uint8_t>& outDepth = spareDepth;
+  outDepth.clear();
   outDepth.reserve(expected);
   size_t count = 0;
   size_t pos = 0;
@@ -91,8 +92,8 @@ size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view val
     ++count;
     pos = at + pattern.size();
   }
-  text = std::move(outText);
-  depth = std::move(outDepth);
+  text.swap(outText);
+  depth.swap(outDepth);
   return count;
 }
 

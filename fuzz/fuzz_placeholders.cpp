@@ -1,6 +1,9 @@
 // substitutePlaceholders on any template, with and without a model. The first byte
 // chooses: bit 0 a model, bit 1 a drawing instead of a part, bits 2-3 the capacity
-// (32, 81, 260, 2600), bit 4 the rest read as UTF-16 (little-endian) instead of UTF-8.
+// (32, 81, 260, 2600), bit 4 the rest read as UTF-16 (little-endian) instead of UTF-8,
+// bits 5-6 the entry point (plain, item, path, plain with debug lines in the log).
+// One entry point an input: the three share every pass, and running all three on each
+// input would only make each execution three times as dear.
 // The session holds values that name themselves, so that the bounds on nesting are met.
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +29,6 @@ struct Fixture {
   Fixture() {
     zam::Settings& s = zam::getSettings();
     s.newLogFileForEveryRun = 0;
-    s.showNoDebugInLog = 0;
     s.logFileName = u"/dev/null";
     s.unpackedPackageFolder = "/tmp/zam_fuzz/";
     host::resetSession();
@@ -79,14 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     templateText = zam::fromUtf8(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   }
   const ProMdl model = !(flags & 1) ? nullptr : (flags & 2) ? fixture.drawing : fixture.part;
+  const int entry = (flags >> 5) & 3;
+  // The log lines name what the text holds, so their formatting meets hostile text too.
+  zam::getSettings().showNoDebugInLog = entry == 3 ? 0 : 1;
   std::u16string out;
-  const int result = zam::substitutePlaceholders(out, capacity, templateText, model);
+  int result = 0;
+  switch (entry) {
+    case 1: zam::substituteItem(out, capacity, templateText, model, templateText.substr(0, 40)); break;
+    case 2: zam::substitutePath(out, capacity, templateText, model, u"reports"); break;
+    default: result = zam::substitutePlaceholders(out, capacity, templateText, model); break;
+  }
   // The output always fits the caller's buffer.
   if (out.size() >= capacity || (result != 0 && result != 1)) __builtin_trap();
-  std::u16string item;
-  zam::substituteItem(item, capacity, templateText, model, templateText.substr(0, 40));
-  std::u16string path;
-  zam::substitutePath(path, capacity, templateText, model, u"reports");
-  if (item.size() >= capacity || path.size() >= capacity) __builtin_trap();
   return 0;
 }

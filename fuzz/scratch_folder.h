@@ -1,13 +1,15 @@
-// A folder of the fuzz target's own below /tmp for the files it writes its inputs to,
-// made on the first call and removed with everything in it when the process ends.
+// A folder of the fuzz target's own below /tmp (or /dev/shm) for the files it writes its
+// inputs to, made on the first call and removed with everything in it when the process ends.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zamfuzz {
 
@@ -16,7 +18,12 @@ namespace zamfuzz {
 inline std::string scratchFolder(const char* pattern) {
   static char folder[64];
   static const bool made = [pattern] {
-    std::snprintf(folder, sizeof folder, "%s", pattern);
+    // In memory where the machine offers it: the files live for one call each, and on a
+    // disk the file system's bookkeeping, not the reader, would set the pace.
+    const std::string_view asked(pattern);
+    const bool inMemory = asked.rfind("/tmp/", 0) == 0 && ::access("/dev/shm", W_OK) == 0;
+    std::snprintf(folder, sizeof folder, "%s%s", inMemory ? "/dev/shm/" : "",
+                  inMemory ? pattern + 5 : pattern);
     if (!::mkdtemp(folder)) std::abort();
     std::atexit([] {
       std::error_code ec;

@@ -453,7 +453,7 @@ void CsvReport::replaceHeaderLine() {
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
-    std::u16string_view reportPath, bool utf8, bool* opened) {
+    std::u16string_view reportPath, bool utf8, bool* opened, std::vector<std::u16string>* unmarked) {
   std::vector<std::pair<std::u16string, std::u16string>> columns;
   const auto content = sys::readWholeFile(reportFileSystemPath(headerSideFilePath(reportPath)));
   *opened = content.has_value();
@@ -464,7 +464,9 @@ std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
     const size_t marker = line.find(kSideFileMarker);
     // A line without the marker is a key whose title is the key itself.
     if (marker == std::string_view::npos) {
-      if (!line.empty()) columns.emplace_back(decodeText(line, utf8), decodeText(line, utf8));
+      if (line.empty()) continue;
+      columns.emplace_back(decodeText(line, utf8), decodeText(line, utf8));
+      if (unmarked) unmarked->push_back(columns.back().first);
     } else {
       columns.emplace_back(decodeText(line.substr(0, marker), utf8),
                            decodeText(line.substr(marker + kSideFileMarker.size()), utf8));

@@ -121,9 +121,12 @@ class CsvReport {
 };
 
 // The columns of a report's header side file, in order: key before the first "|||||",
-// title after it. `opened` tells whether the side file could be read at all.
+// title after it. `opened` tells whether the side file could be read at all. A line
+// without the marker is a key whose title is the key itself; `unmarked`, when given,
+// receives those lines.
 std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
-    std::u16string_view reportPath, bool utf8, bool* opened);
+    std::u16string_view reportPath, bool utf8, bool* opened,
+    std::vector<std::u16string>* unmarked = nullptr);
 
 // The file-system form of a report path: UTF-8, "\" read as a folder separator, a
 // relative path taken from the host's working directory.

@@ -48,7 +48,7 @@ double leadingReal(const std::string& text) { return std::strtod(text.c_str(), n
 
 bool valueMatches(const pfcParamValue& value, const std::u16string& expected) {
   const std::string narrow = toUtf8(expected);
-  switch (value.GetdiscrType()) {
+  switch (value.Getdiscr()) {
     case pfcPARAM_BOOLEAN:
       return expected == (value.GetBoolValue() ? u"1" : u"0");
     case pfcPARAM_STRING:

@@ -1,11 +1,12 @@
 #include "object/model.h"
 
 #include "object/feature.h"
+#include "object/listener.h"
+#include "param_values.h"
 
 #include "../../toolkit/src/content.h"
 #include "../../toolkit/src/family_store.h"
 #include "../../toolkit/src/parameter_store.h"
-#include "param_value_internal.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 
@@ -121,7 +122,9 @@ pfcParamValue_ptr pfcParameter::GetValue() const {
   ProParamvalue value{};
   if (!host::readParameterValue((*entry.list)[entry.index], &value))
     throw xthrowable("pfcParameter::GetValue: the value cannot be read");
-  return host::objectParamValue(value);
+  pfcParamValue_ptr typed = host::objectValueOf(value);
+  if (!typed) throw xthrowable("pfcParameter::GetValue: the value has no type");
+  return typed;
 }
 
 pfcParameters_ptr pfcFeature::ListParams() const {
@@ -134,6 +137,54 @@ pfcParameters_ptr pfcModel::ListParams() const {
   if (!host::modelOf(handle_))
     throw xthrowable("pfcModel::ListParams: the model is no longer in session");
   return listParameters(owner_, "pfcModel::ListParams");
+}
+
+pfcParameter_ptr pfcParameterOwner::GetParam(const std::u16string& name) const try {
+  HOST_OBJECT_CALL("pfcParameterOwner::GetParam");
+  // Names are compared here, not through GetName, so that the look-up is one call.
+  const pfcParameters_ptr all = listParameters(owner_, "pfcParameterOwner::GetParam");
+  bool exists = false;
+  const nlohmann::json* list = host::parameterList(resolvedOwner(owner_), &exists);
+  const std::vector<size_t> entries = list ? listedEntries(*list) : std::vector<size_t>{};
+  for (size_t i = 0; i < entries.size() && i < all->size(); ++i)
+    if (sys::equalsIgnoreCase(sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")), name))
+      return (*all)[i];
+  return nullptr;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+pfcParamValue_ptr pfcParameter::GetScaledValue() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetScaledValue");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetScaledValue");
+  ProParamvalue value{};
+  pfcParamValue_ptr result;
+  if (host::readParameterValue((*entry.list)[entry.index], &value)) result = host::objectValueOf(value);
+  if (!result) throw xthrowable("pfcParameter::GetScaledValue: the parameter has no readable value");
+  return result;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+pfcModelDescriptor_ptr pfcModel::GetDescr() const try {
+  HOST_OBJECT_CALL("pfcModel::GetDescr");
+  host::Model* m = host::modelOf(handle_);
+  if (!m) throw xthrowable("pfcModel::GetDescr: the model is no longer in session");
+  auto descriptor = std::make_shared<pfcModelDescriptor>(m->name, m->type);
+  std::string folder = m->originFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  descriptor->SetPath(sys::utf8ToUtf16(folder));
+  descriptor->SetExtension(sys::utf8ToUtf16(host::extensionOfType(m->type)));
+  return descriptor;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+int pfcModel::GetType() const {
+  HOST_OBJECT_CALL("pfcModel::GetType");
+  host::Model* m = host::modelOf(handle_);
+  if (!m) throw xthrowable("pfcModel::GetType: the model is no longer in session");
+  return m->type;
 }
 
 pfcParameters_ptr pfcParameterOwner::ListParams() const try {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "session/appearances.h"
 #include "session/outline.h"
+#include "session/state_lists.h"
 #include "session/units.h"
 #include "system/codepage.h"
 
@@ -129,6 +131,8 @@ Model modelFromJson(const nlohmann::json& j) {
       throw std::runtime_error(why);
     if (m.content.contains("unitSystems") && !unitSystemsFromJson(m.content["unitSystems"], &why))
       throw std::runtime_error(why);
+    if (!stateListsFit(m, &why)) throw std::runtime_error(why);
+    if (!checkAppearances(m.content, &why)) throw std::runtime_error(why);
   }
   return m;
 }

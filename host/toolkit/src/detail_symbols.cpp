@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "internal/detail_attach.h"
+#include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/files.h"
@@ -32,6 +33,7 @@ struct HostSymbolDefinition {
 struct HostSymdefData {
   std::u16string name;
   std::u16string path;
+  ProMdl owner = nullptr;  // set for a record of a definition yet to be created
 };
 
 struct HostSyminstData {
@@ -111,14 +113,8 @@ ProDtlsymdef internDefinition(ProMdl owner, int id) {
   return &handles.back();
 }
 
-// The definition's entry; nullptr for a stale handle or a definition deleted since.
 json* definitionEntry(const HostSymbolDefinition* symdef, host::Model** drawing = nullptr) {
-  if (!symdef) return nullptr;
-  host::Model* m = drawingOf(symdef->owner);
-  if (!m) return nullptr;
-  json* e = entryById(listOf(*m, "symbolDefinitions"), symdef->id);
-  if (e && drawing) *drawing = m;
-  return e;
+  return host::symbolDefinitionEntry(symdef, drawing);
 }
 
 json* instanceEntry(const ProDtlsyminst* instance, host::Model** drawing = nullptr) {
@@ -275,6 +271,19 @@ bool writeData(json& entry, host::Model& m, ProMdl owner, const HostSyminstData&
 
 }  // namespace
 
+namespace host {
+
+json* symbolDefinitionEntry(const HostSymbolDefinition* symdef, Model** drawing) {
+  if (!symdef) return nullptr;
+  Model* m = drawingOf(symdef->owner);
+  if (!m) return nullptr;
+  json* e = entryById(listOf(*m, "symbolDefinitions"), symdef->id);
+  if (e && drawing) *drawing = m;
+  return e;
+}
+
+}  // namespace host
+
 extern "C" {
 
 ProError ProDrawingDtlsymdefRetrieve(ProDrawing drawing, const ProCharW* path, const ProCharW* name,
@@ -386,6 +395,59 @@ ProError ProDtlsymdefModify(ProDtlsymdef* symdef, ProDtlsymdefdata data) {
   json* e = symdef ? definitionEntry(*symdef, &m) : nullptr;
   if (!e || !data) return PRO_TK_BAD_INPUTS;
   (*e)["path"] = sys::utf16ToUtf8(data->path);
+  m->modified = true;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDtlsymdefdataAlloc(ProMdl owner, ProDtlsymdefdata* data) {
+  HOST_CALL("ProDtlsymdefdataAlloc");
+  if (!drawingOf(owner) || !data) return PRO_TK_BAD_INPUTS;
+  *data = new HostSymdefData;
+  (*data)->owner = owner;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDtlsymdefCreate(ProDrawing drawing, ProDtlsymdefdata data, ProDtlsymdef* symdef) {
+  HOST_CALL("ProDtlsymdefCreate");
+  host::Model* m = drawingOf(drawing);
+  if (!m || !data || !symdef || data->owner != drawing) return PRO_TK_BAD_INPUTS;
+  const size_t cut = data->path.find_last_of(u"/\\");
+  const std::u16string name = cut == std::u16string::npos ? data->path : data->path.substr(cut + 1);
+  if (name.empty() || name.size() > kNameChars) return PRO_TK_BAD_INPUTS;
+  const std::string narrowName = sys::utf16ToUtf8(name);
+  json* list = listOf(*m, "symbolDefinitions", true);
+  for (const auto& d : *list)
+    if (d.is_object() && sys::equalsIgnoreCase(host::jsonString(d, "name"), narrowName)) return PRO_TK_E_FOUND;
+  const int id = nextId(list);
+  list->push_back({{"id", id},
+                   {"name", narrowName},
+                   {"path", sys::utf16ToUtf8(data->path)},
+                   {"groups", json::array()},
+                   {"entities", json::array()},
+                   {"texts", json::array()}});
+  m->modified = true;
+  *symdef = internDefinition(drawing, id);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDtlsymdefDelete(ProDtlsymdef* symdef) {
+  HOST_CALL("ProDtlsymdefDelete");
+  host::Model* m = nullptr;
+  const json* e = symdef ? definitionEntry(*symdef, &m) : nullptr;
+  if (!e) return PRO_TK_BAD_INPUTS;
+  const int id = (*symdef)->id;
+  json& definitions = *listOf(*m, "symbolDefinitions");
+  for (size_t i = 0; i < definitions.size(); ++i)
+    if (&definitions[i] == e) {
+      definitions.erase(i);
+      break;
+    }
+  if (json* instances = listOf(*m, "symbols")) {
+    json kept = json::array();
+    for (auto& s : *instances)
+      if (!s.is_object() || host::jsonInt(s, "definition", -1) != id) kept.push_back(std::move(s));
+    *instances = std::move(kept);
+  }
   m->modified = true;
   return PRO_TK_NO_ERROR;
 }

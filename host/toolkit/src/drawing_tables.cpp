@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "content.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
+#include "system/codepage.h"
 #include "system/files.h"
 #include "toolkit/core.h"
 #include "toolkit/drawing_tables.h"
@@ -166,7 +168,69 @@ ProError addToArray(void** array, const void* object) {
   return ProArrayObjectAdd(array, -1, 1, object);
 }
 
+// The type text a shown cell gives for a drawing model.
+std::u16string typeTextOf(int type) {
+  if (type == host::kPart) return u"PART";
+  if (type == host::kAssembly) return u"ASSEM";
+  return sys::asciiUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
+}
+
+// A cell line as shown: "&model_name:N" and "&type:N" name the drawing's model N (from
+// 1), the forms without ":N" its current model. What names no model stays as written.
+std::u16string shownLine(const host::Model& drawing, const std::u16string& line) {
+  const auto models = host::modelDependencies(drawing);
+  std::optional<std::pair<std::u16string, int>> current;
+  const std::u16string currentName = host::contentText(drawing.content, "currentModel");
+  for (const auto& m : models)
+    if (!current && (currentName.empty() || sys::equalsIgnoreCase(m.first, currentName))) current = m;
+  std::u16string out;
+  size_t at = 0;
+  while (at < line.size()) {
+    const size_t amp = line.find(u'&', at);
+    if (amp == std::u16string::npos) break;
+    out.append(line, at, amp - at);
+    at = amp;
+    bool isName = false;
+    size_t end = amp + 1;
+    if (line.compare(end, 10, u"model_name") == 0) {
+      isName = true;
+      end += 10;
+    } else if (line.compare(end, 4, u"type") == 0) {
+      end += 4;
+    } else {
+      out += u'&';
+      at = amp + 1;
+      continue;
+    }
+    std::optional<std::pair<std::u16string, int>> model = current;
+    if (end < line.size() && line[end] == u':') {
+      size_t digits = end + 1;
+      while (digits < line.size() && digits - end <= 9 && line[digits] >= u'0' && line[digits] <= u'9') ++digits;
+      if (digits > end + 1) {
+        const long n = std::strtol(sys::utf16ToUtf8(line.substr(end + 1, digits - end - 1)).c_str(), nullptr, 10);
+        model = n >= 1 && static_cast<size_t>(n) <= models.size()
+                    ? std::optional(models[static_cast<size_t>(n - 1)])
+                    : std::nullopt;
+        end = digits;
+      }
+    }
+    if (model) out += isName ? model->first : typeTextOf(model->second);
+    else out.append(line, amp, end - amp);
+    at = end;
+  }
+  if (at < line.size()) out.append(line, at, std::u16string::npos);
+  return out;
+}
+
 }  // namespace
+
+struct HostDwgtabledata {
+  int sizeType = 0;
+  std::vector<double> columns;
+  std::vector<int> justifications;
+  std::vector<double> rows;
+  double origin[3] = {0, 0, 0};
+};
 
 extern "C" {
 
@@ -357,7 +421,7 @@ ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, i
   Found f = findTable(table);
   if (f.status) return f.status;
   const json& t = *f.entry;
-  if (!lines || (mode != 0 && mode != 1) || column < 1 || row < 1 ||
+  if (!lines || mode < 0 || mode > 2 || column < 1 || row < 1 ||
       column > static_cast<int>(t["columns"].size()) || row > static_cast<int>(t["rows"].size()))
     return PRO_TK_BAD_INPUTS;
   std::vector<std::u16string> texts;
@@ -383,6 +447,8 @@ ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, i
     }
   }
   if (texts.empty()) return PRO_TK_E_NOT_FOUND;
+  if (mode == 1)
+    for (auto& text : texts) text = shownLine(*f.drawing, text);
   void* array = nullptr;
   if (const ProError e = ProArrayAlloc(0, sizeof(ProCharW*), 4, &array)) return e;
   for (const auto& text : texts) {
@@ -417,6 +483,145 @@ ProError ProDrawingTablesUpdate(ProDrawing drawing) {
   // The host's tables hold no values taken from models, so there is nothing to bring
   // up to date; the call still checks its drawing.
   return drawingOf(drawing) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+ProError ProDwgtableIsFromFormat(const ProDwgtable* table, ProBoolean* fromFormat) {
+  HOST_CALL("ProDwgtableIsFromFormat");
+  Found f = findTable(table);
+  if (f.status) return f.status;
+  if (!fromFormat) return PRO_TK_BAD_INPUTS;
+  const json& flag = f.entry->value("fromFormat", json(false));
+  *fromFormat = flag.is_boolean() && flag.get<bool>() ? PRO_B_TRUE : PRO_B_FALSE;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingTableVisit(ProDrawing drawing, ProDwgtableVisitAction action,
+                              ProDwgtableFilterAction filter, ProAppData data) {
+  HOST_CALL("ProDrawingTableVisit");
+  host::Model* m = drawingOf(drawing);
+  if (!m || !action) return PRO_TK_BAD_INPUTS;
+  std::vector<ProDwgtable> items;
+  if (const json* list = tableList(*m))
+    for (const auto& t : *list)
+      if (t.is_object() && t.value("id", json()).is_number_integer())
+        items.push_back(ProDwgtable{PRO_DRAW_TABLE, t["id"].get<int>(), drawing});
+  if (items.empty()) return PRO_TK_E_NOT_FOUND;
+  for (ProDwgtable& item : items) {
+    ProError filterStatus = PRO_TK_NO_ERROR;
+    if (filter && (filterStatus = filter(&item, data)) == PRO_TK_CONTINUE) continue;
+    if (const ProError answer = action(&item, filterStatus, data); answer != PRO_TK_NO_ERROR) return answer;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataAlloc(ProDwgtabledata* data) {
+  HOST_CALL("ProDwgtabledataAlloc");
+  if (!data) return PRO_TK_BAD_INPUTS;
+  *data = new HostDwgtabledata();
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataFree(ProDwgtabledata data) {
+  HOST_CALL("ProDwgtabledataFree");
+  if (!data) return PRO_TK_BAD_INPUTS;
+  delete data;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataSizetypeSet(ProDwgtabledata data, int sizeType) {
+  HOST_CALL("ProDwgtabledataSizetypeSet");
+  if (!data || sizeType < 0 || sizeType > 1) return PRO_TK_BAD_INPUTS;
+  data->sizeType = sizeType;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataColumnsSet(ProDwgtabledata data, int count, const double* widths,
+                                  const int* justifications) {
+  HOST_CALL("ProDwgtabledataColumnsSet");
+  if (!data || count < 1 || !widths || !justifications) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(widths[i]) || !(widths[i] > 0) || justifications[i] < 0 || justifications[i] > 2)
+      return PRO_TK_BAD_INPUTS;
+  data->columns.assign(widths, widths + count);
+  data->justifications.assign(justifications, justifications + count);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataRowsSet(ProDwgtabledata data, int count, const double* heights) {
+  HOST_CALL("ProDwgtabledataRowsSet");
+  if (!data || count < 1 || !heights) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(heights[i]) || !(heights[i] > 0)) return PRO_TK_BAD_INPUTS;
+  data->rows.assign(heights, heights + count);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtabledataOriginSet(ProDwgtabledata data, const ProPoint3d origin) {
+  HOST_CALL("ProDwgtabledataOriginSet");
+  if (!data || !origin) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(origin[i])) return PRO_TK_BAD_INPUTS;
+  for (int i = 0; i < 3; ++i) data->origin[i] = origin[i];
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingTableCreate(ProDrawing drawing, ProDwgtabledata data, int display,
+                               ProDwgtable* table) {
+  HOST_CALL("ProDrawingTableCreate");
+  host::Model* m = drawingOf(drawing);
+  if (!m || !data || !table || data->columns.empty() || data->rows.empty()) return PRO_TK_BAD_INPUTS;
+  const int sheets = sheetCountOf(*m);
+  if (sheets == 0) return PRO_TK_BAD_CONTEXT;
+  int current = m->content.value("currentSheet", 1);
+  if (current < 1 || current > sheets) current = 1;
+  json* list = tableList(*m);
+  if (!list) {
+    m->content["tables"] = json::array();
+    list = tableList(*m);
+  }
+  int id = 0;
+  for (const auto& t : *list)
+    if (t.is_object() && t.value("id", json()).is_number_integer()) id = std::max(id, t["id"].get<int>());
+  ++id;
+  json entry = json::object();
+  entry["id"] = id;
+  entry["displayed"] = display == 1;
+  entry["segments"] = json::array(
+      {json{{"sheet", current}, {"origin", {data->origin[0], data->origin[1], data->origin[2]}}}});
+  entry["columns"] = data->columns;
+  entry["rows"] = data->rows;
+  list->push_back(std::move(entry));
+  m->modified = true;
+  *table = ProDwgtable{PRO_DRAW_TABLE, id, drawing};
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgtableTextEnter(const ProDwgtable* table, int column, int row, ProCharW** lines) {
+  HOST_CALL("ProDwgtableTextEnter");
+  Found f = findTable(table);
+  if (f.status) return f.status;
+  json& t = *f.entry;
+  int count = 0;
+  if (!lines || ProArraySizeGet(lines, &count) != PRO_TK_NO_ERROR || column < 1 || row < 1 ||
+      column > static_cast<int>(t["columns"].size()) || row > static_cast<int>(t["rows"].size()))
+    return PRO_TK_BAD_INPUTS;
+  json cell = json::array();
+  for (int i = 0; i < count; ++i) {
+    if (!lines[i]) return PRO_TK_BAD_INPUTS;
+    cell.push_back(sys::utf16ToUtf8(host::wideView(lines[i])));
+  }
+  if (!t.contains("cells") || !t["cells"].is_array()) t["cells"] = json::array();
+  json& cells = t["cells"];
+  while (cells.size() < static_cast<size_t>(row)) cells.push_back(json::array());
+  json& r = cells[static_cast<size_t>(row - 1)];
+  while (r.size() < static_cast<size_t>(column)) r.push_back(nullptr);
+  r[static_cast<size_t>(column - 1)] = std::move(cell);
+  f.drawing->modified = true;
+  return PRO_TK_NO_ERROR;
 }
 
 }  // extern "C"

@@ -19,6 +19,11 @@ const nlohmann::json* viewOf(ProDrawing drawing, ProView view) {
   return nullptr;
 }
 
+nlohmann::json* viewOf(ProDrawing drawing, ProView view, host::Model** owner) {
+  *owner = host::modelOf(drawing);
+  return const_cast<nlohmann::json*>(viewOf(drawing, view));
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,6 +76,38 @@ ProError ProDrawingtreeRefresh(int windowId) {
     return PRO_TK_NO_ERROR;
   }
   return PRO_TK_E_NOT_FOUND;
+}
+
+ProError ProDrawingViewNameGet(ProDrawing drawing, ProView view, ProName name) {
+  HOST_CALL("ProDrawingViewNameGet");
+  const nlohmann::json* v = viewOf(drawing, view);
+  if (!v || !name) return PRO_TK_BAD_INPUTS;
+  const auto it = v->find("name");
+  if (it == v->end() || !it->is_string() || it->get<std::string>().empty()) return PRO_TK_E_NOT_FOUND;
+  host::copyWide(name, sys::utf8ToUtf16(it->get<std::string>()), 32);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingViewDisplayGet(ProDrawing drawing, ProView view, ProDrawingViewDisplay* display) {
+  HOST_CALL("ProDrawingViewDisplayGet");
+  const nlohmann::json* v = viewOf(drawing, view);
+  if (!v || !display) return PRO_TK_BAD_INPUTS;
+  const int style = host::jsonInt(*v, "display", 0);
+  // A style the model file gives out of range is shown as the default, as a user sees it.
+  display->style = static_cast<ProDisplayStyle>(style >= 0 && style <= 5 ? style : 0);
+  display->tangentEdges = host::jsonBool(*v, "tangentEdges", true) ? 1 : 0;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingViewDisplaySet(ProDrawing drawing, ProView view, const ProDrawingViewDisplay* display) {
+  HOST_CALL("ProDrawingViewDisplaySet");
+  host::Model* m = nullptr;
+  nlohmann::json* v = viewOf(drawing, view, &m);
+  if (!v || !display || display->style < 0 || display->style > 5) return PRO_TK_BAD_INPUTS;
+  (*v)["display"] = static_cast<int>(display->style);
+  (*v)["tangentEdges"] = display->tangentEdges != 0;
+  m->modified = true;
+  return PRO_TK_NO_ERROR;
 }
 
 }  // extern "C"

@@ -6,14 +6,11 @@
 
 #include "content.h"
 #include "internal/toolkit.h"
+#include "state_store.h"
 #include "toolkit/core.h"
 #include "toolkit/model_states.h"
 
 using host::modelOf;
-
-struct HostSimprepdata {
-  std::u16string name;
-};
 
 namespace {
 
@@ -40,7 +37,10 @@ extern "C" {
 
 ProError ProSimprepActiveGet(ProSolid solid, ProSimprep* simprep) {
   HOST_CALL("ProSimprepActiveGet");
-  return activeItem(solid, "simplifiedReps", "activeSimplifiedRep", PRO_SIMP_REP, simprep);
+  const ProError status = activeItem(solid, "simplifiedReps", "activeSimplifiedRep", PRO_SIMP_REP, simprep);
+  // Without a user-defined one the master representation is active; it has no entry.
+  if (status == PRO_TK_E_NOT_FOUND) *simprep = ProSimprep{PRO_SIMP_REP, -1, solid};
+  return status == PRO_TK_E_NOT_FOUND ? PRO_TK_NO_ERROR : status;
 }
 
 ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
@@ -50,7 +50,7 @@ ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
   if (!m) return PRO_TK_BAD_INPUTS;
   const nlohmann::json* entry = host::entryById(host::contentList(*m, "simplifiedReps"), simprep->id);
   if (!entry) return PRO_TK_E_NOT_FOUND;
-  *data = new HostSimprepdata{host::entryName(*entry)};
+  *data = new HostSimprepdata(host::simprepdataOf(*entry));
   return PRO_TK_NO_ERROR;
 }
 

@@ -18,11 +18,21 @@ class pfcModelDescriptor {
   // The generic of an instance; empty for a model that is no instance.
   std::u16string GetGenericName() const { return generic_; }
   int GetType() const { return type_; }
+  // Where the file is: a device ("" on this host), a folder, the type's extension.
+  std::u16string GetDevice() const { return device_; }
+  std::u16string GetPath() const { return path_; }
+  std::u16string GetExtension() const { return extension_; }
+  void SetDevice(std::u16string device) { device_ = std::move(device); }
+  void SetPath(std::u16string path) { path_ = std::move(path); }
+  void SetExtension(std::u16string extension) { extension_ = std::move(extension); }
 
  private:
   std::u16string name_;
   int type_;
   std::u16string generic_;
+  std::u16string device_;
+  std::u16string path_;
+  std::u16string extension_;
 };
 using pfcModelDescriptor_ptr = std::shared_ptr<pfcModelDescriptor>;
 

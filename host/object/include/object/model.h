@@ -9,6 +9,14 @@
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
+// The host's model type codes, as ProMdlTypeGet answers them.
+typedef enum {
+  pfcMDL_ASSEMBLY = 1,
+  pfcMDL_PART = 2,
+  pfcMDL_DRAWING = 4,
+  pfcMDL_DWG_FORMAT = 10,
+} pfcModelType;
+
 // The host's item type codes.
 typedef enum {
   pfcITEM_FEATURE = 1,
@@ -47,6 +55,8 @@ using pfcModelItems_ptr = std::shared_ptr<std::vector<pfcModelItem_ptr>>;
 // What one listing of an owner's parameters saw (model.cpp): its parameters change
 // exactly the entries that were listed, also among entries of one name.
 struct pfcParameterListing;
+class pfcParamValue;  // object/param_value.h
+class pfcModelDescriptor;  // object/listener.h
 
 // A parameter of a model, of a feature of it or of a material, as the object toolkit
 // lists it.
@@ -62,9 +72,12 @@ class pfcParameter : public pfcModelItem {
   // Sets the "designated" flag of this entry. Throws xthrowable by value when the owner
   // is gone or its list changed since it was listed.
   void SetIsDesignated(bool designated);
+  // The value as the owner stores it. Throws a new xthrowable* when the owner is gone,
+  // its list changed since it was listed, or the file gives no value of the type.
+  std::shared_ptr<pfcParamValue> GetScaledValue() const;
   // The entry's value as it stands now. Throws xthrowable by value when the owner is
   // gone, its list changed since it was listed, or the file gives no readable value.
-  pfcParamValue_ptr GetValue() const;
+  std::shared_ptr<pfcParamValue> GetValue() const;
 
  private:
   std::shared_ptr<pfcParameterListing> listing_;
@@ -81,9 +94,9 @@ class pfcParameterOwner {
   // The owner's parameters in their order, every entry as it stands: a hand-written
   // file may give two of them one name. Throws a new xthrowable* when the owner is gone.
   pfcParameters_ptr ListParams() const;
-  // The first parameter of that name, ignoring case; null when the owner has none.
-  // Throws xthrowable by value when the owner is gone.
-  pfcParameter_ptr GetParam(const xstring& name) const;
+  // The owner's first parameter of that name, compared without case; null when it has
+  // none. Throws a new xthrowable* when the owner is gone.
+  std::shared_ptr<pfcParameter> GetParam(const std::u16string& name) const;
 
  protected:
   // An item of type 0 stands for the model `owner` itself.
@@ -111,6 +124,14 @@ class pfcModel : public pfcParameterOwner {
   // features, components as wfcWComponentFeat and others as wfcWFeature (cast with
   // std::dynamic_pointer_cast). Other types list nothing. Throws when the model is gone.
   pfcModelItems_ptr ListItems(int type) const;
+  // Where the model's file is: its name and type, the device (always empty: this host
+  // has no drive letters), the folder it came from or was saved to ending with "/"
+  // (empty for a model never saved nor retrieved) and the lower-case extension of its
+  // type ("prt"). Throws a new xthrowable* when the model is gone.
+  std::shared_ptr<pfcModelDescriptor> GetDescr() const;
+  // The model's type, with the host's codes (pfcModelType). Throws xthrowable when the
+  // model is gone.
+  int GetType() const;
 
  private:
   ProMdl handle_;

@@ -1,5 +1,5 @@
-// The object toolkit's parameter values: what pfcParameter::GetValue answers. A value
-// is a copy taken when it was read; a later change of the parameter does not reach it.
+// The object toolkit's parameter value: one of a text, an integer, a real number, a
+// Boolean or a note, as a parameter or a family-table cell holds it.
 #pragma once
 
 #include <memory>
@@ -16,26 +16,69 @@ typedef enum {
   pfcPARAM_VOID = 5,
 } pfcParamValueType;
 
+// A value of one type. A getter of another type throws xthrowable by value, so a caller
+// asks Getdiscr first.
 class pfcParamValue {
  public:
-  pfcParamValue(pfcParamValueType type, std::u16string text, int integer, bool boolean,
-                double real)
-      : type_(type), text_(std::move(text)), integer_(integer), boolean_(boolean), real_(real) {}
-  pfcParamValueType GetdiscrType() const { return type_; }
-  // Each getter throws xthrowable by value for a value of another type.
-  std::u16string GetStringValue() const;
-  int GetIntValue() const;
-  bool GetBoolValue() const;
-  double GetDoubleValue() const;
-  // The note id of a note parameter.
-  int GetNoteId() const;
+  static std::shared_ptr<pfcParamValue> CreateStringParamValue(std::u16string value) {
+    auto v = std::make_shared<pfcParamValue>(pfcPARAM_STRING);
+    v->text_ = std::move(value);
+    return v;
+  }
+  static std::shared_ptr<pfcParamValue> CreateIntParamValue(int value) {
+    auto v = std::make_shared<pfcParamValue>(pfcPARAM_INTEGER);
+    v->integer_ = value;
+    return v;
+  }
+  static std::shared_ptr<pfcParamValue> CreateBoolParamValue(bool value) {
+    auto v = std::make_shared<pfcParamValue>(pfcPARAM_BOOLEAN);
+    v->boolean_ = value;
+    return v;
+  }
+  static std::shared_ptr<pfcParamValue> CreateDoubleParamValue(double value) {
+    auto v = std::make_shared<pfcParamValue>(pfcPARAM_DOUBLE);
+    v->real_ = value;
+    return v;
+  }
+  static std::shared_ptr<pfcParamValue> CreateNoteParamValue(int noteId) {
+    auto v = std::make_shared<pfcParamValue>(pfcPARAM_NOTE);
+    v->integer_ = noteId;
+    return v;
+  }
+
+  explicit pfcParamValue(pfcParamValueType type) : type_(type) {}
+  pfcParamValueType Getdiscr() const { return type_; }
+  const std::u16string& GetStringValue() const {
+    checked(pfcPARAM_STRING);
+    return text_;
+  }
+  int GetIntValue() const {
+    checked(pfcPARAM_INTEGER);
+    return integer_;
+  }
+  bool GetBoolValue() const {
+    checked(pfcPARAM_BOOLEAN);
+    return boolean_;
+  }
+  double GetDoubleValue() const {
+    checked(pfcPARAM_DOUBLE);
+    return real_;
+  }
+  int GetNoteId() const {
+    checked(pfcPARAM_NOTE);
+    return integer_;
+  }
 
  private:
+  void checked(pfcParamValueType wanted) const {
+    if (type_ != wanted) throw xthrowable("pfcXBadGetParamValue: the value is of another type");
+  }
+
   pfcParamValueType type_;
   std::u16string text_;
-  int integer_;
-  bool boolean_;
-  double real_;
+  int integer_ = 0;
+  bool boolean_ = false;
+  double real_ = 0.0;
 };
 
 using pfcParamValue_ptr = std::shared_ptr<pfcParamValue>;

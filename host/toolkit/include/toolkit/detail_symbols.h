@@ -48,6 +48,18 @@ ProError ProDtlsymdefdataPathSet(ProDtlsymdefdata data, const ProCharW* path);
 // Writes the record's stored path back into the definition.
 ProError ProDtlsymdefModify(ProDtlsymdef* symdef, ProDtlsymdefdata data);
 
+// An empty record for a new definition of `owner` (a drawing): no name, no path.
+ProError ProDtlsymdefdataAlloc(ProMdl owner, ProDtlsymdefdata* data);
+// Creates an empty definition (no groups, entities or texts) from the record of this
+// drawing; its name is the last part of the record's path (after "/" or "\\").
+// PRO_TK_BAD_INPUTS for a record of another drawing or without a path, a name empty or
+// over 31 characters; PRO_TK_E_FOUND when the drawing has a definition of that name
+// (without case): one name names one definition.
+ProError ProDtlsymdefCreate(ProDrawing drawing, ProDtlsymdefdata data, ProDtlsymdef* symdef);
+// Deletes the definition and every instance of it, which would name nothing afterwards.
+// PRO_TK_BAD_INPUTS for a handle of a definition that is gone.
+ProError ProDtlsymdefDelete(ProDtlsymdef* symdef);
+
 ProError ProDtlsyminstdataAlloc(ProMdl owner, ProDtlsyminstdata* data);
 ProError ProDtlsyminstdataFree(ProDtlsyminstdata data);
 ProError ProDtlsyminstdataDefSet(ProDtlsyminstdata data, ProDtlsymdef* symdef);

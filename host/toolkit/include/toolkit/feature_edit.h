@@ -19,6 +19,8 @@ ProError ProModelitemNameCanChange(ProModelitem* item, ProBoolean* canChange);
 // Gives a feature a new name of 1 to 31 characters. PRO_TK_CANT_MODIFY when its name
 // cannot change, PRO_TK_E_FOUND when another feature has exactly that name (features
 // differing only in case may coexist), PRO_TK_BAD_INPUTS for an empty or longer name.
+// A simplified representation (PRO_SIMP_REP) is renamed too: PRO_TK_E_FOUND when another
+// one has that name ignoring case.
 ProError ProModelitemNameSet(ProModelitem* item, ProName name);
 
 // Suppresses the features of `ids` (a toolkit array of ids) and every feature that

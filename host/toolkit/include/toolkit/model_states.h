@@ -10,7 +10,7 @@ typedef ProModelitem ProSimprep;      // type PRO_SIMP_REP
 typedef ProModelitem ProCombstate;    // type PRO_COMBINED_STATE
 typedef struct HostSimprepdata ProSimprepdata;
 
-// The active simplified representation. PRO_TK_E_NOT_FOUND when the solid has none active.
+// The active simplified representation: the master (id -1) when no other is active.
 ProError ProSimprepActiveGet(ProSolid solid, ProSimprep* simprep);
 // The representation's data, freed with ProSimprepdataFree.
 ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data);
@@ -46,5 +46,15 @@ ProError ProSolidCompdisplayVisit(ProSolid solid, ProModelitemVisitAction action
                                   ProModelitemFilterAction filter, ProAppData data);
 ProError ProSolidExpldstateVisit(ProSolid solid, ProModelitemVisitAction action,
                                  ProModelitemFilterAction filter, ProAppData data);
+
+// An explode state of an assembly named `name` (1 to 31 characters); `state` may be null.
+// PRO_TK_E_FOUND when one of that name (ignoring case) exists, PRO_TK_BAD_INPUTS for
+// another name or a model that is no assembly.
+ProError ProExpldstateCreate(ProSolid solid, const ProCharW* name, ProExpldstate* state);
+// Deletes the state; a visit in progress goes on over the others.
+// PRO_TK_E_NOT_FOUND for a state the model does not have.
+ProError ProExpldstateDelete(ProExpldstate* state);
+// Makes the state the assembly's active explode state.
+ProError ProExpldstateActivate(ProSolid solid, ProExpldstate* state);
 
 }  // extern "C"

@@ -46,7 +46,12 @@
 #include "toolkit/types.h"
 #include "toolkit/detail_notes.h"
 #include "toolkit/detail_symbols.h"
+#include "toolkit/detail_entities.h"
 #include "toolkit/drawing_annotations.h"
 #include "toolkit/saved_views.h"
 #include "toolkit/detail_options.h"
+#include "toolkit/simplified_reps.h"
+#include "toolkit/appearance.h"
+#include "toolkit/feature_identity.h"
+#include "toolkit/feature_geometry.h"
 

@@ -1,0 +1,101 @@
+// List reports: one CSV file about the current model written by one action
+// (writeListReport), with a report of its own that never enters the list of open
+// reports. The frame configures the report from the action, picks the sub-report by
+// `sel`, lets it fill the report and writes it; this header is what the sub-reports
+// share: their entry, the kinds table and the text conventions of their cells.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/xml_reader.h"
+#include "object/listener.h"
+#include "object/param_value.h"
+#include "object/pfc.h"
+#include "object/xthrowable.h"
+#include "reports/csv_report.h"
+#include "toolkit/types.h"
+
+namespace zam {
+
+// Model type codes as ProMdlTypeGet gives them.
+inline constexpr int kListAssembly = 1;
+inline constexpr int kListPart = 2;
+inline constexpr int kListDrawing = 4;
+
+// What a sub-report gets: the action (for its own attributes), the model with its name
+// and type code, and the report to fill. It declares its columns, sets the cells of
+// each item, calls newRow per item and leaves the rows in the report.
+struct ListReportCall {
+  const XmlElement* action;
+  ProMdl model;
+  const std::u16string& modelName;
+  int modelType;
+  CsvReport& report;
+};
+using ListSubReport = void (*)(const ListReportCall& call);
+
+// One value of `sel`: the title line logged before the sub-report runs, and the
+// sub-report (null while it is not built: the report is then written without columns
+// or rows, as for a model of a type the kind does not serve).
+struct ListReportKind {
+  std::u16string_view sel;
+  std::u16string_view title;
+  ListSubReport run;
+};
+std::span<const ListReportKind> listReportKinds();
+
+// Fills a new report from the action: file, switches, mode, the side file's columns in
+// append mode, the old file deleted in overwrite mode. False (logged) when the path is
+// empty or names a folder: then nothing may be written at all.
+bool configureListReport(CsvReport& report, const XmlElement* action, ProMdl model);
+
+// --- Conventions of the sub-reports ---------------------------------------------------
+
+// Runs `work` as one failure scope of the object toolkit: a failure thrown by value or
+// as an allocated xthrowable* (deleted here) ends the scope without a message. False
+// when it failed.
+template <typename Work>
+bool toolkitScope(Work&& work) {
+  try {
+    work();
+    return true;
+  } catch (xthrowable* failure) {
+    delete failure;
+  } catch (const xthrowable&) {
+  }
+  return false;
+}
+
+// The texts of a string sequence joined in order, without separator.
+std::u16string joinTextLines(const xstringsequence& lines);
+// A real number as "%f" writes it (six decimals, a point).
+std::u16string realText(double value);
+// The descriptor's device, ":" and its path; the path alone when the device is empty,
+// as it always is on this host.
+std::u16string modelPathText(const pfcModelDescriptor& descriptor);
+// "name.drw": the file-name text of the drawing list reports.
+std::u16string drawingFileNameText(std::u16string_view modelName);
+
+// --- Sub-reports ----------------------------------------------------------------------
+
+// sel "8": one row per sheet with its format and paper size (drawings only).
+void listReportSheetFormats(const ListReportCall& call);
+// sel "11": one row per model the drawing shows (drawings only).
+void listReportDrawingModels(const ListReportCall& call);
+// sel "7": the generic and the instances of the model's family table with chosen
+// parameters, or one row for a model without a table (`mwFamtab`).
+void listReportInstances(const ListReportCall& call);
+
+// The paper size text of a ProPlotPaperSize code: "A" ... "F", "variable", "other".
+std::u16string paperSizeText(int code);
+// The text of a parameter value: a text as it is, an integer in decimal, a real number
+// as "%f", a Boolean "1" or "0", any other type "not supported type".
+std::u16string paramValueText(const pfcParamValue& value);
+// The names of `paras`, cut at every comma: an empty name between two commas stays, a
+// comma at the end adds nothing.
+std::vector<std::u16string> listParameterNames(std::u16string_view paras);
+
+}  // namespace zam

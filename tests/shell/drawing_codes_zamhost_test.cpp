@@ -1,0 +1,74 @@
+// End to end: zamhost runs a packaged list that draws a QR code of the drawing model's part
+// number, a Data Matrix and a PDF417 symbol into a drawing and places the QR code; the
+// saved drawing holds the three definitions and the instance, and each code is read back
+// from the saved file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "session/builder.h"
+#include "support/code_symbols.h"
+#include "support/command_runner.h"
+#include "support/package_session.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+using nlohmann::json;
+using zamtest::CodeFormat;
+using zamtest::HostRun;
+using zamtest::runZamhost;
+
+TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  host::ModelBuilder(u"bolt", host::kPart)
+      .content("parameters", json::parse(R"([{"name": "PARTNO", "type": "string", "value": "P-4711-B"}])"))
+      .writeFile(root + "work");
+  // The sheet shows drawing coordinates at half size: the codes are drawn twice as large
+  // in the drawing as on the sheet.
+  host::ModelBuilder(u"plan", host::kDrawing)
+      .content("sheets", json::parse(R"([{"size": "A3",
+        "transform": [[0.5, 0, 0, 0], [0, 0.5, 0, 0], [0, 0, 1, 0], [10, 20, 0, 1]]}])"))
+      .content("currentSheet", 1)
+      .content("models", json::parse(R"([{"name": "BOLT", "type": "part"}])"))
+      .writeFile(root + "work");
+
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+      "  <a type=\"setQRCode\" version=\"3\" forDRW=\"true\" symname=\"QR_CODE\" pixelsize=\"1\" color=\"2\" "
+      "encoding=\"2\" casesensitive=\"1\" eclevel=\"2\" valuec=\"2\" value0=\"%curmod:PARTNO%\" value1=\"Rev 3\"/>\n"
+      "  <a type=\"setDMCode\" version=\"3\" forDRW=\"true\" symname=\"DM_CODE\" pixelsize=\"1\" color=\"1\" "
+      "valuec=\"1\" value0=\"PART-4711\"/>\n"
+      "  <a type=\"createPDF417Barcode\" version=\"3\" forDRW=\"true\" symname=\"PDF_CODE\" pixelsize=\"1\" "
+      "pixelslim=\"0\" eclevel=\"4\" valuec=\"1\" value0=\"Drawn by the list\"/>\n"
+      "  <a type=\"addSymbol\" version=\"3\" forDRW=\"true\" symname=\"QR_CODE\" posx_0=\"100\" posy_0=\"80\" "
+      "fn_0=\"\"/>\n"
+      " </body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"codes.xml", list}}));
+  const HostRun run = runZamhost(
+      "--batch --workdir " + root + "work --run std.zpk codes.xml --tick plan.drw --save plan.drw", environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_NE(run.output.find("zamhost: saved plan.drw"), std::string::npos) << run.output;
+
+  const json saved = json::parse(zamtest::readFile(root + "work/plan.drw.2"))["content"];
+  ASSERT_EQ(saved["symbolDefinitions"].size(), 3u) << saved.dump(1).substr(0, 2000);
+  json byName = json::object();
+  for (const auto& d : saved["symbolDefinitions"]) byName[d["name"].get<std::string>()] = d;
+  ASSERT_TRUE(byName.contains("QR_CODE") && byName.contains("DM_CODE") && byName.contains("PDF_CODE"));
+  EXPECT_EQ(zamtest::decodeLines(byName["QR_CODE"]["entities"], CodeFormat::kQRCode, 2, 8), "P-4711-B\nRev 3");
+  EXPECT_EQ(zamtest::decodeLines(byName["DM_CODE"]["entities"], CodeFormat::kDataMatrix, 2, 8), "PART-4711");
+  EXPECT_EQ(zamtest::decodeLines(byName["PDF_CODE"]["entities"], CodeFormat::kPdf417, 2, 8), "Drawn by the list");
+  // A module of 1 on the sheet is a line 2 wide and 2 long in the drawing.
+  const json& first = byName["QR_CODE"]["entities"][0];
+  EXPECT_EQ(first["width"], 2.0);
+  EXPECT_EQ(first["to"][1].get<double>() - first["from"][1].get<double>(), 2.0);
+
+  ASSERT_EQ(saved["symbols"].size(), 1u);
+  EXPECT_EQ(saved["symbols"][0]["definition"], byName["QR_CODE"]["id"]);
+  EXPECT_EQ(saved["symbols"][0]["attachment"]["location"], json::parse("[180.0, 120.0, 0.0]"));
+}
+
+}  // namespace
