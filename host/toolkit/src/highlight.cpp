@@ -24,15 +24,6 @@ bool pathLeadsSomewhere(const host::Selection& e) {
 
 extern "C" {
 
-ProError ProAsmcomppathInit(ProSolid owner, ProIdTable table, int size, ProAsmcomppath* path) {
-  HOST_CALL("ProAsmcomppathInit");
-  if (!owner || !path || size < 0 || size > 25 || (size > 0 && !table)) return PRO_TK_BAD_INPUTS;
-  path->owner = owner;
-  path->table_num = size;
-  for (int i = 0; i < 25; ++i) path->comp_id_table[i] = i < size ? table[i] : -1;
-  return PRO_TK_NO_ERROR;
-}
-
 ProError ProSelectionHighlight(ProSelection selection, int colour) {
   HOST_CALL("ProSelectionHighlight");
   if (!selection || !session().isLive(selection->entry.itemOwner) ||

@@ -3,17 +3,13 @@
 #pragma once
 
 #include "toolkit/selection.h"
+#include "toolkit/simplified_reps.h"
 #include "toolkit/types.h"
 
 extern "C" {
 
-typedef int ProIdTable[25];
-
-// A component path from the top assembly `owner` through the component ids of `table`
-// (`size` of them, 0 for the assembly itself). PRO_TK_BAD_INPUTS for a null owner or
-// path, or a size outside 0..25. The ids are not checked here: a selection made with a
-// path that names no component is refused when it is highlighted.
-ProError ProAsmcomppathInit(ProSolid owner, ProIdTable table, int size, ProAsmcomppath* path);
+// ProAsmcomppathInit, which makes the component paths of such selections, is declared
+// with the simplified representations (toolkit/simplified_reps.h).
 
 // Highlights the selection in the colour `colour` (1 the highlight colour); the host
 // records it. PRO_TK_BAD_INPUTS for a selection whose model is gone or whose component
