@@ -8,6 +8,7 @@
 #include "state_store.h"
 #include "toolkit/core.h"
 #include "toolkit/feature_edit.h"
+#include "toolkit/layers.h"
 
 using host::featureOf;
 using host::modelOf;
@@ -53,6 +54,7 @@ ProError ProModelitemNameCanChange(ProModelitem* item, ProBoolean* canChange) {
 ProError ProModelitemNameSet(ProModelitem* item, ProName name) {
   HOST_CALL("ProModelitemNameSet");
   if (item && item->type == PRO_SIMP_REP) return host::renameSimprep(item, host::wideView(name));
+  if (item && item->type == PRO_LAYER) return host::renameLayer(item, host::wideView(name));
   host::Feature* f = featureOf(item);
   if (!f || !name) return PRO_TK_BAD_INPUTS;
   const std::u16string_view wanted = host::wideView(name);

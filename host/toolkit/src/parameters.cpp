@@ -5,6 +5,7 @@
 #include "content.h"
 #include "internal/toolkit.h"
 #include "parameter_store.h"
+#include "toolkit/combined_states.h"
 #include "toolkit/core.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/dimensions.h"
@@ -26,6 +27,7 @@ const char* listKeyOfType(int type) {
     case PRO_STYLE_STATE: return "styleStates";
     case PRO_EXPLD_STATE: return "explodeStates";
     case PRO_XSEC: return "crossSections";
+    case PRO_APPEARANCE_STATE: return "appearanceStates";
     default: return nullptr;
   }
 }
