@@ -25,6 +25,19 @@ const nlohmann::json* entryOf(const ProModelitem* item, int type, const char* ke
   return host::entryById(host::contentList(*m, key), item->id);
 }
 
+// Makes the state of `type` in the list `key` its model's active one of that kind, kept
+// by name under `activeKey`.
+ProError activate(const ProModelitem* state, int type, const char* key, const char* activeKey) {
+  host::Model* m = nullptr;
+  const nlohmann::json* entry = entryOf(state, type, key, &m);
+  if (!entry) return m ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
+  const std::u16string name = host::entryName(*entry);
+  if (name.empty()) return PRO_TK_GENERAL_ERROR;
+  m->content[activeKey] = sys::utf16ToUtf8(name);
+  m->modified = true;
+  return PRO_TK_NO_ERROR;
+}
+
 // The content list of each kind a combined state can refer to, and the kind's name in the
 // saved state.
 struct ReferenceKind {
@@ -152,14 +165,7 @@ ProError ProCombstateDelete(ProCombstate* state) {
 
 ProError ProCombstateActivate(ProCombstate* state) {
   HOST_CALL("ProCombstateActivate");
-  host::Model* m = nullptr;
-  const nlohmann::json* entry = entryOf(state, PRO_COMBINED_STATE, "combinedStates", &m);
-  if (!entry) return m ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
-  const std::u16string name = host::entryName(*entry);
-  if (name.empty()) return PRO_TK_GENERAL_ERROR;
-  m->content["activeCombinedState"] = sys::utf16ToUtf8(name);
-  m->modified = true;
-  return PRO_TK_NO_ERROR;
+  return activate(state, PRO_COMBINED_STATE, "combinedStates", "activeCombinedState");
 }
 
 ProError ProCompdisplayInit(ProSolid solid, const ProCharW* name, int id, ProCompdisplay* state) {
@@ -177,15 +183,8 @@ ProError ProCompdisplayInit(ProSolid solid, const ProCharW* name, int id, ProCom
 
 ProError ProCompdisplayActivate(ProCompdisplay* state, int option) {
   HOST_CALL("ProCompdisplayActivate");
-  host::Model* m = nullptr;
   if (option != 0 && option != 1) return PRO_TK_BAD_INPUTS;
-  const nlohmann::json* entry = entryOf(state, PRO_STYLE_STATE, "styleStates", &m);
-  if (!entry) return m ? PRO_TK_E_NOT_FOUND : PRO_TK_BAD_INPUTS;
-  const std::u16string name = host::entryName(*entry);
-  if (name.empty()) return PRO_TK_GENERAL_ERROR;
-  m->content["activeStyleState"] = sys::utf16ToUtf8(name);
-  m->modified = true;
-  return PRO_TK_NO_ERROR;
+  return activate(state, PRO_STYLE_STATE, "styleStates", "activeStyleState");
 }
 
 }  // extern "C"
