@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <vector>
@@ -239,6 +240,36 @@ bool openModel(const std::string& file, std::string& why) {
 }
 
 
+namespace {
+
+std::string fileNameOf(const host::Model* model) {
+  if (!model) return "?";
+  ProMdlExtension extension{};
+  ProMdlExtensionGet(reinterpret_cast<ProMdl>(const_cast<host::Model*>(model)), extension);
+  std::string name = utf8(model->name) + "." + utf8(extension);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
+}
+
+// "highlight FRAME.ASM 8 SUB.ASM feature 3 colour 1": the window's model, the component
+// path down to the owner of the highlighted item, the owner, the item unless it is the
+// owner itself, and the colour.
+void printHighlight(std::FILE* out, const host::Highlight& h) {
+  const host::Selection& s = h.selection;
+  std::string line = "highlight " + fileNameOf(s.top ? s.top : s.itemOwner);
+  for (size_t i = 0; i < s.componentPath.size(); ++i)
+    line += (i == 0 ? " " : "/") + std::to_string(s.componentPath[i]);
+  line += " " + fileNameOf(s.itemOwner);
+  if (s.itemType == PRO_FEATURE) line += " feature " + std::to_string(s.itemId);
+  // A model as an item has id -1.
+  else if (s.itemId >= 0)
+    line += " item " + std::to_string(s.itemType) + " " + std::to_string(s.itemId);
+  std::fprintf(out, "%s colour %d\n", line.c_str(), h.colour);
+}
+
+}  // namespace
+
 bool runScript(const std::string& path, std::FILE* out, std::string& error) {
   const auto content = sys::readWholeFile(path);
   if (!content) {
@@ -249,6 +280,7 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
   size_t shownLines = session.messageArea.size();
   size_t shownErrors = host::uiErrors().size();
   size_t shownBoxes = host::messageBoxes().size();
+  size_t shownHighlights = session.highlights.size();
   const auto flush = [&]() {
     for (; shownLines < session.messageArea.size(); ++shownLines)
       std::fprintf(out, "%s\n", utf8(session.messageArea[shownLines]).c_str());
@@ -381,6 +413,11 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
                        quoted(box.text).c_str(), buttonName(box.answer),
                        box.closed ? " (closed)" : "");
         }
+      }
+    } else if (verb == "highlights") {
+      if ((ok = need(1, 1, "highlights"))) {
+        for (; shownHighlights < session.highlights.size(); ++shownHighlights)
+          printHighlight(out, session.highlights[shownHighlights]);
       }
     } else {
       ok = false;
