@@ -18,16 +18,14 @@ namespace {
 
 constexpr size_t kReportPathCapacity = 260;
 
-// The sub-reports of the kinds 10, 14 and 15 are not built yet: their title is
-// logged and the report is written without columns.
 constexpr std::array<ListReportKind, 10> kKinds{{
     {u"7", u"Instances", listReportInstances},
     {u"8", u"Sheet formats / sizes", listReportSheetFormats},
     {u"9", u"Parameters", listReportParameters},
-    {u"10", u"All Annotations / Notes", nullptr},
+    {u"10", u"All Annotations / Notes", listReportDrawingNotes},
     {u"11", u"All models", listReportDrawingModels},
-    {u"14", u"All Annotations / Notes", nullptr},
-    {u"15", u"All shown Model Dimensions", nullptr},
+    {u"14", u"All Annotations / Notes", listReportModelNotes},
+    {u"15", u"All shown Model Dimensions", listReportShownDimensions},
     {u"16", u"Layers", listReportLayers},
     {u"17", u"Dimensions", listReportDimensions},
     {u"18", u"Dependencies", listReportDependencies},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/xml_reader.h"
+#include "object/annotation.h"
 #include "object/dimension.h"
 #include "object/listener.h"
 #include "object/param_value.h"
@@ -107,6 +108,23 @@ bool isSystemDimensionName(std::u16string_view name);
 // "LIMITS", "PLUS/MINUS", "SYMMETRIC", "SYMMETRIC_SUPERSCRIPT", "DIN/ISO"; "NULL" for no
 // tolerance or another type.
 std::u16string toleranceTypeText(const pfcDimTolerance* tolerance);
+
+// sel "15": per model of a drawing the dimensions the drawing shows, reference
+// dimensions first, with their flags, value, rounded value, tolerance and text.
+void listReportShownDimensions(const ListReportCall& call);
+// The value times 10000 rounded to the nearest integer, divided by 10000.
+double roundedToFourDecimals(double value);
+
+// sel "14": the notes, detail notes and symbol instances of a part or assembly.
+void listReportModelNotes(const ListReportCall& call);
+// sel "10": the same of a drawing, a detail note's lines on lines of their own and, with
+// `txtform` "true", each text of a line led by its style block.
+void listReportDrawingNotes(const ListReportCall& call);
+// "[[[font|underline|height|slant|thickness|width]]]" of one text of a detail-note line.
+std::u16string detailTextStyleBlock(const pfcDetailText& text);
+// A text height or thickness in the style block: empty for 0, else the value times
+// 1.189 rounded to four decimals, "%f".
+std::u16string heightStyleText(double value);
 
 // "NAME<GENERIC>.prt": a descriptor's full name, its generic in angle brackets for an
 // instance, a point and its extension.

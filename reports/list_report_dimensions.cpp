@@ -1,9 +1,11 @@
 // The dimension list reports: a solid's dimensions, optionally only those named by the
-// user.
+// user, and the dimensions a drawing shows of each of its models.
+#include <cmath>
 #include <string>
 
 #include "foundation/name_pattern.h"
 #include "foundation/text.h"
+#include "object/annotation.h"
 #include "object/dimension.h"
 #include "object/listener.h"
 #include "object/solid.h"
@@ -65,6 +67,67 @@ void listReportDimensions(const ListReportCall& call) {
         toolkitScope([&] { report.setCell(u"toltype", toleranceTypeText(dimension->GetTolerance().get())); });
       });
       if (!skipped) report.newRow();
+    }
+  });
+}
+
+double roundedToFourDecimals(double value) { return std::round(value * 10000.0) / 10000.0; }
+
+void listReportShownDimensions(const ListReportCall& call) {
+  if (call.modelType != kListDrawing) return;
+  CsvReport& report = call.report;
+  report.addColumn(u"fname", u"File name");
+  report.addColumn(u"fpath", u"File path");
+  report.addColumn(u"name", u"Model name");
+  report.addColumn(u"path", u"Model path");
+  report.addColumn(u"id", u"Dimension id");
+  report.addColumn(u"dimname", u"Dimension name");
+  report.addColumn(u"isassoc", u"Dimension is associative");
+  report.addColumn(u"isref", u"Dimension is reference");
+  report.addColumn(u"isreldrv", u"Dimension is relation driven");
+  report.addColumn(u"value", u"Dimension value");
+  report.addColumn(u"value_intrprt", u"Dimension value interpreted");
+  report.addColumn(u"toltype", u"Dimension tolerance");
+  report.addColumn(u"text", u"Dimension text");
+
+  const std::u16string fileName = drawingFileNameText(call.modelName);
+  auto mark = [](bool on) { return std::u16string(on ? u"X" : u"-"); };
+  // Any failure outside the cells ends the report; the rows written so far stay.
+  toolkitScope([&] {
+    const pfcDrawing_ptr drawing = pfcDrawing::cast(wfcGetObjectFromHandle(call.model));
+    const std::u16string drawingPath = modelPathText(*drawing->GetDescr());
+    const pfcModels_ptr models = drawing->ListModels();
+    for (const pfcModel_ptr& model : *models) {
+      const pfcSolid_ptr solid = pfcSolid::cast(model);
+      const pfcModelItems_ptr shown = drawing->CollectShownDimensions(solid);
+      const pfcModelItems_ptr references = drawing->CollectShownRefDimensions(solid);
+      shown->insert(shown->begin(), references->begin(), references->end());
+      const std::u16string modelFile = solid->GetFileName();
+      const std::u16string modelPath = modelPathText(*solid->GetDescr());
+      for (const pfcModelItem_ptr& item : *shown) {
+        report.setCell(u"fname", fileName);
+        report.setCell(u"fpath", drawingPath);
+        report.setCell(u"name", modelFile);
+        report.setCell(u"path", modelPath);
+        report.setCell(u"id", format("%d", item->GetId()));
+        // A reference dimension answers what an ordinary one does where this host can
+        // tell: its associativity, its reference flag ("X") and its tolerance.
+        toolkitScope([&] { report.setCell(u"dimname", item->GetName().text()); });
+        toolkitScope(
+            [&] { report.setCell(u"isassoc", mark(wfcAnnotation::cast(item)->IsAssociative(drawing))); });
+        toolkitScope([&] { report.setCell(u"isref", mark(pfcDimension::cast(item)->IsReference())); });
+        toolkitScope(
+            [&] { report.setCell(u"isreldrv", mark(wfcWDimension::cast(item)->GetIsRelationDriven())); });
+        toolkitScope([&] { report.setCell(u"value", realText(wfcWDimension::cast(item)->GetDimValue())); });
+        toolkitScope([&] {
+          report.setCell(u"value_intrprt", realText(roundedToFourDecimals(wfcWDimension::cast(item)->GetDimValue())));
+        });
+        toolkitScope([&] {
+          report.setCell(u"toltype", toleranceTypeText(pfcDimension::cast(item)->GetTolerance().get()));
+        });
+        toolkitScope([&] { report.setCell(u"text", joinTextLines(wfcWDimension::cast(item)->GetTexts())); });
+        report.newRow();
+      }
     }
   });
 }

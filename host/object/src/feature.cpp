@@ -2,6 +2,7 @@
 // items, feature parameters, the selection buffer and the session's options.
 #include "object/feature.h"
 
+#include "object/annotation.h"
 #include "object/dimension.h"
 
 #include "internal/toolkit.h"
@@ -110,6 +111,8 @@ pfcModelItems_ptr pfcModel::ListItems(int type) const {
   HOST_OBJECT_CALL("pfcModel::ListItems");
   host::Model& m = liveModel(handle_, "pfcModel::ListItems");
   if (type == pfcITEM_DIMENSION) return listDimensionItems(handle_);
+  if (type == pfcITEM_NOTE || type == pfcITEM_DTL_NOTE || type == pfcITEM_DTL_SYM_INSTANCE)
+    return listAnnotationItems(handle_, type);
   auto list = std::make_shared<std::vector<pfcModelItem_ptr>>();
   if (type != pfcITEM_FEATURE) return list;
   for (const auto& f : m.features) {

@@ -23,6 +23,12 @@ typedef enum {
   pfcITEM_FEATURE = 1,
   pfcITEM_DIMENSION = 10,
   pfcITEM_PARAMETER = 20,
+  // Annotations (object/annotation.h): a note has the procedural toolkit's code of a
+  // note, an instance that of a symbol instance.
+  pfcITEM_NOTE = 30,
+  pfcITEM_DTL_SYM_INSTANCE = 31,
+  pfcITEM_DTL_SYM_DEFINITION = 32,
+  pfcITEM_DTL_NOTE = 33,
 } pfcModelItemType;
 
 // An item of a model: a feature, a dimension, a parameter. Thin: a feature's and a
@@ -147,7 +153,8 @@ class pfcModel : public pfcParameterOwner {
   // The model's items of `type` (pfcModelItemType, object/feature.h) in their order:
   // features, components as wfcWComponentFeat and others as wfcWFeature (cast with
   // std::dynamic_pointer_cast); a solid's ordinary dimensions as wfcWDimension
-  // (object/dimension.h). Other types list nothing. Throws when the model is gone.
+  // (object/dimension.h); notes, detail notes and symbol instances
+  // (object/annotation.h). Other types list nothing. Throws when the model is gone.
   pfcModelItems_ptr ListItems(int type) const;
   // Where the model's file is: its name and type, the device (always empty: this host
   // has no drive letters), the folder it came from or was saved to ending with "/"

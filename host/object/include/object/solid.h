@@ -85,6 +85,13 @@ class pfcModel2D : public pfcModel {
   // content "models"); empty when none is. Throws a new xthrowable* when the drawing
   // is gone.
   pfcModels_ptr ListModels() const;
+  // The ordinary dimensions (reference ones) of `solid`, one of the drawing's models,
+  // that the drawing shows: those of its "dimensions" not in the drawing's
+  // "erasedDimensions", in file order, as wfcWDimension (object/dimension.h; a reference
+  // dimension answers IsReference true). Throw a new xthrowable* when the drawing or
+  // the solid is gone or the drawing does not show the solid.
+  pfcModelItems_ptr CollectShownDimensions(const std::shared_ptr<pfcSolid>& solid) const;
+  pfcModelItems_ptr CollectShownRefDimensions(const std::shared_ptr<pfcSolid>& solid) const;
 };
 
 class pfcDrawing : public pfcModel2D {

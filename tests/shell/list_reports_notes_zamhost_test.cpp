@@ -1,0 +1,80 @@
+// End to end: zamhost runs a packaged list whose list reports append the notes of an
+// assembly and a part, the detail notes and symbol instances of a drawing (with text
+// styles) and the dimensions the drawing shows to one file per kind, in the order the
+// host program runs the list over them (BOLT, TOP, FRAME); the files are compared with
+// fixtures byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "session/builder.h"
+#include "support/command_runner.h"
+#include "support/package_session.h"
+#include "support/test_support.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string fixture(const std::string& name) {
+  return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/reports/" + name);
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+TEST(ZamhostListReports, NotesAndShownDimensionsOfAnAssemblyAPartAndADrawing) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const std::string out = root + "out";
+  std::filesystem::create_directories(out);
+  std::string actions;
+  for (const char* kind : {"10", "14", "15"})
+    actions += std::string("  <a type=\"writeListReport\" version=\"3\" sel=\"") + kind + "\" file=\"" + out +
+               "/list_" + kind + ".csv\" txtform=\"true\"/>\n";
+  const std::string list = "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n" + actions +
+                           " </body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"lists.xml", list}}));
+
+  const std::string work = root + "work";
+  host::ModelBuilder(u"bolt", host::kPart)
+      .content("notes", json::array({{{"id", 1}, {"lines", json::array({"THREAD ", json::array({"M8", "x1.25"})})}},
+                                     {{"id", 2}, {"lines", json::array({"DEBURR"})}}}))
+      .content("dimensions", json::array({{{"id", 1}, {"value", 20.0}, {"text", "@D"}},
+                                          {{"id", 2}, {"name", "WIDTH"}, {"value", 12.34567},
+                                           {"tolerance", {{"upper", 0.1}, {"lower", 0.2}}}, {"driver", "relation"},
+                                           {"text", json::array({"W=", "12.35"})}},
+                                          {{"id", 3}, {"value", 8.0}, {"reference", true}}}))
+      .writeFile(work);
+  host::ModelBuilder(u"top", host::kAssembly)
+      .component(10, u"BOLT", host::kPart)
+      .content("notes", json::array({{{"id", 5}, {"lines", json::array({"ASSEMBLE", "DRY"})}}}))
+      .writeFile(work);
+  host::ModelBuilder(u"frame", host::kDrawing)
+      .content("models", json::array({{{"name", "bolt"}}}))
+      .content("erasedDimensions", json::array({{{"model", "BOLT"}, {"type", "part"}, {"id", 1}}}))
+      .content("notes", json::array({{{"id", 1}, {"name", "TITLE"},
+                                      {"lines", json::array({json::array({{{"text", "FRAME"}, {"height", 5.0},
+                                                                           {"font", "isofont"}, {"underline", true},
+                                                                           {"slant", 15.0}, {"width", 0.8}}}),
+                                                             "REV A"})}}}))
+      .content("symbolDefinitions", json::array({{{"id", 1}, {"name", "SURF_FINISH"}}}))
+      .content("symbols", json::array({{{"id", 4}, {"definition", 1}}}))
+      .writeFile(work);
+
+  const zamtest::HostRun run = zamtest::runZamhost(
+      "--workdir " + work + " --run std.zpk lists.xml --tick top.asm --tick bolt.prt --tick frame.drw", environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* kind : {"10", "14", "15"}) {
+    SCOPED_TRACE(kind);
+    const std::string name = std::string("list_") + kind + ".csv";
+    EXPECT_EQ(zamtest::readFile(out + "/" + name), replaced(fixture(name), "@WORK@", work)) << run.output;
+  }
+}
+
+}  // namespace
