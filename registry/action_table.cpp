@@ -3,6 +3,7 @@
 #include "registry/registry.h"
 
 // Headings that name what the action reads.
+#include "actions/parameters_drawings/dimension_tables.h"
 #include "actions/parameters_drawings/parameter_tables.h"
 
 namespace zam {

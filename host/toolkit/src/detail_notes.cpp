@@ -9,28 +9,13 @@
 #include <vector>
 
 #include "internal/detail_attach.h"
+#include "internal/detail_note_records.h"
 #include "internal/toolkit.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_notes.h"
 
 using host::modelOf;
 using nlohmann::json;
-
-struct HostNoteText {
-  std::u16string text;
-  double height = 0;  // 0: the drawing's default height
-};
-
-struct HostNoteLine {
-  std::vector<HostNoteText> texts;
-};
-
-struct HostNoteData {
-  ProMdl owner = nullptr;
-  std::vector<HostNoteLine> lines;
-  bool attached = false;
-  HostAttach attach;
-};
 
 namespace {
 
@@ -74,19 +59,38 @@ json* noteList(host::Model& m) {
   return it != m.content.end() && it->is_array() ? &*it : nullptr;
 }
 
-json* noteEntry(const ProDtlnote* note, host::Model** drawing = nullptr) {
+}  // namespace
+
+namespace host {
+
+json* noteEntryOf(const ProDtlnote* note, host::Model** drawing) {
   if (!note || note->type != PRO_NOTE) return nullptr;
   host::Model* m = drawingOf(note->owner);
   if (!m) return nullptr;
   json* list = noteList(*m);
   if (!list) return nullptr;
-  for (auto& n : *list) {
+  // Callers go through a drawing's notes in order, several calls per note: the search
+  // starts where the last one ended, so that a walk over all notes stays linear.
+  static size_t hint = 0;
+  const size_t count = list->size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (hint + k) % count;
+    json& n = (*list)[i];
     if (n.is_object() && host::jsonInt(n, "id", -1) == note->id) {
+      hint = i;
       if (drawing) *drawing = m;
       return &n;
     }
   }
   return nullptr;
+}
+
+}  // namespace host
+
+namespace {
+
+json* noteEntry(const ProDtlnote* note, host::Model** drawing = nullptr) {
+  return host::noteEntryOf(note, drawing);
 }
 
 json textToJson(const HostNoteText& t) {
