@@ -282,6 +282,8 @@ json* symbolDefinitionEntry(const HostSymbolDefinition* symdef, Model** drawing)
   return e;
 }
 
+const json* symbolInstanceValues(const HostSyminstData* data) { return data ? &data->values : nullptr; }
+
 }  // namespace host
 
 extern "C" {
