@@ -94,6 +94,7 @@ TEST_F(DrawingDataTest, SheetColumnsPerPaperSizeOrOneCount) {
     host::resetSession();
     zam::getOpenReports().clear();
     report_ = &zam::getOpenReports().createReport(u"R");
+    report_->setReportFile(path("r.csv"));
     host::Model& drawing = addDrawing(c.sheets);
     ASSERT_EQ(data(drawing, u"nosheets=\"true\" nosheets_pss=\"" + c.pss + u"\""), 0);
     EXPECT_EQ(report_->columnKeys(), c.columns);

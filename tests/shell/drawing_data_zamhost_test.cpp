@@ -46,7 +46,7 @@ TEST(ZamhostDrawingData, ADrawingAndItsPartInOneReport) {
       .content("dimensions", json::array({{{"id", 1}}}))
       .content("notes", json::parse(R"([
           {"id": 1, "sheet": 1, "lines": ["Checked", "By ZAM"]},
-          {"id": 2, "sheet": 3, "lines": [[{"text": "Part 1"}, "of 2"]], "font": "isofont"}])"))
+          {"id": 2, "sheet": 3, "lines": [[{"text": "Page 1"}, "of 2"]], "font": "isofont"}])"))
       .writeFile(work);
 
   const zamtest::HostRun run =
