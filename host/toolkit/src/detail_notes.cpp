@@ -103,6 +103,7 @@ json textToJson(const HostNoteText& t) {
 HostNoteData* dataOf(const json& entry, ProMdl owner) {
   auto* d = new HostNoteData;
   d->owner = owner;
+  d->font = sys::utf8ToUtf16(host::jsonString(entry, "font"));
   if (const auto lines = entry.find("lines"); lines != entry.end() && lines->is_array()) {
     for (const auto& l : *lines) {
       HostNoteLine line;
@@ -406,3 +407,9 @@ ProError ProDrawingDtlnoteVisit(ProDrawing drawing, int sheet, ProDtlsymdef symb
 }
 
 }  // extern "C"
+
+namespace host {
+
+std::u16string noteDataFont(ProDtlnotedata data) { return data ? data->font : std::u16string(); }
+
+}  // namespace host

@@ -94,7 +94,8 @@ ProError ProDrawingViewDisplayGet(ProDrawing drawing, ProView view, ProDrawingVi
   if (!v || !display) return PRO_TK_BAD_INPUTS;
   const int style = host::jsonInt(*v, "display", 0);
   // A style the model file gives out of range is shown as the default, as a user sees it.
-  display->style = static_cast<ProDisplayStyle>(style >= 0 && style <= 5 ? style : 0);
+  // Shaded with edges (6) is read but never set.
+  display->style = static_cast<ProDisplayStyle>(style >= 0 && style <= 6 ? style : 0);
   display->tangentEdges = host::jsonBool(*v, "tangentEdges", true) ? 1 : 0;
   return PRO_TK_NO_ERROR;
 }

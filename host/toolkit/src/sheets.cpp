@@ -21,12 +21,16 @@ ProError paperOfSheet(ProDrawing drawing, int sheet, ProPlotPaperSize& size, dou
   const nlohmann::json* sheets = sheetsOf(*m);
   if (!sheets || sheet < 1 || sheet > static_cast<int>(sheets->size())) return PRO_TK_BAD_INPUTS;
   const nlohmann::json& s = (*sheets)[sheet - 1];
-  const std::string name = s.is_object() ? s.value("size", std::string()) : std::string();
-  const host::PaperSize* paper = host::paperNamed(name);
+  const nlohmann::json& given = s.is_object() ? s.value("size", nlohmann::json()) : nlohmann::json();
+  // A size given by its code may be one the host has no name for; its width and height
+  // come with it as for a variable size.
+  const bool byCode = given.is_number_integer() && given.get<long long>() >= 0 && given.get<long long>() <= 127;
+  const host::PaperSize* paper =
+      byCode ? host::paperOf(given.get<int>()) : host::paperNamed(given.is_string() ? given.get<std::string>() : "");
   // A sheet whose size the model file does not give sensibly is the file's fault.
-  if (!paper) return PRO_TK_GENERAL_ERROR;
-  double w = paper->width, h = paper->height;
-  if (paper->code == PRO_PAPER_VARIABLE) {
+  if (!paper && !byCode) return PRO_TK_GENERAL_ERROR;
+  double w = paper ? paper->width : 0, h = paper ? paper->height : 0;
+  if (!paper || paper->code == PRO_PAPER_VARIABLE) {
     const auto& jw = s.value("width", nlohmann::json());
     const auto& jh = s.value("height", nlohmann::json());
     if (!jw.is_number() || !jh.is_number() || !(jw.get<double>() > 0) || !(jh.get<double>() > 0))
@@ -34,7 +38,7 @@ ProError paperOfSheet(ProDrawing drawing, int sheet, ProPlotPaperSize& size, dou
     w = jw.get<double>();
     h = jh.get<double>();
   }
-  size = paper->code;
+  size = paper ? paper->code : static_cast<ProPlotPaperSize>(given.get<int>());
   width = w;
   height = h;
   return PRO_TK_NO_ERROR;

@@ -21,6 +21,7 @@ struct HostNoteLine {
 struct HostNoteData {
   ProMdl owner = nullptr;
   std::vector<HostNoteLine> lines;
+  std::u16string font;  // empty: the default font
   bool attached = false;
   HostAttach attach;
 };
