@@ -7,15 +7,12 @@
 
 #include "content.h"
 #include "internal/note_fonts.h"
+#include "internal/text_style.h"
 #include "internal/toolkit.h"
 #include "toolkit/drawing_details.h"
 
 using host::modelOf;
 using nlohmann::json;
-
-struct HostTextStyle {
-  std::u16string font;
-};
 
 namespace {
 
@@ -121,15 +118,7 @@ ProError ProDtlnotedataTextStyleGet(ProDtlnotedata data, ProTextStyle* style) {
   HOST_CALL("ProDtlnotedataTextStyleGet");
   if (!data || !style) return PRO_TK_BAD_INPUTS;
   std::u16string font = host::noteDataFont(data);
-  *style = new HostTextStyle{font.empty() ? std::u16string(kFonts[0]) : std::move(font)};
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProTextStyleFree(ProTextStyle* style) {
-  HOST_CALL("ProTextStyleFree");
-  if (!style) return PRO_TK_BAD_INPUTS;
-  delete *style;
-  *style = nullptr;
+  *style = new HostTextStyle{0, font.empty() ? std::u16string(kFonts[0]) : std::move(font)};
   return PRO_TK_NO_ERROR;
 }
 

@@ -3,20 +3,17 @@
 #include <cmath>
 
 #include "internal/detail_note_records.h"
+#include "internal/text_style.h"
 #include "internal/toolkit.h"
 #include "toolkit/core.h"
 #include "toolkit/note_texts.h"
-
-struct HostTextStyle {
-  double height = 0;
-};
 
 extern "C" {
 
 ProError ProDtlnotetextStyleGet(ProDtlnotetext text, ProTextStyle* style) {
   HOST_CALL("ProDtlnotetextStyleGet");
   if (!text || !style) return PRO_TK_BAD_INPUTS;
-  *style = new HostTextStyle{text->height};
+  *style = new HostTextStyle{text->height, {}};
   return PRO_TK_NO_ERROR;
 }
 

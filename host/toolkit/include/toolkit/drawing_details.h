@@ -7,6 +7,7 @@
 #include "toolkit/dimensions.h"
 #include "toolkit/drawing_views.h"
 #include "toolkit/geometry.h"
+#include "toolkit/note_texts.h"
 #include "toolkit/types.h"
 
 extern "C" {
@@ -23,11 +24,9 @@ ProError ProDrawingViewOutlineGet(ProDrawing drawing, ProView view, ProPoint3d o
 // neither of the drawing nor of one of its models.
 ProError ProDrawingDimensionIsDisplayed(ProDrawing drawing, ProDimension* dimension, ProBoolean* shown);
 
-// A text style: the font a note's texts are written in.
-typedef struct HostTextStyle* ProTextStyle;
-// A copy of the note record's text style, freed with ProTextStyleFree.
+// A copy of the note record's text style (its font), freed with ProTextStyleFree
+// (toolkit/note_texts.h).
 ProError ProDtlnotedataTextStyleGet(ProDtlnotedata data, ProTextStyle* style);
-ProError ProTextStyleFree(ProTextStyle* style);
 // A copy of the style's font name, freed with ProWstringFree.
 ProError ProTextStyleFontGet(ProTextStyle style, ProCharW** font);
 // The id of the font that notes get when nobody chooses one.

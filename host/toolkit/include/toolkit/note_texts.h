@@ -8,7 +8,7 @@
 extern "C" {
 
 // What a note text holds beside its string (its height: a text of the drawing's default
-// height gives a style without one).
+// height gives a style without one), or what a whole note is written in (its font).
 typedef struct HostTextStyle* ProTextStyle;
 
 // A copy of the text's style, freed with ProTextStyleFree.
