@@ -1,5 +1,8 @@
 #include "actions/model/transforms.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zam {
 
 int invertTransform(const ProMatrix transform, ProMatrix out) {
@@ -24,6 +27,36 @@ int invertTransform(const ProMatrix transform, ProMatrix out) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) out[i][j] = inverse[i][j];
   return 1;
+}
+
+void copyTransform(const ProMatrix transform, ProMatrix out) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out[i][j] = transform ? transform[i][j] : (i == j ? 1.0 : 0.0);
+}
+
+int transformFromAxes(const ProVector x, const ProVector y, const ProVector z, const ProPoint3d origin,
+                      ProMatrix out) {
+  const double* rows[4] = {x, y, z, origin};
+  for (int i = 0; i < 4; ++i) {
+    if (rows[i])
+      for (int j = 0; j < 3; ++j) out[i][j] = rows[i][j];
+    out[i][3] = i == 3 ? 1.0 : 0.0;
+  }
+  return 0;
+}
+
+double roundValue(double x, int n) {
+  const double scale = std::pow(10.0, n);
+  return std::floor(x * scale + 0.5) / scale;
+}
+
+int getOutlineExtents(const ProPoint3d outline[2], double* x, double* y, double* z, double lower[3]) {
+  double* sizes[3] = {x, y, z};
+  for (int i = 0; i < 3; ++i) {
+    if (sizes[i]) *sizes[i] = roundValue(std::fabs(outline[1][i] - outline[0][i]), 6);
+    if (lower) lower[i] = std::min(outline[0][i], outline[1][i]);
+  }
+  return 0;
 }
 
 }  // namespace zam

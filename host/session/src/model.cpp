@@ -5,6 +5,7 @@
 
 #include "session/appearances.h"
 #include "session/outline.h"
+#include "session/solid_geometry.h"
 #include "session/state_lists.h"
 #include "session/units.h"
 #include "system/codepage.h"
@@ -134,6 +135,7 @@ Model modelFromJson(const nlohmann::json& j) {
     if (!stateListsFit(m, &why)) throw std::runtime_error(why);
     if (!checkAppearances(m.content, &why)) throw std::runtime_error(why);
   }
+  if (std::string why; !checkSolidGeometry(m, &why)) throw std::runtime_error(why);
   return m;
 }
 

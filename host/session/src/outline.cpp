@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "session/solid_geometry.h"
+
 namespace host {
 
 Outline defaultOutline() {
@@ -38,6 +40,10 @@ std::optional<Outline> outlineFromJson(const nlohmann::json& j, std::string* why
 }
 
 std::optional<Outline> outlineOf(const Model& model) {
+  // The solids of the active features hold all of the model's geometry; a model whose
+  // solids are all suppressed falls back to the box its content gives.
+  static constexpr double kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  if (auto solids = solidsOutline(model, kIdentity)) return solids;
   if (!model.content.is_object() || !model.content.contains("outline")) return defaultOutline();
   return outlineFromJson(model.content["outline"], nullptr);
 }

@@ -2,6 +2,8 @@
 // "id", the owning "feature", "type", "body" and "appearance" per side), "bodies" and the
 // model's own "appearance". The file form is in docs/model-files.md.
 #include <map>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,9 +11,11 @@
 #include "content.h"
 #include "internal/toolkit.h"
 #include "session/appearances.h"
+#include "session/solid_geometry.h"
 #include "toolkit/appearance.h"
 #include "toolkit/core.h"
 #include "toolkit/feature_geometry.h"
+#include "toolkit/solid_geometry.h"
 
 struct HostSurface {
   ProMdl owner;
@@ -35,11 +39,33 @@ nlohmann::json* surfaceEntry(host::Model& m, int id) {
   return const_cast<nlohmann::json*>(host::entryById(host::contentList(m, "surfaces"), id));
 }
 
-nlohmann::json* surfaceOf(ProSurface surface, host::Model** model = nullptr) {
-  if (!surface) return nullptr;
-  host::Model* m = solidOf(surface->owner);
-  if (model) *model = m;
-  return m ? surfaceEntry(*m, surface->id) : nullptr;
+// The surfaces the solids of the model's features give, in the form of a content entry;
+// they keep no appearance of their own.
+nlohmann::json derivedRecord(const host::GeometrySurface& g) {
+  const host::Frame& f = g.frame;
+  return nlohmann::json{{"id", g.id},
+                        {"feature", g.feature},
+                        {"type", g.type},
+                        {"radius", g.radius},
+                        {"e1", {f.x[0], f.x[1], f.x[2]}},
+                        {"e2", {f.y[0], f.y[1], f.y[2]}},
+                        {"e3", {f.z[0], f.z[1], f.z[2]}},
+                        {"origin", {f.origin[0], f.origin[1], f.origin[2]}}};
+}
+
+// The content entry of the surface or the one its feature's solid gives; nullopt when
+// the solid has neither (a suppressed feature's surfaces are gone).
+std::optional<nlohmann::json> surfaceRecord(const host::Model& m, int id) {
+  if (const nlohmann::json* entry = host::entryById(host::contentList(m, "surfaces"), id)) return *entry;
+  for (const auto& g : host::geometrySurfaces(m))
+    if (g.id == id) return derivedRecord(g);
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> surfaceRecord(ProSurface surface) {
+  if (!surface) return std::nullopt;
+  const host::Model* m = solidOf(surface->owner);
+  return m ? surfaceRecord(*m, surface->id) : std::nullopt;
 }
 
 ProError visitSurfaces(ProMdl owner, const std::vector<int>& ids, ProSurfaceVisitAction action,
@@ -62,12 +88,14 @@ ProError visitSurfaces(ProMdl owner, const std::vector<int>& ids, ProSurfaceVisi
 std::vector<int> surfaceIds(const host::Model& m, const char* key, int value) {
   std::vector<int> ids;
   const nlohmann::json* list = host::contentList(m, "surfaces");
-  if (!list) return ids;
-  for (size_t i = 0; i < list->size(); ++i) {
+  for (size_t i = 0; list && i < list->size(); ++i) {
     const auto& entry = (*list)[i];
     if (key && host::jsonInt(entry, key, INT32_MIN) != value) continue;
     ids.push_back(host::entryId(entry, i));
   }
+  if (key && std::string_view(key) == "body") return ids;
+  for (const auto& g : host::geometrySurfaces(m))
+    if (!key || g.feature == value) ids.push_back(g.id);
   return ids;
 }
 
@@ -186,28 +214,28 @@ ProError ProSurfaceInit(ProSolid solid, int id, ProSurface* surface) {
   HOST_CALL("ProSurfaceInit");
   host::Model* m = solidOf(solid);
   if (!m || !surface) return PRO_TK_BAD_INPUTS;
-  if (!surfaceEntry(*m, id)) return PRO_TK_E_NOT_FOUND;
+  if (!surfaceRecord(*m, id)) return PRO_TK_E_NOT_FOUND;
   *surface = internSurface(solid, id);
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProSurfaceIdGet(ProSurface surface, int* id) {
   HOST_CALL("ProSurfaceIdGet");
-  if (!surfaceOf(surface) || !id) return PRO_TK_BAD_INPUTS;
+  if (!surfaceRecord(surface) || !id) return PRO_TK_BAD_INPUTS;
   *id = surface->id;
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProSurfaceToGeomitem(ProSolid solid, ProSurface surface, ProGeomitem* item) {
   HOST_CALL("ProSurfaceToGeomitem");
-  if (!surfaceOf(surface) || !item || surface->owner != solid) return PRO_TK_BAD_INPUTS;
+  if (!surfaceRecord(surface) || !item || surface->owner != solid) return PRO_TK_BAD_INPUTS;
   *item = ProModelitem{PRO_SURFACE, surface->id, solid};
   return PRO_TK_NO_ERROR;
 }
 
 ProError ProSurfaceTypeGet(ProSurface surface, ProSrftype* type) {
   HOST_CALL("ProSurfaceTypeGet");
-  const nlohmann::json* entry = surfaceOf(surface);
+  const auto entry = surfaceRecord(surface);
   if (!entry || !type) return PRO_TK_BAD_INPUTS;
   *type = static_cast<ProSrftype>(host::jsonInt(*entry, "type", PRO_SRF_PLANE));
   return PRO_TK_NO_ERROR;
@@ -215,10 +243,27 @@ ProError ProSurfaceTypeGet(ProSurface surface, ProSrftype* type) {
 
 ProError ProSurfaceDataGet(ProSurface surface, ProSurfacedata* data) {
   HOST_CALL("ProSurfaceDataGet");
-  const nlohmann::json* entry = surfaceOf(surface);
+  const auto entry = surfaceRecord(surface);
   if (!entry || !data) return PRO_TK_BAD_INPUTS;
-  *data = ProSurfacedata{static_cast<ProSrftype>(host::jsonInt(*entry, "type", PRO_SRF_PLANE)),
-                         number(*entry, "radius", 0.0), number(*entry, "angle", 0.0)};
+  *data = ProSurfacedata{};
+  data->type = static_cast<ProSrftype>(host::jsonInt(*entry, "type", PRO_SRF_PLANE));
+  data->radius = number(*entry, "radius", 0.0);
+  data->angle = number(*entry, "angle", 0.0);
+  readTriple(*entry, "e1", data->e1, 0.0);
+  readTriple(*entry, "e2", data->e2, 0.0);
+  readTriple(*entry, "e3", data->e3, 0.0);
+  readTriple(*entry, "origin", data->origin, 0.0);
+  // A content entry carries no frame: it lies in the model's own.
+  if (!entry->contains("e1")) data->e1[0] = data->e2[1] = data->e3[2] = 1.0;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSurfaceDiameterEval(ProSurface surface, ProUvParam /*uv*/, double* diameter) {
+  HOST_CALL("ProSurfaceDiameterEval");
+  const auto entry = surfaceRecord(surface);
+  if (!entry || !diameter) return PRO_TK_BAD_INPUTS;
+  if (host::jsonInt(*entry, "type", PRO_SRF_PLANE) != PRO_SRF_CYL) return PRO_TK_BAD_CONTEXT;
+  *diameter = 2 * number(*entry, "radius", 0.0);
   return PRO_TK_NO_ERROR;
 }
 
@@ -226,7 +271,7 @@ ProError ProGeomitemFeatureGet(ProGeomitem* item, ProFeature* feature) {
   HOST_CALL("ProGeomitemFeatureGet");
   if (!item || !feature || item->type != PRO_SURFACE) return PRO_TK_BAD_INPUTS;
   host::Model* m = solidOf(item->owner);
-  const nlohmann::json* entry = m ? surfaceEntry(*m, item->id) : nullptr;
+  const auto entry = m ? surfaceRecord(*m, item->id) : std::nullopt;
   if (!entry) return PRO_TK_BAD_INPUTS;
   const int owner = host::jsonInt(*entry, "feature", 0);
   if (!host::findFeature(*m, owner)) return PRO_TK_E_NOT_FOUND;

@@ -9,6 +9,7 @@
 #include "toolkit/core.h"
 #include "toolkit/feature_edit.h"
 #include "toolkit/layers.h"
+#include "toolkit/solid_geometry.h"
 
 using host::featureOf;
 using host::modelOf;
@@ -124,7 +125,17 @@ ProError ProFeatureReorder(ProSolid solid, int* ids, int count, int position) {
 ProError ProModelitemInit(ProMdl model, int id, int type, ProModelitem* item) {
   HOST_CALL("ProModelitemInit");
   host::Model* m = solidOf(model);
-  if (!m || !item || (type != PRO_FEATURE && type != PRO_SURFACE)) return PRO_TK_BAD_INPUTS;
+  if (!m || !item || (type != PRO_FEATURE && type != PRO_SURFACE && type != PRO_CSYS))
+    return PRO_TK_BAD_INPUTS;
+  if (type == PRO_CSYS) {
+    const std::vector<ProModelitem> items = host::contentItems(model, *m, "coordinateSystems", PRO_CSYS);
+    for (const auto& found : items)
+      if (found.id == id) {
+        *item = found;
+        return PRO_TK_NO_ERROR;
+      }
+    return PRO_TK_E_NOT_FOUND;
+  }
   // Surfaces of the solid's geometry first; a datum plane's surface has no entry there.
   if (type == PRO_SURFACE && host::entryById(host::contentList(*m, "surfaces"), id)) {
     *item = ProModelitem{type, id, model};

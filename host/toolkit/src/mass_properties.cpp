@@ -7,6 +7,7 @@
 
 #include "internal/toolkit.h"
 #include "session/outline.h"
+#include "session/solid_geometry.h"
 #include "toolkit/solid_properties.h"
 
 using host::modelOf;
@@ -83,6 +84,13 @@ ProError ProSolidMassPropertyGet(ProSolid solid, const ProCharW* csName, ProMass
   properties->mass = properties->volume * density;
   for (int i = 0; i < 3; ++i)
     properties->center_of_gravity[i] = (box->min[i] + box->max[i]) / 2 - origin[i];
+  // Solids measure themselves: a cylinder is not its box.
+  if (const auto solids = host::solidMeasures(*m)) {
+    properties->volume = solids->volume;
+    properties->surface_area = solids->area;
+    properties->mass = solids->volume * density;
+    for (int i = 0; i < 3; ++i) properties->center_of_gravity[i] = solids->centre[i] - origin[i];
+  }
   if (!givenProperties(*m, origin, properties)) return PRO_TK_GENERAL_ERROR;
   host::session().massComputations.push_back({m->name, name});
   return PRO_TK_NO_ERROR;

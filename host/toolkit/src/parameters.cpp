@@ -12,6 +12,7 @@
 #include "toolkit/layers.h"
 #include "toolkit/model_states.h"
 #include "toolkit/parameters.h"
+#include "toolkit/solid_geometry.h"
 
 using host::modelOf;
 
@@ -28,6 +29,7 @@ const char* listKeyOfType(int type) {
     case PRO_EXPLD_STATE: return "explodeStates";
     case PRO_XSEC: return "crossSections";
     case PRO_APPEARANCE_STATE: return "appearanceStates";
+    case PRO_CSYS: return "coordinateSystems";
     default: return nullptr;
   }
 }

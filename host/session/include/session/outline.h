@@ -21,7 +21,8 @@ Outline defaultOutline();
 // Reads content.outline ({"min":[x,y,z],"max":[x,y,z]}); nullopt with `why` set when
 // it is malformed or not a box of positive size in every direction.
 std::optional<Outline> outlineFromJson(const nlohmann::json& outline, std::string* why);
-// The model's outline, the default when it has none; nullopt when it has a
+// The model's outline: the box of its active features' solids (session/solid_geometry.h)
+// when it has any, else its content's, the default when it has none; nullopt when it has a
 // malformed one (only a test builder can put one there; model files are checked).
 std::optional<Outline> outlineOf(const Model& model);
 

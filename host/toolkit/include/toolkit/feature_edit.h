@@ -34,8 +34,9 @@ ProError ProFeatureWithoptionsSuppress(ProSolid solid, int* ids, int* options, i
 // or no ids; PRO_TK_E_NOT_FOUND for an id that names no feature. Nothing moves then.
 ProError ProFeatureReorder(ProSolid solid, int* ids, int count, int position);
 
-// The item of `type` and `id`: a feature (PRO_FEATURE) or the surface of a datum plane
-// (PRO_SURFACE, the plane feature's id plus 1). PRO_TK_E_NOT_FOUND when there is none,
+// The item of `type` and `id`: a feature (PRO_FEATURE), the surface of a datum plane
+// (PRO_SURFACE, the plane feature's id plus 1) or a coordinate system (PRO_CSYS, 25;
+// toolkit/solid_geometry.h). PRO_TK_E_NOT_FOUND when there is none,
 // PRO_TK_BAD_INPUTS for other item types.
 ProError ProModelitemInit(ProMdl model, int id, int type, ProModelitem* item);
 

@@ -34,11 +34,18 @@ ProError ProElementReferenceGet(ProElement element, void* options, ProReference*
 // The id of the item a reference names.
 ProError ProReferenceIdGet(ProReference reference, int* id);
 
-// The shape of a surface: its type, the radius of a cylinder and the angle of a cone.
+// The shape of a surface: its type, the radius of a cylinder and the angle of a cone,
+// then its local frame: a plane's two in-plane axes and its outward normal (a
+// cylinder's axis as e3) and its origin. A surface of content "surfaces" has the
+// model's own axes and origin as its frame.
 typedef struct ProSurfacedataRecord {
   ProSrftype type;
   double radius;
   double angle;
+  double e1[3];
+  double e2[3];
+  double e3[3];
+  double origin[3];
 } ProSurfacedata;
 ProError ProSurfaceDataGet(ProSurface surface, ProSurfacedata* data);
 
