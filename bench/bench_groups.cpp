@@ -1,7 +1,9 @@
-// A group of rework mode "3" with one cheap task over assemblies of 10, 100, 1 000 and
-// 10 000 parts: sub-assemblies of ten parts each, every one of which also holds the first
-// part of the first, so that every sub-assembly meets a part visited before. The time per
-// model should stay flat as the assembly grows. Run by hand: build/bench/bench/bench_groups.
+// Groups of rework mode "3" (dependencies) and "8" (components, with sub-assemblies'
+// components) with one cheap task over assemblies of 10, 100, 1 000 and 10 000 parts:
+// sub-assemblies of ten parts each, every one of which also holds the first part of the
+// first, so that every sub-assembly meets a part visited before. The time per model or
+// component should stay flat as the assembly grows. Run by hand:
+// build/bench/bench/bench_groups.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,6 +23,9 @@ namespace {
 
 const char16_t* kList =
     u"<list><a type=\"groupActions\" version=\"3\" reworkMode=\"3\"><subtasks>"
+    u"<task type=\"clearAllWindows\" version=\"3\"/></subtasks></a></list>";
+const char16_t* kComponentList =
+    u"<list><a type=\"groupActions\" version=\"3\" reworkMode=\"8\" recsel=\"true\"><subtasks>"
     u"<task type=\"clearAllWindows\" version=\"3\"/></subtasks></a></list>";
 
 std::u16string nameOf(const char* kind, int index) {
@@ -65,6 +70,37 @@ void DependencyGroup(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(DependencyGroup)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void ComponentGroup(benchmark::State& state) {
+  const int parts = static_cast<int>(state.range(0));
+  const std::string folder = zambench::prepareActionRun("zam_bench_component_groups");
+  const zam::XmlTree list = zam::parseXml(kComponentList);
+  zam::XmlElement* action = zambench::firstAction(list);
+  ProMdl top = buildAssembly(parts);
+  // Every component feature the walk meets: the sub-assemblies and their parts, with the
+  // repeated first part.
+  size_t components = 0;
+  for (const auto& m : host::session().models)
+    for (const auto& f : m->features) components += f.type == 1000;
+  for (auto _ : state) {
+    ProMdl model = top;
+    std::u16string name = u"TOP", type = u"ASM";
+    benchmark::DoNotOptimize(zam::dispatchAction(action, &model, name, type));
+  }
+  state.SetComplexityN(parts);
+  state.counters["components"] = static_cast<double>(components);
+  state.counters["per_component"] = benchmark::Counter(
+      static_cast<double>(components), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  zam::closeLogFile();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(ComponentGroup)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)

@@ -1,6 +1,7 @@
 // Action groups: a list of tasks run through the dispatcher on each model of a set that
 // the group's rework mode chooses (its own model, family-table instances, a drawing made
-// from a template, the dependencies, a loop, another model or an imported file).
+// from a template, the dependencies, a loop, another model or an imported file; the
+// modes over sheets, representations, components and combined states are group_modes.h).
 #include "engine/group_actions.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/applicability.h"
 #include "engine/attribute_text.h"
 #include "engine/dispatcher.h"
+#include "engine/group_modes.h"
 #include "foundation/placeholders.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -420,6 +422,16 @@ int groupActions(ActionContext& c) {
     reworkLoop(c);
   } else if (mode == u"5") {
     return reworkOtherModel(c);
+  } else if (mode == u"6") {
+    reworkSheets(c);
+  } else if (mode == u"7") {
+    reworkSimprep(c);
+  } else if (mode == u"8") {
+    reworkComponents(c);
+  } else if (mode == u"9") {
+    reworkAllSimpreps(c);
+  } else if (mode == u"10") {
+    reworkCombstates(c);
   }
   return kActionDone;
 }

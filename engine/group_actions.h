@@ -20,6 +20,8 @@ constexpr int kMaxGroupLoopPasses = 10000;
 struct GroupVisitContext {
   XmlElement* group = nullptr;
   std::u16string typeText;
+  // The name of the model whose representations a walk retrieves.
+  std::u16string modelName;
   bool recursive = false;
   // The dependencies walked so far ("NAME.PRT"), in order, with a set for the look-up.
   std::vector<std::u16string> visited;

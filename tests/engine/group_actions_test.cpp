@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "group_fixture.h"
 #include "../actions/action_run.h"
 #include "engine/attribute_text.h"
 #include "engine/engine_tables.h"
@@ -19,88 +20,7 @@
 
 namespace {
 
-using zamtest::logHas;
-
-// What a recording task saw: the model it ran on (by the host's name), the name and type
-// text it was handed, and the run log's group prefix at that moment.
-struct TaskCall {
-  std::string tag;
-  std::string model;
-  std::string name;
-  std::string type;
-  std::string indent;
-};
-
-std::vector<TaskCall>& taskCalls() {
-  static std::vector<TaskCall> calls;
-  return calls;
-}
-
-std::vector<std::string> modelsOf(const std::string& tag = "") {
-  std::vector<std::string> out;
-  for (const auto& c : taskCalls())
-    if (tag.empty() || c.tag == tag) out.push_back(c.model);
-  return out;
-}
-
-// A task that records its call. `raiseTo`: raises the user variable N by one while it is
-// below that value; `switchTo`: hands the following tasks the model of that name.
-int recordTask(zam::ActionContext& c) {
-  ProName name{};
-  std::string model = "(none)";
-  if (c.model && ProMdlNameGet(c.model, name) == PRO_TK_NO_ERROR) model = zam::toUtf8(name);
-  taskCalls().push_back({zam::toUtf8(c.attribute(u"tag")), model, zam::toUtf8(c.modelName),
-                         zam::toUtf8(c.modelType), zam::toUtf8(zam::getIndent())});
-  if (const zam::XmlText limit = c.attribute(u"raiseTo"); !limit.empty()) {
-    std::u16string value = u"0";
-    zam::lookUpUserVariable(u"N", value);
-    const int n = zam::attributeNumber(value);
-    if (n < zam::attributeNumber(limit)) zam::storeUserVariable(u"N", zam::fromUtf8(std::to_string(n + 1)));
-  }
-  if (const zam::XmlText other = c.attribute(u"switchTo"); !other.empty())
-    c.model = reinterpret_cast<ProMdl>(host::session().findModel(other, host::kPart));
-  return zam::kActionDone;
-}
-
-class GroupActionsTest : public zamtest::LoggedTest {
- protected:
-  void SetUp() override {
-    LoggedTest::SetUp();
-    taskCalls().clear();
-    zam::clearUserVariables();
-    saved_ = zam::engineTables();
-    // The installed table's group row, with a recording task beside it.
-    for (const auto& row : saved_.actions)
-      if (row.type == u"groupActions") rows_.push_back(row);
-    ASSERT_EQ(rows_.size(), 1u);
-    rows_.push_back({u"rec", zam::Chain::kNoModel, u"3", zam::Heading(u"REC"), zam::kFrameNoFilter,
-                     recordTask});
-    zam::EngineTables tables = saved_;
-    tables.actions = rows_;
-    zam::installEngineTables(tables);
-  }
-  void TearDown() override {
-    zam::installEngineTables(saved_);
-    zam::getSettings().triggerKind = 0;
-    LoggedTest::TearDown();
-  }
-  static ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
-  static std::u16string rec(const std::u16string& attributes = u"") {
-    return u"<task type=\"rec\" version=\"3\" " + attributes + u"/>";
-  }
-  // A group element with these attributes and tasks.
-  static std::u16string group(const std::u16string& attributes, const std::u16string& tasks) {
-    return u"<a type=\"groupActions\" version=\"3\" " + attributes + u"><subtasks>" + tasks +
-           u"</subtasks></a>";
-  }
-  static int run(const std::u16string& xml, ProMdl model) { return zamtest::runAction(xml, model); }
-  static bool inSession(const char16_t* name, int type = host::kPart) {
-    return host::session().findModel(name, type) != nullptr;
-  }
-
-  zam::EngineTables saved_;
-  std::vector<zam::ActionRow> rows_;
-};
+using namespace grouptest;
 
 TEST_F(GroupActionsTest, TheFrameDecidesWhetherTheTasksRun) {
   const struct {

@@ -6,6 +6,7 @@
 #include "content.h"
 #include "internal/toolkit.h"
 #include "state_store.h"
+#include "toolkit/combined_state_annotations.h"
 #include "toolkit/core.h"
 #include "toolkit/feature_edit.h"
 #include "toolkit/layers.h"
@@ -125,6 +126,11 @@ ProError ProFeatureReorder(ProSolid solid, int* ids, int count, int position) {
 ProError ProModelitemInit(ProMdl model, int id, int type, ProModelitem* item) {
   HOST_CALL("ProModelitemInit");
   host::Model* m = solidOf(model);
+  // Every solid has the fixed combined state (toolkit/combined_state_annotations.h).
+  if (m && item && type == PRO_FIXED_COMBSTATE && id == PRO_FIXED_COMBSTATE_ID) {
+    *item = ProModelitem{type, id, model};
+    return PRO_TK_NO_ERROR;
+  }
   if (!m || !item || (type != PRO_FEATURE && type != PRO_SURFACE && type != PRO_CSYS))
     return PRO_TK_BAD_INPUTS;
   if (type == PRO_CSYS) {
