@@ -16,6 +16,7 @@
 #include "script.h"
 #include "session/model_files.h"
 #include "session/session.h"
+#include "session/workspace_records.h"
 #include "system/codepage.h"
 #include "system/files.h"
 #include "toolkit/session.h"
@@ -38,6 +39,9 @@ struct Options {
   std::vector<std::string> ticked;
   std::vector<std::string> saves;  // "name.ext", saved after the calls and the run
   std::vector<std::string> listFolders;  // folders whose new files are listed at the end
+  // --server ALIAS WORKSPACE: the active PDM server and its workspace, listed at the end.
+  std::string serverAlias;
+  std::string serverWorkspace;
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
@@ -60,7 +64,9 @@ void usage() {
                "  --tick NAME.EXT  a ticked row of the model table (repeatable, in table order)\n"
                "  --save NAME.EXT  save a model of the session once the calls and the run are done,\n"
                "                 as the user would\n"
-               "  --list-files DIR  at the end, list the files written under DIR during the session\n");
+               "  --list-files DIR  at the end, list the files written under DIR during the session\n"
+               "  --server ALIAS WORKSPACE  an active PDM server with that active workspace; its\n"
+               "                 objects are listed at the end\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -159,6 +165,27 @@ void listNewFiles(const std::string& folder, std::filesystem::file_time_type sin
   for (const auto& path : found) std::printf("  %s\n", path.c_str());
 }
 
+// Prints the objects of every server's workspace, by file name, with what the session
+// knows of each: checked out, the default location of its check-in, its primary file.
+void listWorkspace(host::Session& session) {
+  const auto& records = host::workspaceRecords();
+  for (const auto& server : session.servers) {
+    const std::string alias = sys::utf16ToUtf8(server.alias);
+    std::printf("zamhost: workspace %s/%s: %zu\n", alias.c_str(),
+                sys::utf16ToUtf8(server.activeWorkspace).c_str(), server.objects.size());
+    for (const auto& [file, id] : server.objects) {
+      const auto key = std::make_pair(server.alias, file);
+      std::string line = "  " + sys::utf16ToUtf8(file);
+      if (session.checkedOutObjects.count(key)) line += " checked-out";
+      if (const auto it = records.checkinLocations.find(key); it != records.checkinLocations.end())
+        line += " location=" + sys::utf16ToUtf8(it->second);
+      if (const auto it = records.primaries.find(key); it != records.primaries.end())
+        line += " primary=" + sys::utf16ToUtf8(it->second);
+      std::printf("%s\n", line.c_str());
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +214,10 @@ int main(int argc, char** argv) {
     else if (arg == "--tick" && i + 1 < argc) options.ticked.push_back(argv[++i]);
     else if (arg == "--save" && i + 1 < argc) options.saves.push_back(argv[++i]);
     else if (arg == "--list-files" && i + 1 < argc) options.listFolders.push_back(argv[++i]);
+    else if (arg == "--server" && i + 2 < argc) {
+      options.serverAlias = argv[++i];
+      options.serverWorkspace = argv[++i];
+    }
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -232,6 +263,15 @@ int main(int argc, char** argv) {
     }
   }
   session.workingDirectory = options.workingDirectory;
+  if (!options.serverAlias.empty()) {
+    host::Server server;
+    server.alias = sys::utf8ToUtf16(options.serverAlias);
+    server.location = u"https://" + server.alias + u".example.com/Windchill";
+    server.workspaces = {sys::utf8ToUtf16(options.serverWorkspace)};
+    server.activeWorkspace = server.workspaces.front();
+    session.servers.push_back(server);
+    session.activeServer = server.alias;
+  }
   // What a session killed while it saved left behind would otherwise stay for ever.
   host::sweepStaleTemporaryFiles(session.workingDirectory);
 
@@ -305,5 +345,6 @@ int main(int argc, char** argv) {
   for (const auto& macro : session.executedMacros)
     std::printf("zamhost: executed macro: %s\n", sys::utf16ToUtf8(macro).c_str());
   for (const auto& folder : options.listFolders) listNewFiles(folder, started_at);
+  if (!options.serverAlias.empty()) listWorkspace(session);
   return exitCode;
 }

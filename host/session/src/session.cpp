@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/toolkit.h"
+#include "session/workspace_records.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -72,7 +73,10 @@ void Session::removeModel(const Model* model) {
 
 Session& session() { return *sessionSlot(); }
 
-void resetSession() { sessionSlot() = std::make_unique<Session>(); }
+void resetSession() {
+  sessionSlot() = std::make_unique<Session>();
+  resetWorkspaceRecords();
+}
 
 void pump() {
   Session& s = session();

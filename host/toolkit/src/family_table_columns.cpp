@@ -263,6 +263,9 @@ ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
   }
   if (const nlohmann::json* material = host::cellOf(*row, kMaterialColumn); material && material->is_string())
     made->content["currentMaterial"] = *material;
+  // A common name set on the instance outlives its model (ProMdlCommonnameSet).
+  if (const auto common = row->find("commonName"); common != row->end() && common->is_string())
+    made->content["commonName"] = *common;
   *model = host::handleOf(&host::session().addModel(std::move(made)));
   return PRO_TK_NO_ERROR;
 }

@@ -91,6 +91,14 @@ ProError ProFaminstanceRemove(ProFaminstance* instance) {
   for (size_t i = 0; i < rows->size(); ++i) {
     if (sys::equalsIgnoreCase(rowName((*rows)[i]), std::u16string_view(instance->name))) {
       rows->erase(i);
+      // The instance's model in session no longer belongs to the table: a model of its own.
+      if (host::Model* m = host::session().findModel(host::wideView(instance->name), generic->type);
+          m && m != generic && m->content.is_object()) {
+        const auto owner = m->content.find("genericName");
+        if (owner != m->content.end() && owner->is_string() &&
+            sys::equalsIgnoreCase(sys::utf8ToUtf16(owner->get<std::string>()), generic->name))
+          m->content.erase(owner);
+      }
       generic->modified = true;
       return PRO_TK_NO_ERROR;
     }

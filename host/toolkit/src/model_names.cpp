@@ -1,6 +1,7 @@
 // Renaming, copying and backing up models, and erasing those no window shows.
 #include <set>
 
+#include "family_store.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 #include "session/model_files.h"
@@ -30,7 +31,18 @@ ProError ProMdlnameRename(ProMdl model, const ProCharW* newName) {
   HOST_CALL("ProMdlnameRename");
   host::Model* m = modelOf(model);
   if (!m || !newName) return PRO_TK_BAD_INPUTS;
-  return statusOf(host::renameModel(*m, newName, true));
+  const std::u16string oldName = m->name;
+  const ProError status = statusOf(host::renameModel(*m, newName, true));
+  // An instance's row in its generic's table takes the new name with the model.
+  if (status == PRO_TK_NO_ERROR)
+    if (host::Model* generic = host::genericInSession(*m))
+      if (nlohmann::json* table = host::familyTableOf(*generic))
+        if (nlohmann::json* row = host::tableEntry(*table, "instances", oldName)) {
+          (*row)["name"] = sys::utf16ToUtf8(m->name);
+          generic->modified = true;
+          host::syncTableUp(*generic);
+        }
+  return status;
 }
 
 ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
@@ -43,6 +55,8 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
   copy.name = sys::asciiUpper(std::u16string_view(newName));
   copy.version = 0;
   copy.renamedFromStem.clear();
+  // The copy of an instance is a model of its own, no longer a row of a table.
+  if (copy.content.is_object()) copy.content.erase("genericName");
   host::ModelFileError error;
   if (!host::saveModelFile(copy, workingFolder(), &error)) {
     session().messageArea.push_back(sys::utf8ToUtf16("Cannot copy " + error.message));

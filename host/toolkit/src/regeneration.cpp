@@ -3,6 +3,7 @@
 // with nothing to change leaves the model as it was.
 #include <optional>
 
+#include "family_store.h"
 #include "internal/toolkit.h"
 #include "toolkit/regeneration.h"
 
@@ -20,15 +21,9 @@ std::optional<ProError> scriptedResult(host::Model& m) {
   return static_cast<ProError>(first.is_number_integer() ? first.get<int>() : PRO_TK_GENERAL_ERROR);
 }
 
-}  // namespace
-
-extern "C" {
-
-ProError ProSolidRegenerate(ProSolid solid, int flags) {
-  HOST_CALL("ProSolidRegenerate");
-  host::Model* m = modelOf(solid);
-  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return PRO_TK_BAD_INPUTS;
-  host::session().regenerations.push_back({m->name, m->type, flags});
+// A regeneration of the features as they are scripted.
+ProError regenerateSolid(host::Model& model, ProSolid solid) {
+  host::Model* const m = &model;
   if (const auto scripted = scriptedResult(*m)) return *scripted;
   std::vector<ProFeature> failed;
   bool unattached = false;
@@ -50,6 +45,33 @@ ProError ProSolidRegenerate(ProSolid solid, int flags) {
   // A clean regeneration leaves nothing to regenerate.
   if (m->content.is_object()) m->content.erase("regenerationStatus");
   return PRO_TK_NO_ERROR;
+}
+
+// Regenerating an instance verifies it: its row in its generic's table (in session) keeps
+// the outcome, which ProFaminstanceIsVerified answers. A model that asks to be regenerated
+// again is not verified yet either way.
+void markVerification(host::Model& instance, ProError status) {
+  if (status == PRO_TK_REGEN_AGAIN) return;
+  host::Model* generic = host::genericInSession(instance);
+  nlohmann::json* table = generic ? host::familyTableOf(*generic) : nullptr;
+  nlohmann::json* row = table ? host::tableEntry(*table, "instances", instance.name) : nullptr;
+  if (!row) return;
+  if (status == PRO_TK_NO_ERROR || status == PRO_TK_UNATTACHED_FEATS) (*row)["verified"] = true;
+  else (*row)["verified"] = "failed";
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProSolidRegenerate(ProSolid solid, int flags) {
+  HOST_CALL("ProSolidRegenerate");
+  host::Model* m = modelOf(solid);
+  if (!m || (m->type != host::kPart && m->type != host::kAssembly)) return PRO_TK_BAD_INPUTS;
+  host::session().regenerations.push_back({m->name, m->type, flags});
+  const ProError status = regenerateSolid(*m, solid);
+  markVerification(*m, status);
+  return status;
 }
 
 ProError ProDwgDraftRegenerate(ProDrawing drawing) {

@@ -29,7 +29,8 @@ ProError ProFamtableInstanceVisit(ProFamtable* table, ProFamtableInstanceAction 
 // The instance's model when it is in session (a model of the generic's type with that
 // name whose generic is the table's owner). PRO_TK_E_NOT_FOUND otherwise.
 ProError ProFaminstanceMdlGet(ProFaminstance* instance, ProMdl* model);
-// Removes the row from the table. PRO_TK_E_NOT_FOUND when the table has no such row.
+// Removes the row from the table; the instance's model, when it is in session, becomes a
+// model of its own. PRO_TK_E_NOT_FOUND when the table has no such row.
 ProError ProFaminstanceRemove(ProFaminstance* instance);
 
 }  // extern "C"

@@ -21,6 +21,9 @@ typedef ProError (*ProFeatureRegenFailureAction)(ProSolid solid, ProFeature* fea
 // A model whose content has "regenerationResults" (a list of statuses) answers them one
 // call after the other, each without its effect, before it regenerates as above. Every
 // call is recorded in the session with its flags.
+// Regenerating an instance whose generic is in session verifies it
+// (ProFaminstanceIsVerified): 0 and PRO_TK_UNATTACHED_FEATS as verified,
+// PRO_TK_REGEN_AGAIN not at all, any other status as failed.
 ProError ProSolidRegenerate(ProSolid solid, int flags);
 // Regenerates a drawing's draft entities. PRO_TK_BAD_INPUTS for a model that is no
 // drawing; "regenerationResults" script its answers as for solids.

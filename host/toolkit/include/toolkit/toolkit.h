@@ -55,3 +55,5 @@
 #include "toolkit/feature_identity.h"
 #include "toolkit/feature_geometry.h"
 
+#include "toolkit/family_breakup.h"
+#include "toolkit/server_objects.h"
