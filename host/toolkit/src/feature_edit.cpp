@@ -4,8 +4,10 @@
 #include <unordered_map>
 
 #include "internal/toolkit.h"
+#include "solid_notes.h"
 #include "state_store.h"
 #include "toolkit/core.h"
+#include "toolkit/detail_notes.h"
 #include "toolkit/feature_edit.h"
 
 using host::featureOf;
@@ -52,6 +54,7 @@ ProError ProModelitemNameCanChange(ProModelitem* item, ProBoolean* canChange) {
 ProError ProModelitemNameSet(ProModelitem* item, ProName name) {
   HOST_CALL("ProModelitemNameSet");
   if (item && item->type == PRO_SIMP_REP) return host::renameSimprep(item, host::wideView(name));
+  if (item && item->type == PRO_NOTE && name) return host::renameSolidNote(item, host::wideView(name));
   host::Feature* f = featureOf(item);
   if (!f || !name) return PRO_TK_BAD_INPUTS;
   const std::u16string_view wanted = host::wideView(name);

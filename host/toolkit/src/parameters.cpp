@@ -6,6 +6,7 @@
 #include "internal/toolkit.h"
 #include "parameter_store.h"
 #include "toolkit/core.h"
+#include "toolkit/detail_notes.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/layers.h"
@@ -26,6 +27,7 @@ const char* listKeyOfType(int type) {
     case PRO_STYLE_STATE: return "styleStates";
     case PRO_EXPLD_STATE: return "explodeStates";
     case PRO_XSEC: return "crossSections";
+    case PRO_NOTE: return "notes";
     default: return nullptr;
   }
 }

@@ -19,6 +19,7 @@ typedef enum {
 // The host's item type codes.
 typedef enum {
   pfcITEM_FEATURE = 1,
+  pfcITEM_COORD_SYS = 3,
   pfcITEM_DIMENSION = 10,
   pfcITEM_PARAMETER = 20,
 } pfcModelItemType;

@@ -52,3 +52,5 @@
 #include "toolkit/detail_options.h"
 #include "toolkit/simplified_reps.h"
 
+#include "toolkit/sheet_formats.h"
+#include "toolkit/solid_notes.h"
