@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/action_bench.h"
 #include "engine/dispatcher.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -33,17 +34,9 @@ host::Model& buildPart(int features) {
 
 void AddFirstFeatures(benchmark::State& state) {
   const int features = static_cast<int>(state.range(0));
-  const std::string folder = std::filesystem::temp_directory_path().string() + "/zam_bench_first";
-  std::filesystem::create_directories(folder);
-  zam::installRegistry();
-  zam::setDefaultSettings(zam::getSettings());
-  zam::resetRunLog();
-  zam::Settings& s = zam::getSettings();
-  s.tempFolder = folder + "/";
-  s.newLogFileForEveryRun = 0;
-  s.logFileName = zam::fromUtf8(folder + "/zam_log - bench.txt");
+  const std::string folder = zambench::prepareActionRun("zam_bench_first");
   const zam::XmlTree list = zam::parseXml(kList);
-  zam::XmlElement* action = zam::getChild(zam::getChild(list.get(), 0), 0);
+  zam::XmlElement* action = zambench::firstAction(list);
   for (auto _ : state) {
     state.PauseTiming();
     ProMdl model = reinterpret_cast<ProMdl>(&buildPart(features));

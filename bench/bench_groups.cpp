@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/action_bench.h"
 #include "engine/dispatcher.h"
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -46,17 +47,9 @@ ProMdl buildAssembly(int parts) {
 
 void DependencyGroup(benchmark::State& state) {
   const int parts = static_cast<int>(state.range(0));
-  const std::string folder = std::filesystem::temp_directory_path().string() + "/zam_bench_groups";
-  std::filesystem::create_directories(folder);
-  zam::installRegistry();
-  zam::setDefaultSettings(zam::getSettings());
-  zam::resetRunLog();
-  zam::Settings& s = zam::getSettings();
-  s.tempFolder = folder + "/";
-  s.newLogFileForEveryRun = 0;
-  s.logFileName = zam::fromUtf8(folder + "/zam_log - bench.txt");
+  const std::string folder = zambench::prepareActionRun("zam_bench_groups");
   const zam::XmlTree list = zam::parseXml(kList);
-  zam::XmlElement* action = zam::getChild(zam::getChild(list.get(), 0), 0);
+  zam::XmlElement* action = zambench::firstAction(list);
   ProMdl top = buildAssembly(parts);
   const size_t models = host::session().models.size() - 1;  // parts and sub-assemblies
   for (auto _ : state) {

@@ -18,19 +18,19 @@ namespace {
 
 constexpr size_t kReportPathCapacity = 260;
 
-// The sub-reports of the kinds 9, 10 and 14 to 18 are not built yet: their title is
+// The sub-reports of the kinds 10, 14 and 15 are not built yet: their title is
 // logged and the report is written without columns.
 constexpr std::array<ListReportKind, 10> kKinds{{
     {u"7", u"Instances", listReportInstances},
     {u"8", u"Sheet formats / sizes", listReportSheetFormats},
-    {u"9", u"Parameters", nullptr},
+    {u"9", u"Parameters", listReportParameters},
     {u"10", u"All Annotations / Notes", nullptr},
     {u"11", u"All models", listReportDrawingModels},
     {u"14", u"All Annotations / Notes", nullptr},
     {u"15", u"All shown Model Dimensions", nullptr},
-    {u"16", u"Layers", nullptr},
-    {u"17", u"Dimensions", nullptr},
-    {u"18", u"Dependencies", nullptr},
+    {u"16", u"Layers", listReportLayers},
+    {u"17", u"Dimensions", listReportDimensions},
+    {u"18", u"Dependencies", listReportDependencies},
 }};
 
 // Writes a new file that holds only the byte-order mark.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/xml_reader.h"
+#include "object/dimension.h"
 #include "object/listener.h"
 #include "object/param_value.h"
 #include "object/pfc.h"
@@ -88,6 +89,37 @@ void listReportDrawingModels(const ListReportCall& call);
 // sel "7": the generic and the instances of the model's family table with chosen
 // parameters, or one row for a model without a table (`mwFamtab`).
 void listReportInstances(const ListReportCall& call);
+
+// sel "16": the layers of a part or assembly with their display status.
+void listReportLayers(const ListReportCall& call);
+// sel "9": the parameters of any model with type, value, description, designation,
+// relation driving and restriction.
+void listReportParameters(const ListReportCall& call);
+// sel "18": the models a part or assembly needs, with an assembly's number of uses.
+void listReportDependencies(const ListReportCall& call);
+
+// sel "17": a part's or assembly's dimensions, with `onlyNamed` "true" only those whose
+// name is no system name ("d12", "p3").
+void listReportDimensions(const ListReportCall& call);
+// Whether `name` is a name the system gives a dimension: "d" or "p" and digits, case
+// sensitive.
+bool isSystemDimensionName(std::u16string_view name);
+// "LIMITS", "PLUS/MINUS", "SYMMETRIC", "SYMMETRIC_SUPERSCRIPT", "DIN/ISO"; "NULL" for no
+// tolerance or another type.
+std::u16string toleranceTypeText(const pfcDimTolerance* tolerance);
+
+// "NAME<GENERIC>.prt": a descriptor's full name, its generic in angle brackets for an
+// instance, a point and its extension.
+std::u16string dependencyFileNameText(const pfcModelDescriptor& descriptor);
+// The file name without the text from its first "<" to its last ">".
+std::u16string withoutGenericName(std::u16string_view fileName);
+
+// The status text of a layer display code: "DISPLAY", "BLANK", "HIDDEN", any other
+// "NORMAL".
+std::u16string_view layerStatusListText(int status);
+// The type and value cells of a parameter value: "string", "integer", "boolean"
+// ("true"/"false"), "double" ("%f"), "note" (its id), any other "-" and "-".
+void setParameterTypeAndValue(CsvReport& report, const pfcParamValue& value);
 
 // The paper size text of a ProPlotPaperSize code: "A" ... "F", "variable", "other".
 std::u16string paperSizeText(int code);

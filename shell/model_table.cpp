@@ -565,7 +565,16 @@ void loadActionListFilter(const std::string& listName) {
 }
 
 void onFilterChosen(ProMdl model) {
-  const std::string& chosen = packageChoices().selectedFilter;
+  // The chooser holds what the user picked since the package preselected its filter;
+  // without the filter dialog the preselection stands.
+  std::string chosen = packageChoices().selectedFilter;
+  int count = 0;
+  char** names = nullptr;
+  if (ProUIOptionmenuValueGet(kFilterDialogName, "velmorFilterChooser", &count, &names) ==
+      PRO_TK_NO_ERROR) {
+    chosen = count > 0 && names ? names[0] : "";
+    if (names) ProStringarrayFree(names, count);
+  }
   if (chosen.empty() || chosen == "no Filter")
     clearGlobalFilter(model);
   else

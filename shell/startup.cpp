@@ -12,6 +12,8 @@
 #include "shell/main_dialog.h"
 #include "shell/menus.h"
 #include "shell/model_table.h"
+#include "shell/hooks.h"
+#include "shell/satellite_dialogs.h"
 #include "shell/triggers.h"
 #include "system/environment.h"
 #include "system/files.h"
@@ -117,6 +119,7 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
   // command, trigger or exported function can run an action.
   installRegistry();
   installModelTableParts();
+  installSatelliteDialogParts();
   if (checkMessageTables() != 0) {
     showCreoMessage("<ZAM> KEYTABLE PROBLEM", 0);
     return -1;
@@ -165,6 +168,8 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
   hangInTriggers();
   publishToolkitId(settings);
   if (loadHostConfigFile(settings)) addInstallUiCommand();
+  if (settings.startTriggerWithoutZam || batchMode) return 0;
+  installParameterWatch();
   return 0;
 }
 
@@ -174,6 +179,7 @@ void terminatePlugin(void) {
   ProBoolean state = PRO_B_FALSE;
   if (ProUICheckbuttonGetState(kFilterDialog, "velmorFilterGlobal", &state) == PRO_TK_NO_ERROR)
     UsrCancelAction(nullptr, nullptr, nullptr);
+  removeParameterWatch();
   hangOutTriggers();
   deleteLogFiles();
 }

@@ -36,23 +36,13 @@ constexpr size_t kNameCapacity = 260;
 constexpr size_t kNameChars = 31;
 constexpr int kPdf417LevelByEncoder = 9;
 
-std::optional<std::u16string> definitionName(ProDtlsymdef* symdef) {
-  ProDtlsymdefdata data = nullptr;
-  if (ProDtlsymdefDataGet(symdef, &data) != PRO_TK_NO_ERROR) return std::nullopt;
-  ProName name{};
-  const bool read = ProDtlsymdefdataNameGet(data, name) == PRO_TK_NO_ERROR;
-  ProDtlsymdefdataFree(data);
-  if (!read) return std::nullopt;
-  return std::u16string(name);
-}
-
 void deleteDefinitionsNamed(ProDrawing drawing, std::u16string_view name) {
   ProDtlsymdef* symdefs = nullptr;
   if (ProDrawingDtlsymdefsCollect(drawing, &symdefs) != PRO_TK_NO_ERROR) return;
   int count = 0;
   ProArraySizeGet(symdefs, &count);
   for (int i = 0; i < count; ++i)
-    if (const auto n = definitionName(&symdefs[i]); n && sys::equalsIgnoreCase(*n, name))
+    if (const auto n = symbolDefinitionName(&symdefs[i]); n && sys::equalsIgnoreCase(*n, name))
       ProDtlsymdefDelete(&symdefs[i]);
   freeArray(symdefs);
 }

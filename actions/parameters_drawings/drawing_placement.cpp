@@ -196,4 +196,14 @@ DrawingSearchState& drawingSearchState() {
   return state;
 }
 
+std::optional<std::u16string> symbolDefinitionName(ProDtlsymdef* symdef) {
+  ProDtlsymdefdata data = nullptr;
+  if (ProDtlsymdefDataGet(symdef, &data) != PRO_TK_NO_ERROR) return std::nullopt;
+  ProName name{};
+  const bool read = ProDtlsymdefdataNameGet(data, name) == PRO_TK_NO_ERROR;
+  ProDtlsymdefdataFree(data);
+  if (!read) return std::nullopt;
+  return std::u16string(name);
+}
+
 }  // namespace zam

@@ -10,6 +10,7 @@
 
 #include "foundation/xml_reader.h"
 #include "toolkit/core.h"
+#include "toolkit/detail_symbols.h"
 #include "toolkit/geometry.h"
 #include "toolkit/types.h"
 
@@ -101,5 +102,8 @@ constexpr int kSearchDelete = 1;
 constexpr int kSearchChangeGroup = 2;
 
 DrawingSearchState& drawingSearchState();
+
+// A symbol definition's name; nullopt when its data cannot be read.
+std::optional<std::u16string> symbolDefinitionName(ProDtlsymdef* symdef);
 
 }  // namespace zam

@@ -29,17 +29,6 @@ constexpr std::u16string_view kSymbolDirPlaceholder = u"@pro_symbol_dir@";
 constexpr std::u16string_view kSymbolDirOption = u"pro_symbol_dir";
 constexpr size_t kPathCapacity = 260;
 
-// A definition's name; nullopt when its data cannot be read.
-std::optional<std::u16string> definitionName(ProDtlsymdef* symdef) {
-  ProDtlsymdefdata data = nullptr;
-  if (ProDtlsymdefDataGet(symdef, &data) != PRO_TK_NO_ERROR) return std::nullopt;
-  ProName name{};
-  const bool read = ProDtlsymdefdataNameGet(data, name) == PRO_TK_NO_ERROR;
-  ProDtlsymdefdataFree(data);
-  if (!read) return std::nullopt;
-  return std::u16string(name);
-}
-
 // The drawing's own definition of `name`, compared without case.
 std::optional<ProDtlsymdef> drawingDefinition(ProDrawing drawing, std::u16string_view name) {
   ProDtlsymdef* symdefs = nullptr;
@@ -48,7 +37,8 @@ std::optional<ProDtlsymdef> drawingDefinition(ProDrawing drawing, std::u16string
   ProArraySizeGet(symdefs, &count);
   std::optional<ProDtlsymdef> found;
   for (int i = 0; i < count && !found; ++i)
-    if (const auto n = definitionName(&symdefs[i]); n && sys::equalsIgnoreCase(*n, name)) found = symdefs[i];
+    if (const auto n = symbolDefinitionName(&symdefs[i]); n && sys::equalsIgnoreCase(*n, name))
+      found = symdefs[i];
   freeArray(symdefs);
   return found;
 }
@@ -165,7 +155,7 @@ bool symbolNameMatches(const XmlElement* action, int slot, ProDtlsyminstdata dat
   if (!slotAttributeGiven(action, u"symname", slot)) return false;
   ProDtlsymdef symdef = nullptr;
   if (ProDtlsyminstdataDefGet(data, &symdef) != PRO_TK_NO_ERROR) return false;
-  const std::optional<std::u16string> name = definitionName(&symdef);
+  const std::optional<std::u16string> name = symbolDefinitionName(&symdef);
   if (!name) return false;
   const std::u16string pattern = slotAttributeValue(action, u"symname", slot);
   writeLogIndented(format("check %s => %s", pattern, *name), LOG_INFO, 1);
@@ -390,7 +380,7 @@ int updateSymbolDefinitions(ActionContext& c) {
   int count = 0;
   ProArraySizeGet(symdefs, &count);
   for (int i = 0; i < count; ++i) {
-    const std::optional<std::u16string> name = definitionName(&symdefs[i]);
+    const std::optional<std::u16string> name = symbolDefinitionName(&symdefs[i]);
     if (!name) continue;
     ProDtlsymdef updated = nullptr;
     const ProError status = ProDrawingDtlsymdefRetrieve(drawing, fromFolder ? path.c_str() : nullptr, name->c_str(),

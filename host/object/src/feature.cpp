@@ -2,6 +2,8 @@
 // items, feature parameters, the selection buffer and the session's options.
 #include "object/feature.h"
 
+#include "object/dimension.h"
+
 #include "internal/toolkit.h"
 #include "session/identity.h"
 
@@ -52,8 +54,12 @@ xstring pfcModelItem::GetName() const try {
   if (type_ == pfcITEM_DIMENSION) {
     liveModel(owner_, "pfcModelItem::GetName");
     const ProModelitem item{type_, id_, owner_};
-    if (const nlohmann::json* d = host::dimensionOf(&item))
-      return xstring(sys::utf8ToUtf16(host::jsonString(*d, "name")));
+    // A dimension the user did not name answers its symbol ("d12"), as the toolkit's
+    // symbol call does.
+    if (const nlohmann::json* d = host::dimensionOf(&item)) {
+      const std::u16string name = sys::utf8ToUtf16(host::jsonString(*d, "name"));
+      return xstring(name.empty() ? u"d" + sys::utf8ToUtf16(std::to_string(id_)) : name);
+    }
   }
   return xstring(name_);
 } catch (const xthrowable& failure) {
@@ -103,6 +109,7 @@ bool wfcWComponentFeat::IsFlexible() const {
 pfcModelItems_ptr pfcModel::ListItems(int type) const {
   HOST_OBJECT_CALL("pfcModel::ListItems");
   host::Model& m = liveModel(handle_, "pfcModel::ListItems");
+  if (type == pfcITEM_DIMENSION) return listDimensionItems(handle_);
   auto list = std::make_shared<std::vector<pfcModelItem_ptr>>();
   if (type == pfcITEM_COORD_SYS) {
     // A coordinate system's id is its "id", else its place in the list from 1.

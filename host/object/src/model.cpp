@@ -203,3 +203,56 @@ void pfcParameter::Delete() try {
 } catch (const xthrowable& failure) {
   throw new xthrowable(failure);
 }
+
+pfcParamValue_ptr pfcParameter::GetValue() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetValue");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetValue");
+  ProParamvalue value{};
+  pfcParamValue_ptr result;
+  if (host::readParameterValue((*entry.list)[entry.index], &value)) result = host::objectValueOf(value);
+  if (!result) throw xthrowable("pfcParameter::GetValue: the parameter has no readable value");
+  return result;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+std::optional<xstring> pfcParameter::GetDescription() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetDescription");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetDescription");
+  const std::u16string text = host::contentText((*entry.list)[entry.index], "description");
+  if (text.empty()) return std::nullopt;
+  return xstring(text);
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+bool pfcParameter::GetIsDesignated() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetIsDesignated");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetIsDesignated");
+  const nlohmann::json& e = (*entry.list)[entry.index];
+  return e.contains("designated") && e["designated"].is_boolean() && e["designated"].get<bool>();
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+bool pfcParameter::GetIsRelationDriven() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetIsRelationDriven");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetIsRelationDriven");
+  return host::parameterDriver((*entry.list)[entry.index]) == 3;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}
+
+pfcParameterRestriction_ptr pfcParameter::GetRestriction() const try {
+  HOST_OBJECT_CALL("pfcParameter::GetRestriction");
+  const ListedEntry entry = findListedEntry(*listing_, position_, "pfcParameter::GetRestriction");
+  const nlohmann::json& e = (*entry.list)[entry.index];
+  // The same keys the procedural enumeration and range calls read.
+  if (e.contains("enumeration") && e["enumeration"].is_array())
+    return std::make_shared<pfcParameterRestriction>(pfcPARAMSELECT_ENUMERATION);
+  if (e.contains("range") && e["range"].is_object())
+    return std::make_shared<pfcParameterRestriction>(pfcPARAMSELECT_RANGE);
+  return nullptr;
+} catch (const xthrowable& failure) {
+  throw new xthrowable(failure);
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "session/appearances.h"
 #include "session/outline.h"
 #include "session/state_lists.h"
 #include "session/units.h"
@@ -131,6 +132,7 @@ Model modelFromJson(const nlohmann::json& j) {
     if (m.content.contains("unitSystems") && !unitSystemsFromJson(m.content["unitSystems"], &why))
       throw std::runtime_error(why);
     if (!stateListsFit(m, &why)) throw std::runtime_error(why);
+    if (!checkAppearances(m.content, &why)) throw std::runtime_error(why);
   }
   return m;
 }

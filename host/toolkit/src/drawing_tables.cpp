@@ -87,6 +87,28 @@ json* tableList(host::Model& m) {
   return it != m.content.end() && it->is_array() ? &*it : nullptr;
 }
 
+// Where a new table of a drawing goes: the drawing's table list (made when it has none),
+// the current sheet and the next free table id.
+struct NewTable {
+  json* list;
+  int sheet;
+  int id;
+};
+
+NewTable newTableSlot(host::Model& m, int sheets) {
+  int current = m.content.value("currentSheet", 1);
+  if (current < 1 || current > sheets) current = 1;
+  json* list = tableList(m);
+  if (!list) {
+    m.content["tables"] = json::array();
+    list = tableList(m);
+  }
+  int id = 0;
+  for (const auto& t : *list)
+    if (t.is_object() && t.value("id", json()).is_number_integer()) id = std::max(id, t["id"].get<int>());
+  return NewTable{list, current, id + 1};
+}
+
 // The drawing's entry of a table; the status says why there is none: an item that is
 // no table of a drawing in session, a table deleted since, or content the model file
 // gives malformed.
@@ -271,17 +293,10 @@ ProError ProDwgtableRetrieve(ProDrawing drawing, const ProCharW* name, const Pro
       !isTableBody(body))
     return PRO_TK_INVALID_FILE;
 
-  int current = m->content.value("currentSheet", 1);
-  if (current < 1 || current > sheets) current = 1;
-  json* list = tableList(*m);
-  if (!list) {
-    m->content["tables"] = json::array();
-    list = tableList(*m);
-  }
-  int id = 0;
-  for (const auto& t : *list)
-    if (t.is_object() && t.value("id", json()).is_number_integer()) id = std::max(id, t["id"].get<int>());
-  ++id;
+  const NewTable slot = newTableSlot(*m, sheets);
+  json* list = slot.list;
+  const int current = slot.sheet;
+  const int id = slot.id;
   json entry = json::object();
   entry["id"] = id;
   const size_t slash = found->find_last_of('/');
@@ -576,17 +591,10 @@ ProError ProDrawingTableCreate(ProDrawing drawing, ProDwgtabledata data, int dis
   if (!m || !data || !table || data->columns.empty() || data->rows.empty()) return PRO_TK_BAD_INPUTS;
   const int sheets = sheetCountOf(*m);
   if (sheets == 0) return PRO_TK_BAD_CONTEXT;
-  int current = m->content.value("currentSheet", 1);
-  if (current < 1 || current > sheets) current = 1;
-  json* list = tableList(*m);
-  if (!list) {
-    m->content["tables"] = json::array();
-    list = tableList(*m);
-  }
-  int id = 0;
-  for (const auto& t : *list)
-    if (t.is_object() && t.value("id", json()).is_number_integer()) id = std::max(id, t["id"].get<int>());
-  ++id;
+  const NewTable slot = newTableSlot(*m, sheets);
+  json* list = slot.list;
+  const int current = slot.sheet;
+  const int id = slot.id;
   json entry = json::object();
   entry["id"] = id;
   entry["displayed"] = display == 1;

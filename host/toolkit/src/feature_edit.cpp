@@ -3,12 +3,14 @@
 #include <set>
 #include <unordered_map>
 
+#include "content.h"
 #include "internal/toolkit.h"
 #include "solid_notes.h"
 #include "state_store.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_notes.h"
 #include "toolkit/feature_edit.h"
+#include "toolkit/layers.h"
 
 using host::featureOf;
 using host::modelOf;
@@ -55,6 +57,7 @@ ProError ProModelitemNameSet(ProModelitem* item, ProName name) {
   HOST_CALL("ProModelitemNameSet");
   if (item && item->type == PRO_SIMP_REP) return host::renameSimprep(item, host::wideView(name));
   if (item && item->type == PRO_NOTE && name) return host::renameSolidNote(item, host::wideView(name));
+  if (item && item->type == PRO_LAYER) return host::renameLayer(item, host::wideView(name));
   host::Feature* f = featureOf(item);
   if (!f || !name) return PRO_TK_BAD_INPUTS;
   const std::u16string_view wanted = host::wideView(name);
@@ -125,6 +128,11 @@ ProError ProModelitemInit(ProMdl model, int id, int type, ProModelitem* item) {
   HOST_CALL("ProModelitemInit");
   host::Model* m = solidOf(model);
   if (!m || !item || (type != PRO_FEATURE && type != PRO_SURFACE)) return PRO_TK_BAD_INPUTS;
+  // Surfaces of the solid's geometry first; a datum plane's surface has no entry there.
+  if (type == PRO_SURFACE && host::entryById(host::contentList(*m, "surfaces"), id)) {
+    *item = ProModelitem{type, id, model};
+    return PRO_TK_NO_ERROR;
+  }
   const int featureId = type == PRO_SURFACE ? id - 1 : id;
   for (const auto& f : m->features) {
     if (f.id != featureId) continue;

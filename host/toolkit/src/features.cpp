@@ -52,11 +52,14 @@ ProError ProFeatureStatusGet(ProFeature* feature, ProFeatStatus* status) {
   host::Feature* f = featureOf(feature);
   if (!f || !status) return PRO_TK_BAD_INPUTS;
   // The one place the model file's status becomes the toolkit's: 0 active, 1 suppressed,
-  // 2 suppressed by a program of the model, 3 suppressed by the family table.
+  // 2 suppressed by a program of the model, 3 suppressed by the family table, 4 inactive,
+  // 5 not regenerated.
   switch (f->status) {
     case 0: *status = PRO_FEAT_ACTIVE; break;
     case 2: *status = PRO_FEAT_PROG_SUPPRESSED; break;
     case 3: *status = PRO_FEAT_FAMTAB_SUPPRESSED; break;
+    case 4: *status = PRO_FEAT_INACTIVE; break;
+    case 5: *status = PRO_FEAT_UNREGENERATED; break;
     default: *status = PRO_FEAT_SUPPRESSED; break;
   }
   return PRO_TK_NO_ERROR;

@@ -1,6 +1,7 @@
-// Mass properties of the outline box, in the model's own coordinate system or in one of
-// its content "coordinateSystems" ([{"name": "CS0", "origin": [x, y, z]}], origin 0 when
-// absent; axes parallel to the model's).
+// Mass properties of the outline box (or as the model file gives them), in the model's
+// own coordinate system or in one of its content "coordinateSystems" ([{"name": "CS0",
+// "origin": [x, y, z]}], origin 0 when absent; axes parallel to the model's), and the
+// corners of the box itself.
 #include <array>
 #include <optional>
 
@@ -29,6 +30,27 @@ std::optional<std::array<double, 3>> originOf(const host::Model& m, std::u16stri
     return origin;
   }
   return std::nullopt;
+}
+
+// Values that content "massProperties" gives take the place of those of the box; false
+// answers that the properties cannot be computed, and so does a key of another kind.
+bool givenProperties(const host::Model& m, const std::array<double, 3>& origin,
+                     ProMassProperty* properties) {
+  const auto given = m.content.find("massProperties");
+  if (given == m.content.end()) return true;
+  if (!given->is_object()) return false;
+  const auto number = [&](const char* key, double* out) {
+    const auto at = given->find(key);
+    if (at != given->end() && at->is_number()) *out = at->get<double>();
+  };
+  number("mass", &properties->mass);
+  number("volume", &properties->volume);
+  number("surfaceArea", &properties->surface_area);
+  const auto cog = given->find("gravityCenter");
+  if (cog != given->end() && cog->is_array() && cog->size() == 3)
+    for (size_t i = 0; i < 3; ++i)
+      if ((*cog)[i].is_number()) properties->center_of_gravity[i] = (*cog)[i].get<double>() - origin[i];
+  return true;
 }
 
 }  // namespace
@@ -61,7 +83,22 @@ ProError ProSolidMassPropertyGet(ProSolid solid, const ProCharW* csName, ProMass
   properties->mass = properties->volume * density;
   for (int i = 0; i < 3; ++i)
     properties->center_of_gravity[i] = (box->min[i] + box->max[i]) / 2 - origin[i];
+  if (!givenProperties(*m, origin, properties)) return PRO_TK_GENERAL_ERROR;
   host::session().massComputations.push_back({m->name, name});
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSolidOutlineGet(ProSolid solid, ProPoint3d outline[2]) {
+  HOST_CALL("ProSolidOutlineGet");
+  host::Model* m = modelOf(solid);
+  if (!m || (m->type != host::kPart && m->type != host::kAssembly) || !outline)
+    return PRO_TK_BAD_INPUTS;
+  const auto box = host::outlineOf(*m);
+  if (!box) return PRO_TK_GENERAL_ERROR;
+  for (int i = 0; i < 3; ++i) {
+    outline[0][i] = box->min[i];
+    outline[1][i] = box->max[i];
+  }
   return PRO_TK_NO_ERROR;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content.h"
 #include "internal/toolkit.h"
+#include "toolkit/feature_edit.h"
 
 #include <vector>
 
@@ -26,6 +27,8 @@ nlohmann::json* parameterHolder(ProModelitem& owner, Model** model) {
     const nlohmann::json* entry = entryById(contentList(*m, "materials"), owner.id);
     return const_cast<nlohmann::json*>(entry);
   }
+  if (owner.type == PRO_SURFACE)
+    return const_cast<nlohmann::json*>(entryById(contentList(*m, "surfaces"), owner.id));
   if (owner.type == PRO_FEATURE) {
     Feature* f = featureById(*m, owner.id);
     if (!f) return nullptr;
@@ -40,6 +43,7 @@ const nlohmann::json* parameterHolder(const ProModelitem& owner) {
   if (!m) return nullptr;
   if (owner.id == -1 && owner.type == m->type) return &m->content;
   if (owner.type == PRO_MATERIAL) return entryById(contentList(*m, "materials"), owner.id);
+  if (owner.type == PRO_SURFACE) return entryById(contentList(*m, "surfaces"), owner.id);
   if (owner.type == PRO_FEATURE) {
     for (const auto& f : m->features)
       if (f.id == owner.id) return &f.data;

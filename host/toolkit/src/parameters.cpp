@@ -5,6 +5,7 @@
 #include "content.h"
 #include "internal/toolkit.h"
 #include "parameter_store.h"
+#include "toolkit/combined_states.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_notes.h"
 #include "toolkit/cross_sections.h"
@@ -28,6 +29,7 @@ const char* listKeyOfType(int type) {
     case PRO_EXPLD_STATE: return "explodeStates";
     case PRO_XSEC: return "crossSections";
     case PRO_NOTE: return "notes";
+    case PRO_APPEARANCE_STATE: return "appearanceStates";
     default: return nullptr;
   }
 }

@@ -30,5 +30,7 @@ HostSimprepdata simprepdataOf(const nlohmann::json& entry);
 void writeSimprepdata(nlohmann::json& entry, const HostSimprepdata& data);
 // PRO_SIMP_REP items are renamed through ProModelitemNameSet (feature_edit.cpp).
 ProError renameSimprep(ProModelitem* item, std::u16string_view name);
+// PRO_LAYER items likewise (layer_edits.cpp).
+ProError renameLayer(ProModelitem* item, std::u16string_view name);
 
 }  // namespace host

@@ -68,6 +68,14 @@ std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::
     if (key.first.empty() || key.second == 0) continue;
     if (seen.insert(key).second) out.push_back(std::move(key));
   }
+  // The layouts the model is declared to come after its components.
+  if (const nlohmann::json* layouts = host::contentList(m, "layouts"))
+    for (const auto& entry : *layouts) {
+      if (!entry.is_string() || entry.get<std::string>().empty()) continue;
+      std::pair<std::u16string, int> key{sys::asciiUpper(sys::utf8ToUtf16(entry.get<std::string>())),
+                                         host::kLayout};
+      if (seen.insert(key).second) out.push_back(std::move(key));
+    }
   return out;
 }
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "object/param_value.h"
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
@@ -75,6 +77,16 @@ class pfcParameter : public pfcModelItem {
   // The value as the owner stores it. Throws a new xthrowable* when the owner is gone,
   // its list changed since it was listed, or the file gives no value of the type.
   std::shared_ptr<pfcParamValue> GetScaledValue() const;
+  // The value as the model file gives it (this host scales nothing, so it is the scaled
+  // value), the description (empty when there is none), the "designated" flag, whether a
+  // relation drives the value, and the restriction (null when the value is free). Each
+  // throws a new xthrowable* when the owner is gone or its list changed since it was
+  // listed.
+  std::shared_ptr<pfcParamValue> GetValue() const;
+  std::optional<xstring> GetDescription() const;
+  bool GetIsDesignated() const;
+  bool GetIsRelationDriven() const;
+  std::shared_ptr<class pfcParameterRestriction> GetRestriction() const;
 
  private:
   std::shared_ptr<pfcParameterListing> listing_;
@@ -82,6 +94,22 @@ class pfcParameter : public pfcModelItem {
 };
 
 using pfcParameter_ptr = std::shared_ptr<pfcParameter>;
+
+typedef enum {
+  pfcPARAMSELECT_ENUMERATION = 0,
+  pfcPARAMSELECT_RANGE = 1,
+} pfcRestrictionType;
+
+// What limits a parameter's values: a list of allowed values or a range.
+class pfcParameterRestriction {
+ public:
+  explicit pfcParameterRestriction(pfcRestrictionType type) : type_(type) {}
+  pfcRestrictionType GetType() const { return type_; }
+
+ private:
+  pfcRestrictionType type_;
+};
+using pfcParameterRestriction_ptr = std::shared_ptr<pfcParameterRestriction>;
 using pfcParameters_ptr = std::shared_ptr<std::vector<pfcParameter_ptr>>;
 
 // What owns parameters: a model, a feature, a material.
@@ -119,7 +147,8 @@ class pfcModel : public pfcParameterOwner {
   pfcParameters_ptr ListParams() const;
   // The model's items of `type` (pfcModelItemType, object/feature.h) in their order:
   // features, components as wfcWComponentFeat and others as wfcWFeature (cast with
-  // std::dynamic_pointer_cast). Other types list nothing. Throws when the model is gone.
+  // std::dynamic_pointer_cast); a solid's ordinary dimensions as wfcWDimension
+  // (object/dimension.h). Other types list nothing. Throws when the model is gone.
   pfcModelItems_ptr ListItems(int type) const;
   // Where the model's file is: its name and type, the device (always empty: this host
   // has no drive letters), the folder it came from or was saved to ending with "/"
@@ -129,6 +158,8 @@ class pfcModel : public pfcParameterOwner {
   // The model's type, with the host's codes (pfcModelType). Throws xthrowable when the
   // model is gone.
   int GetType() const;
+  // The models this one needs (object/dependency.h).
+  std::shared_ptr<std::vector<std::shared_ptr<class pfcDependency>>> ListDependencies() const;
 
  private:
   ProMdl handle_;

@@ -94,6 +94,8 @@ class pfcBaseSession : public pfcActionSource {
   xstring GetConfigOption(const xstring& name) const;
   // Sets the option's one value. Throws for a name the host does not know.
   void SetConfigOption(const xstring& name, const xstring& value);
+  // The model of the current window; null when no model is current.
+  std::shared_ptr<pfcModel> GetCurrentModel() const;
 };
 
 class pfcSelectionBuffer;
@@ -107,3 +109,5 @@ using pfcSession_ptr = std::shared_ptr<pfcSession>;
 // The session, as an application of that compatibility level sees it.
 pfcSession_ptr pfcGetCurrentSessionWithCompatibility(int compatibility);
 pfcSession_ptr pfcGetCurrentSession();
+// The session as the older entry point hands it out; the same session.
+pfcSession_ptr pfcGetProESession();

@@ -101,6 +101,12 @@ struct Selection {
   Model* itemOwner = nullptr;
 };
 
+// One highlight the plug-in made in a window: what was selected and the colour.
+struct Highlight {
+  Selection selection;
+  int colour = 0;
+};
+
 struct Notification {
   int type = 0;
   void* callback = nullptr;
@@ -165,6 +171,7 @@ class Session {
   Server* findServer(std::u16string_view alias);
 
   std::vector<Selection> selectionBuffer;
+  std::vector<Highlight> highlights;  // in order, for tests and zamhost to read
   // Other toolkit applications of the session: by application id, their functions
   // that another application may call by name (a ProTkdllFunction each). Tests fill it.
   std::map<std::u16string, std::map<std::string, void*>> toolkitApplications;

@@ -8,9 +8,11 @@ extern "C" {
 // Status of a feature as the toolkit reports it.
 typedef enum ProFeatStatuses {
   PRO_FEAT_ACTIVE = 0,
+  PRO_FEAT_INACTIVE = 1,
   PRO_FEAT_FAMTAB_SUPPRESSED = 2,  // suppressed by the family table of the model
   PRO_FEAT_PROG_SUPPRESSED = 4,  // suppressed by a program of the model
   PRO_FEAT_SUPPRESSED = 5,
+  PRO_FEAT_UNREGENERATED = 6,
 } ProFeatStatus;
 
 // Deleting features: option 1 deletes the children of the deleted features with them.

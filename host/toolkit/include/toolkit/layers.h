@@ -52,5 +52,35 @@ ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states);
 // PRO_TK_E_NOT_FOUND, with an empty name, for a state without a name.
 ProError ProLayerstateNameGet(ProLayerstate* state, ProName name);
 
+// Edit side (layer_edits.cpp). A layer's entry may carry "deletable": false, a layer the
+// host refuses to delete; "savedStatus" is its display status at the last save.
+
+// PRO_TK_E_FOUND for a name another layer has (ignoring case); PRO_TK_BAD_INPUTS for an
+// empty name or one over 31 characters.
+ProError ProLayerCreate(ProMdl model, ProName name, ProLayer* layer);
+// Deletes the layer and takes it off every layer and layer state that names it.
+// PRO_TK_CANT_MODIFY for a layer the host keeps.
+ProError ProLayerDelete(ProLayer* layer);
+ProError ProLayerItemInit(int type, int id, ProMdl owner, ProLayerItem* item);
+// PRO_TK_E_FOUND when the layer holds the item already; PRO_TK_BAD_INPUTS for a layer
+// put on itself or an item of another model.
+ProError ProLayerItemAdd(ProLayer* layer, ProLayerItem* item);
+ProError ProLayerDisplaystatusSet(ProLayer* layer, ProLayerDisplay status);
+// Keeps the display status of every layer of the model with it. PRO_TK_NO_CHANGE when no
+// layer changed its status since the last save.
+ProError ProLayerDisplaystatusSave(ProMdl model);
+
+// A state holds its layers with a display status each: "layers": [{"id", "status"}].
+// `layers` and `displays` are toolkit arrays of the same size, or both null.
+// PRO_TK_E_FOUND for a name another state has (ignoring case).
+ProError ProLayerstateCreate(ProSolid solid, ProName name, ProLayer* layers, ProLayerDisplay* displays,
+                             ProLayerItem* hiddenItems, ProLayerstate* state);
+// PRO_TK_E_FOUND when the state holds one of the layers already (nothing is added).
+ProError ProLayerstateLayerAdd(ProLayerstate* state, ProLayer* layers, ProLayerDisplay* displays);
+ProError ProLayerstateDelete(ProLayerstate* state);
+// Makes the state the active one and gives its layers their status in it.
+ProError ProLayerstateActivate(ProLayerstate* state);
+
+// PRO_LAYER items are renamed through ProModelitemNameSet (feature_edit.cpp).
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // properties.
 #pragma once
 
+#include "toolkit/geometry.h"
 #include "toolkit/types.h"
 
 extern "C" {
@@ -69,6 +70,15 @@ typedef struct ProMassPropertyRecord {
 // or an empty name computes in the model's own system. PRO_TK_E_NOT_FOUND for a name the
 // model has no coordinate system of, PRO_TK_BAD_INPUTS for a model that is no part or
 // assembly. Every computation is recorded in the session.
+// Content "massProperties" gives the values instead of the box (each one it names:
+// "mass", "volume", "surfaceArea", "gravityCenter" [x, y, z] in the model's own system);
+// "massProperties": false makes the computation fail (PRO_TK_GENERAL_ERROR), as for a
+// body the host cannot close.
 ProError ProSolidMassPropertyGet(ProSolid solid, const ProCharW* csName, ProMassProperty* properties);
+
+// The corners of the model's outline box (content "outline", the default box when it
+// has none): outline[0] the smallest, outline[1] the largest coordinates. PRO_TK_BAD_INPUTS
+// for a model that is no part or assembly, PRO_TK_GENERAL_ERROR for a malformed outline.
+ProError ProSolidOutlineGet(ProSolid solid, ProPoint3d outline[2]);
 
 }  // extern "C"

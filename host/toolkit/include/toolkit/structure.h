@@ -15,7 +15,8 @@ typedef struct {
 } ProMdlDependency;
 
 // The models `model` needs, whether in session or not: an assembly's components (each
-// model once, in the order of its component features), a drawing's models. A toolkit
+// model once, in the order of its component features), then the layouts a part or an
+// assembly is declared to (content "layouts", type text "LAY"); a drawing's models. A toolkit
 // array the caller frees (ProArrayFree); PRO_TK_E_NOT_FOUND when there are none.
 ProError ProMdlDependenciesDataList(ProMdl model, ProMdlDependency** dependencies, int* count);
 

@@ -51,6 +51,9 @@
 #include "toolkit/saved_views.h"
 #include "toolkit/detail_options.h"
 #include "toolkit/simplified_reps.h"
+#include "toolkit/appearance.h"
+#include "toolkit/feature_identity.h"
+#include "toolkit/feature_geometry.h"
 
 #include "toolkit/sheet_formats.h"
 #include "toolkit/solid_notes.h"
