@@ -192,6 +192,36 @@ TEST_F(ReplaceFormatTest, FailuresOfTheSwapAreLoggedAndTheFormatHiddenAgain) {
   EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Sheet 3 is blanked"));
 }
 
+// What is left of sheet 1's tables after the first phase (the second phase's table list
+// cannot be had, so it deletes nothing) and after both phases.
+struct PhaseCase {
+  const char* name;
+  std::u16string tab;
+  std::string afterFirst;
+  std::string afterBoth;
+};
+
+TEST_F(ReplaceFormatTest, TablesLeftAfterEachPhase) {
+  const PhaseCase cases[] = {
+      {"no tab_0", u"", "A3_NEW[MINE,NEW]", "A3_NEW[MINE,NEW]"},
+      // KEEP fits the position: the first phase spares it, the second deletes it.
+      {"by position", u"tab_0=\"100:10\"", "A3_NEW[KEEP,MINE,NEW]", "A3_NEW[MINE,NEW]"},
+      // Only the new format's table fits the text: the old ones go first, it goes after.
+      {"by cell text", u"tab_0=\"1!!1!!NEW\"", "A3_NEW[MINE,NEW]", "A3_NEW[MINE]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool secondPhaseRuns : {false, true}) {
+      drawing_->content = original_;
+      drawing_->content["currentSheet"] = 1;
+      if (!secondPhaseRuns) host::injectFailure("ProDrawingTablesCollect", PRO_TK_GENERAL_ERROR, 1, 1);
+      run(formatsAttribute() + u" namef_0=\"A4_FORMAT\" namet_0=\"A3_NEW\" onlyCurrentSheet=\"true\" " + c.tab);
+      const std::string sheets = this->sheets();
+      EXPECT_EQ(sheets.substr(0, sheets.find(" |")), secondPhaseRuns ? c.afterBoth : c.afterFirst);
+    }
+  }
+}
+
 struct SearchCase {
   const char* name;
   json tables;

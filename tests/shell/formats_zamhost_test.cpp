@@ -3,6 +3,7 @@
 // saved drawing and part.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,7 @@ TEST(ZamhostFormats, FormatsFromAFolderPerSheetAndANoteInAPart) {
       "<a type=\"add3dannotation\" version=\"3\" forPRT=\"true\" featName=\"MAKER\" viewc=\"2\" "
       "view_0=\"made by\" view=\"the shop\" stdkoord=\"true\"/>"
       "</body>\n <filter/>\n <foot/>\n</list>\n";
+  std::filesystem::create_directories(formats);
   zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"formats.xml", list}}));
 
   host::ModelBuilder(u"a3_new", host::kFormat)
