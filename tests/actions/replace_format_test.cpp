@@ -176,6 +176,15 @@ TEST_F(ReplaceFormatTest, FormatFolderIsSetForTheActionAndRestored) {
   EXPECT_EQ(sheets(), kUntouched);
   EXPECT_EQ(options[u"pro_format_dir"].value, sys::utf8ToUtf16(formats_));
   EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "/formats/missing does not exist"));
+
+  // Without a path the option's folder is used as it stands; when it is not there the
+  // format cannot be had and nothing changes.
+  host::session().removeModel(host::session().findModel(u"A3_NEW", host::kFormat));
+  options[u"pro_format_dir"] = host::ConfigOption{sys::utf8ToUtf16(formats_) + u"/gone", true};
+  run(u"namef_0=\"*\" namet_0=\"A3_NEW\"");
+  EXPECT_EQ(sheets(), kUntouched);
+  EXPECT_EQ(options[u"pro_format_dir"].value, sys::utf8ToUtf16(formats_) + u"/gone");
+  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Can't retrieve format model A3_NEW"));
 }
 
 TEST_F(ReplaceFormatTest, FailuresOfTheSwapAreLoggedAndTheFormatHiddenAgain) {
