@@ -114,6 +114,20 @@ pfcModelItems_ptr pfcModel::ListItems(int type) const {
   if (type == pfcITEM_NOTE || type == pfcITEM_DTL_NOTE || type == pfcITEM_DTL_SYM_INSTANCE)
     return listAnnotationItems(handle_, type);
   auto list = std::make_shared<std::vector<pfcModelItem_ptr>>();
+  if (type == pfcITEM_COORD_SYS) {
+    // A coordinate system's id is its "id", else its place in the list from 1.
+    const auto systems = m.content.find("coordinateSystems");
+    if (systems == m.content.end() || !systems->is_array()) return list;
+    for (size_t i = 0; i < systems->size(); ++i) {
+      const auto& cs = (*systems)[i];
+      if (!cs.is_object()) continue;
+      const auto id = cs.find("id");
+      list->push_back(std::make_shared<pfcModelItem>(
+          handle_, pfcITEM_COORD_SYS, id != cs.end() && id->is_number_integer() ? id->get<int>() : static_cast<int>(i) + 1,
+          sys::utf8ToUtf16(cs.value("name", std::string()))));
+    }
+    return list;
+  }
   if (type != pfcITEM_FEATURE) return list;
   for (const auto& f : m.features) {
     if (f.type == host::kComponentFeatureType)

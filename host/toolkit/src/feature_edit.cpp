@@ -5,9 +5,11 @@
 
 #include "content.h"
 #include "internal/toolkit.h"
+#include "solid_notes.h"
 #include "state_store.h"
 #include "toolkit/combined_state_annotations.h"
 #include "toolkit/core.h"
+#include "toolkit/detail_notes.h"
 #include "toolkit/feature_edit.h"
 #include "toolkit/layers.h"
 #include "toolkit/solid_geometry.h"
@@ -56,6 +58,7 @@ ProError ProModelitemNameCanChange(ProModelitem* item, ProBoolean* canChange) {
 ProError ProModelitemNameSet(ProModelitem* item, ProName name) {
   HOST_CALL("ProModelitemNameSet");
   if (item && item->type == PRO_SIMP_REP) return host::renameSimprep(item, host::wideView(name));
+  if (item && item->type == PRO_NOTE && name) return host::renameSolidNote(item, host::wideView(name));
   if (item && item->type == PRO_LAYER) return host::renameLayer(item, host::wideView(name));
   host::Feature* f = featureOf(item);
   if (!f || !name) return PRO_TK_BAD_INPUTS;

@@ -1,4 +1,5 @@
 // Models in session and their files.
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
@@ -83,6 +84,15 @@ void eraseModel(host::Model* m) {
   if (session().isLive(m)) session().removeModel(m);
 }
 
+// The folder of the configuration option "pro_format_dir", "" when it is not set.
+std::string formatFolder() {
+  const auto it = session().configOptions.find(u"pro_format_dir");
+  if (it == session().configOptions.end() || it->second.value.empty()) return std::string();
+  std::string folder = sys::utf16ToUtf8(it->second.value);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return folder;
+}
+
 // (name, type) of the models `m` needs, read without a toolkit call so that an erasure
 // uses up no failure a test injected for the plug-in's own calls.
 std::vector<std::pair<std::u16string, int>> dependenciesInSession(const host::Model& m) {
@@ -113,7 +123,14 @@ ProError ProMdlInit(const ProCharW* name, ProMdlType type, ProMdl* model) {
 ProError ProMdlRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {
   HOST_CALL("ProMdlRetrieve");
   if (!name || !*name || !model || host::extensionOfType(type).empty()) return PRO_TK_BAD_INPUTS;
-  return retrieveFrom(workingFolder(), host::wideView(name), type, model);
+  // Formats come from the folder "pro_format_dir" names; a drawing lent as a format is
+  // looked for there after the working folder.
+  const std::string formats = formatFolder();
+  if (type == PRO_MDL_DWGFORM && !formats.empty()) return retrieveFrom(formats, host::wideView(name), type, model);
+  const ProError found = retrieveFrom(workingFolder(), host::wideView(name), type, model);
+  if (found == PRO_TK_E_NOT_FOUND && type == PRO_MDL_DRAWING && !formats.empty())
+    return retrieveFrom(formats, host::wideView(name), type, model);
+  return found;
 }
 
 ProError ProMdlnameRetrieve(const ProCharW* name, ProMdlType type, ProMdl* model) {

@@ -7,6 +7,7 @@
 #include "parameter_store.h"
 #include "toolkit/combined_states.h"
 #include "toolkit/core.h"
+#include "toolkit/detail_notes.h"
 #include "toolkit/cross_sections.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/layers.h"
@@ -28,6 +29,7 @@ const char* listKeyOfType(int type) {
     case PRO_STYLE_STATE: return "styleStates";
     case PRO_EXPLD_STATE: return "explodeStates";
     case PRO_XSEC: return "crossSections";
+    case PRO_NOTE: return "notes";
     case PRO_APPEARANCE_STATE: return "appearanceStates";
     case PRO_CSYS: return "coordinateSystems";
     default: return nullptr;

@@ -21,6 +21,7 @@ typedef enum {
 // The host's item type codes.
 typedef enum {
   pfcITEM_FEATURE = 1,
+  pfcITEM_COORD_SYS = 3,
   pfcITEM_DIMENSION = 10,
   pfcITEM_PARAMETER = 20,
   // Annotations (object/annotation.h): a note has the procedural toolkit's code of a

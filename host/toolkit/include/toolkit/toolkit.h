@@ -57,3 +57,5 @@
 
 #include "toolkit/family_breakup.h"
 #include "toolkit/server_objects.h"
+#include "toolkit/sheet_formats.h"
+#include "toolkit/solid_notes.h"
