@@ -25,17 +25,23 @@ std::vector<ProAnnotation> annotationsOf(ProCombstate* state) {
   return out;
 }
 
-// The host takes the annotations as a toolkit array.
-void addAnnotations(ProCombstate* state, const std::vector<ProAnnotation>& annotations) {
-  if (annotations.empty()) return;
+// The host takes the annotations as a toolkit array; `apply` adds or removes them.
+ProError withAnnotationArray(ProCombstate* state, const std::vector<ProAnnotation>& annotations,
+                             ProError (*apply)(ProCombstate*, ProAnnotation*)) {
   void* array = nullptr;
   if (ProArrayAlloc(static_cast<int>(annotations.size()), sizeof(ProAnnotation), 1, &array) != PRO_TK_NO_ERROR)
-    return;
+    return PRO_TK_OUT_OF_MEMORY;
   auto* items = static_cast<ProAnnotation*>(array);
   for (size_t i = 0; i < annotations.size(); ++i) items[i] = annotations[i];
-  if (ProCombstateAnnotationsAdd(state, items) != PRO_TK_NO_ERROR)
-    writeLogLine(u"Can't add the annotations to the fixed combined state", LOG_ERROR);
+  const ProError status = apply(state, items);
   ProArrayFree(&array);
+  return status;
+}
+
+void addAnnotations(ProCombstate* state, const std::vector<ProAnnotation>& annotations) {
+  if (annotations.empty()) return;
+  if (withAnnotationArray(state, annotations, &ProCombstateAnnotationsAdd) != PRO_TK_NO_ERROR)
+    writeLogLine(u"Can't add the annotations to the fixed combined state", LOG_ERROR);
 }
 
 bool setElementAnnotation(ProAnnotationElem element, ProAnnotation* annotation) {
@@ -118,14 +124,7 @@ class CombstateRun {
 
 void removeCombstateAnnotations(ProCombstate* state) {
   const std::vector<ProAnnotation> annotations = annotationsOf(state);
-  if (annotations.empty()) return;
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(annotations.size()), sizeof(ProAnnotation), 1, &array) != PRO_TK_NO_ERROR)
-    return;
-  auto* items = static_cast<ProAnnotation*>(array);
-  for (size_t i = 0; i < annotations.size(); ++i) items[i] = annotations[i];
-  ProCombstateAnnotationsRemove(state, items);
-  ProArrayFree(&array);
+  if (!annotations.empty()) withAnnotationArray(state, annotations, &ProCombstateAnnotationsRemove);
 }
 
 void reworkCombstates(ActionContext& c) {

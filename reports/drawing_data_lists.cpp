@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "reports/report_frame.h"
 #include "toolkit/drawing_details.h"
 #include "toolkit/toolkit.h"
 
@@ -36,11 +37,6 @@ const StyleRow* styleRow(int style) {
 
 void addDistinct(std::vector<std::u16string>& list, std::u16string text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(std::move(text));
-}
-
-std::u16string decimal(int value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 std::vector<ProView> drawingViews(ProMdl drawing) {
@@ -251,7 +247,7 @@ int symbolCount(ProMdl drawing, int sheets) {
 
 std::u16string viewStyleLine(int sheet, std::u16string_view name, int style) {
   const StyleRow* row = styleRow(style);
-  return decimal(sheet) + u": " + std::u16string(name) + u": " + std::u16string(row ? row->text : u"");
+  return decimalText(sheet) + u": " + std::u16string(name) + u": " + std::u16string(row ? row->text : u"");
 }
 
 std::vector<std::u16string> viewStyleLines(ProMdl drawing, std::optional<int> filter) {
@@ -293,7 +289,7 @@ std::vector<std::u16string> viewsOutsideSheet(ProMdl drawing) {
     ProName name{};
     const std::u16string viewName =
         ProDrawingViewNameGet(drawing, view, name) == PRO_TK_NO_ERROR ? std::u16string(name) : u"unknown";
-    lines.push_back(decimal(sheet) + u":" + viewName);
+    lines.push_back(decimalText(sheet) + u":" + viewName);
   }
   return lines;
 }

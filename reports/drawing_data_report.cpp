@@ -35,25 +35,10 @@ constexpr PaperColumn kPaperColumns[] = {
     {100, u"Number of sheets in variable size"},
 };
 
-std::u16string decimal(int value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string paperKey(int code) { return u"nosheets_" + decimal(code); }
+std::u16string paperKey(int code) { return u"nosheets_" + decimalText(code); }
 
 Cell listCell(const std::vector<std::u16string>& items) {
   return items.empty() ? std::nullopt : Cell(joinLines(items));
-}
-
-// Leading decimal digits; a text without them counts as 0.
-int leadingNumber(std::u16string_view text) {
-  long long value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') break;
-    value = std::min<long long>(value * 10 + (c - u'0'), 1 << 30);
-  }
-  return static_cast<int>(value);
 }
 
 // Only "true" asks for a column per paper size; any other value gives the one count, so
@@ -62,7 +47,7 @@ void sheetColumns(const XmlElement* action, ProMdl drawing, std::optional<int> s
   const bool perSize = getAttributeValue(action, u"nosheets_pss") == u"true";
   if (!perSize) {
     addReportColumn(report, u"nosheets", u"Number of sheets",
-                    sheets ? Cell(decimal(*sheets)) : std::nullopt);
+                    sheets ? Cell(decimalText(*sheets)) : std::nullopt);
     return;
   }
   for (const auto& column : kPaperColumns) report.addColumn(columnKey(paperKey(column.code)), column.title);
@@ -75,7 +60,7 @@ void sheetColumns(const XmlElement* action, ProMdl drawing, std::optional<int> s
       writeLogLine(u"Unsupported Plot size found", LOG_ERROR);
       continue;
     }
-    report.setCell(columnKey(paperKey(code)), decimal(count));
+    report.setCell(columnKey(paperKey(code)), decimalText(count));
   }
 }
 
@@ -100,13 +85,13 @@ void drawingColumns(const XmlElement* action, ProMdl drawing, CsvReport& report)
   if (on(u"nosheets")) sheetColumns(action, drawing, sheets, report);
   if (on(u"noOfShownDims")) {
     addReportColumn(report, u"noOfShownDims1", u"Number of shown drawing dimensions",
-                    decimal(shownDrawingDimensions(drawing)));
+                    decimalText(shownDrawingDimensions(drawing)));
     addReportColumn(report, u"noOfShownDims2", u"Number of shown solid dimensions",
-                    decimal(shownModelDimensions(drawing)));
+                    decimalText(shownModelDimensions(drawing)));
   }
-  if (on(u"noOfViews")) addReportColumn(report, u"noOfViews", u"Number of views", decimal(viewCount(drawing)));
+  if (on(u"noOfViews")) addReportColumn(report, u"noOfViews", u"Number of views", decimalText(viewCount(drawing)));
   if (on(u"noOfSymbols"))
-    addReportColumn(report, u"noOfSymbols", u"Number of symbols", decimal(symbolCount(drawing, visitedSheets)));
+    addReportColumn(report, u"noOfSymbols", u"Number of symbols", decimalText(symbolCount(drawing, visitedSheets)));
   if (on(u"lds")) {
     const std::optional<int> filter =
         on(u"ldsfilter") ? std::optional<int>(leadingNumber(getAttributeValue(action, u"ldsfilterno")))

@@ -96,16 +96,6 @@ Cell densityCell(ProMdl model) {
   return format("%f", density);
 }
 
-// Leading decimal digits; a text without them counts as 0.
-int leadingNumber(std::u16string_view text) {
-  long long value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') break;
-    value = std::min<long long>(value * 10 + (c - u'0'), 1 << 30);
-  }
-  return static_cast<int>(value);
-}
-
 void reportSolidColumns(const XmlElement* action, ProMdl model, int type, CsvReport& report) {
   auto on = [&](std::u16string_view name) { return isSwitchOn(action, name); };
   if (on(u"accuracy")) addReportColumn(report, u"accuracy", u"Accuracy", accuracyCell(model));

@@ -1,5 +1,7 @@
 #include "reports/report_frame.h"
 
+#include <algorithm>
+
 #include "foundation/runlog.h"
 #include "reports/csv_report_list.h"
 
@@ -23,6 +25,20 @@ void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16str
   const std::u16string key = columnKey(keyText);
   report.addColumn(key, title);
   if (value) report.setCell(key, *value);
+}
+
+std::u16string decimalText(int value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+int leadingNumber(std::u16string_view text) {
+  long long value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') break;
+    value = std::min<long long>(value * 10 + (c - u'0'), 1 << 30);
+  }
+  return static_cast<int>(value);
 }
 
 }  // namespace zam

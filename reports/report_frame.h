@@ -24,5 +24,10 @@ CsvReport* findActionReport(const XmlElement* action, ProMdl model);
 // Adds the column behind the group prefix, then its cell when there is a value.
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value);
+// The whole number as decimal digits, the cell text of counts.
+std::u16string decimalText(int value);
+// The leading decimal digits of an attribute; a text without them counts as 0 (capped
+// at 2^30, so a long run of digits never overflows).
+int leadingNumber(std::u16string_view text);
 
 }  // namespace zam

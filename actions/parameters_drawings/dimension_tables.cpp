@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "actions/parameters_drawings/parameter_tables.h"
 #include "engine/attribute_text.h"
 #include "foundation/csv_table.h"
 #include "foundation/message_catalogue.h"
@@ -20,7 +21,6 @@ namespace zam {
 namespace {
 
 constexpr int kInvalidTable = -1;
-constexpr size_t kTablePathCapacity = 520;
 
 // The chosen row and what the dimension visits compare with it.
 struct DimensionRowContext {
@@ -28,22 +28,6 @@ struct DimensionRowContext {
   const CsvRow* header = nullptr;
   const CsvRow* row = nullptr;
 };
-
-// The file of the action being run: the heading substitutes it once, the handler
-// takes it from here, so that a failing substitution is logged once.
-struct DimensionTableAction {
-  const XmlElement* action = nullptr;
-  std::u16string path;
-};
-
-DimensionTableAction& currentTableAction() {
-  static DimensionTableAction record;
-  return record;
-}
-
-std::u16string substitutedTablePath(const ActionContext& c) {
-  return substitutePathText(c.attribute(u"path"), c.model, kTablePathCapacity, u"reports");
-}
 
 // The whole cell as a decimal number by the C library's rules ("." as the point),
 // blanks around it allowed; nullopt for an empty cell, text after the number, or a
@@ -95,8 +79,7 @@ std::u16string extensionOf(std::u16string_view path) {
 
 std::u16string dimensionTableHeading(const ActionContext& context) {
   // The frame writes the heading right before it checks the version and calls the handler.
-  currentTableAction() = {context.action, substitutedTablePath(context)};
-  return formatMessage(msg::kEditModelParameterFromFile, currentTableAction().path);
+  return parameterTableHeading(context);
 }
 
 int applyDimensionTable(std::u16string_view path, ProMdl model, std::u16string_view fullName,
@@ -137,9 +120,7 @@ int applyDimensionTableFromXls(std::u16string_view path, ProMdl model, std::u16s
 }
 
 int editModelDimensionFromFile(ActionContext& c) {
-  const std::u16string path = currentTableAction().action == c.action ? currentTableAction().path
-                                                                      : substitutedTablePath(c);
-  currentTableAction() = {};
+  const std::u16string path = takeTablePath(c);
   // A path whose substitution failed has been logged there; there is no file to read.
   if (path.empty()) return kActionDone;
   const std::u16string fullName = c.modelName + u"." + c.modelType;

@@ -327,10 +327,15 @@ int applyParameterTableFromXls(std::u16string_view path, ProMdl model,
                              u",ccs=UTF-8");
 }
 
-int editModelParameterFromFile(ActionContext& c) {
-  const std::u16string path = currentTableAction().action == c.action ? currentTableAction().path
-                                                                      : substitutedTablePath(c);
+std::u16string takeTablePath(const ActionContext& c) {
+  std::u16string path = currentTableAction().action == c.action ? std::move(currentTableAction().path)
+                                                                : substitutedTablePath(c);
   currentTableAction() = {};
+  return path;
+}
+
+int editModelParameterFromFile(ActionContext& c) {
+  const std::u16string path = takeTablePath(c);
   const bool forInstances = c.attribute(u"forInstances") != u"false";
   if (isInstance(c.model) == 1) {
     if (!forInstances) {

@@ -28,8 +28,12 @@ int applyParameterTableFromXls(std::u16string_view path, ProMdl model,
                                std::u16string_view displayName, ParameterTableSwitches switches,
                                char16_t separator, std::u16string_view suffix);
 
-// The heading of editModelParameterFromFile: it names the table file.
+// The heading of editModelParameterFromFile and editModelDimensionFromFile: it names the
+// table file.
 std::u16string parameterTableHeading(const ActionContext& context);
+// The table path the heading substituted for this action (the heading serves every table
+// action titled by its file), or the path substituted now; forgotten after the call.
+std::u16string takeTablePath(const ActionContext& c);
 
 // A parameter's value in its unit, or as stored when it has no unit.
 ProError parameterValueInUnits(ProParameter* parameter, ProParamvalue* value);
