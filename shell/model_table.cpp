@@ -14,6 +14,7 @@
 #include "foundation/text.h"
 #include "foundation/xml_reader.h"
 #include "shell/dialog_parts.h"
+#include "shell/model_table_pdm.h"
 #include "system/codepage.h"
 #include "toolkit/extdata.h"
 #include "toolkit/toolkit.h"
@@ -102,10 +103,6 @@ std::string typeTextOf(int type) {
   }
 }
 
-std::string lowerExtension(const std::string& typeText) {
-  return typeText == "ASM" ? ".asm" : typeText == "DRW" ? ".drw" : ".prt";
-}
-
 // Whether the model's rework history holds a run of the current package and list.
 bool alreadyReworked(ProMdl model) {
   const Settings& s = getSettings();
@@ -148,12 +145,6 @@ bool alreadyReworked(ProMdl model) {
   return false;
 }
 
-bool copyComponent(const std::string& row, const char* column, const char* source,
-                   const std::string& name) {
-  return ProUITableCellComponentCopy(mainDialog(), kTable, row.c_str(), column, mainDialog(),
-                                     source, name.c_str()) == PRO_TK_NO_ERROR;
-}
-
 void setCheck(const std::string& component, bool on) {
   const ProError status = on ? ProUICheckbuttonSet(mainDialog(), component.c_str())
                              : ProUICheckbuttonUnset(mainDialog(), component.c_str());
@@ -188,36 +179,6 @@ std::u16string parameterText(ProMdl model) {
     case PRO_PARAM_BOOLEAN: return value.value.l_val ? u"true" : u"false";
     default: return {};
   }
-}
-
-// The PDM state template of a model, or nullptr when no server tells.
-const char* pdmTemplate(ProMdl model, const std::string& fileName, bool needLocation) {
-  ProName alias{};
-  if (ProServerActiveGet(alias) != PRO_TK_NO_ERROR) {
-    showCreoMessage("<ZAM> can't get active server", 5);
-    return nullptr;
-  }
-  ProName workspace{};
-  if (ProServerWorkspaceGet(alias, workspace) != PRO_TK_NO_ERROR)
-    showCreoMessage("<ZAM> can't get active workspace", 5);
-  int status = 0;
-  int modified = 0;
-  const std::u16string file = fromUtf8(fileName);
-  if (ProServerObjectStatusGet(alias, workspace, file.c_str(), &status, &modified) !=
-      PRO_TK_NO_ERROR)
-    return "velmorFromHdd";
-  if (needLocation) {
-    ProModelitem owner{};
-    ProParameter parameter{};
-    ProParamvalue value{};
-    if (ProMdlToModelitem(model, &owner) != PRO_TK_NO_ERROR ||
-        ProParameterInit(&owner, u"PTC_WM_LOCATION", &parameter) != PRO_TK_NO_ERROR ||
-        ProParameterValueGet(&parameter, &value) != PRO_TK_NO_ERROR ||
-        value.type != PRO_PARAM_STRING || value.value.s_val[0] == 0)
-      return "velmorFromHdd";
-  }
-  if (status == 1) return modified == 1 ? "velmorWCmodLbl" : "velmorWCLbl";
-  return modified == 1 ? "velmorModLbl" : "velmorNotCheckedOut";
 }
 
 // Model handles of the dependencies that are in session.
@@ -293,6 +254,46 @@ ProError collectInstance(ProFaminstance* instance, ProError /*status*/, ProAppDa
 }
 
 }  // namespace
+
+std::string lowerExtension(const std::string& typeText) {
+  return typeText == "ASM" ? ".asm" : typeText == "DRW" ? ".drw" : ".prt";
+}
+
+bool copyComponent(const std::string& row, const char* column, const char* source,
+                   const std::string& name) {
+  return ProUITableCellComponentCopy(mainDialog(), kTable, row.c_str(), column, mainDialog(),
+                                     source, name.c_str()) == PRO_TK_NO_ERROR;
+}
+
+// The PDM state template of a model, or nullptr when no server tells.
+const char* pdmTemplate(ProMdl model, const std::string& fileName, bool needLocation) {
+  ProName alias{};
+  if (ProServerActiveGet(alias) != PRO_TK_NO_ERROR) {
+    showCreoMessage("<ZAM> can't get active server", 5);
+    return nullptr;
+  }
+  ProName workspace{};
+  if (ProServerWorkspaceGet(alias, workspace) != PRO_TK_NO_ERROR)
+    showCreoMessage("<ZAM> can't get active workspace", 5);
+  int status = 0;
+  int modified = 0;
+  const std::u16string file = fromUtf8(fileName);
+  if (ProServerObjectStatusGet(alias, workspace, file.c_str(), &status, &modified) !=
+      PRO_TK_NO_ERROR)
+    return "velmorFromHdd";
+  if (needLocation) {
+    ProModelitem owner{};
+    ProParameter parameter{};
+    ProParamvalue value{};
+    if (ProMdlToModelitem(model, &owner) != PRO_TK_NO_ERROR ||
+        ProParameterInit(&owner, u"PTC_WM_LOCATION", &parameter) != PRO_TK_NO_ERROR ||
+        ProParameterValueGet(&parameter, &value) != PRO_TK_NO_ERROR ||
+        value.type != PRO_PARAM_STRING || value.value.s_val[0] == 0)
+      return "velmorFromHdd";
+  }
+  if (status == 1) return modified == 1 ? "velmorWCmodLbl" : "velmorWCLbl";
+  return modified == 1 ? "velmorModLbl" : "velmorNotCheckedOut";
+}
 
 int readFilterButtons() {
   TableState& t = state();
@@ -606,6 +607,7 @@ void installModelTableParts() {
   parts.addAllInstanceRows = &addAllInstanceRows;
   parts.addAllDrawingRows = &addAllDrawingRows;
   parts.addAllInheritedRows = &addAllInheritedRows;
+  parts.checkOutCheckedModels = [] { checkOutCheckedModels(); };
   parts.clearAddAllFlags = [] { getSettings().addAllFlags = {0, 0, 0}; };
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 #include "engine/run_state.h"
 #include "foundation/configuration.h"
 #include "foundation/settings.h"
+#include "foundation/text.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "session/workspace_records.h"
 #include "shell/dialog_parts.h"
 #include "shell/main_dialog.h"
 #include "shell/model_table.h"
+#include "shell/model_table_pdm.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/codepage.h"
@@ -185,6 +190,97 @@ TEST_F(ModelTableTest, ALargeStructureFillsTheWholeTable) {
   const Rows filled = rebuild({1, 1, 1, 0, 0}, assembly);
   ASSERT_EQ(filled.size(), static_cast<size_t>(kParts + 1));
   EXPECT_TRUE(std::is_sorted(filled.begin(), filled.end()));
+}
+
+// The PDM column and the check-out of ticked rows. The server "plm" holds every model of
+// TOP.ASM but SKEL.PRT; BOLT.PRT is checked out already, WASHER.PRT checked out and changed.
+class ModelTableCheckOutTest : public ModelTableTest {
+ protected:
+  void SetUp() override {
+    ModelTableTest::SetUp();
+    zam::Settings& s = zam::getSettings();
+    s.newLogFileForEveryRun = 0;
+    s.logFileName = zam::fromUtf8(temp_.path() + "/zam_log - test.txt");
+    host::Server server;
+    server.alias = u"plm";
+    server.workspaces = {u"ws1"};
+    server.activeWorkspace = u"ws1";
+    for (const char16_t* file : {u"bolt.prt", u"nut.prt", u"washer.prt", u"sub.asm", u"top.asm"})
+      server.objects[file] = "OR:1";
+    host::session().servers.push_back(server);
+    host::session().activeServer = u"plm";
+    host::session().checkedOutObjects = {{u"plm", u"bolt.prt"}, {u"plm", u"washer.prt"}};
+    host::session().modifiedObjects = {{u"plm", u"washer.prt"}};
+    rebuild({1, 1, 1, 0, 0});
+    zam::uncheckAllRows(nullptr, nullptr, nullptr);
+  }
+  void tick(const std::string& row) { ProUICheckbuttonSet(kDialog, (row + "_cb").c_str()); }
+  bool checkedOut(const std::u16string& file) const {
+    return host::session().checkedOutObjects.count({u"plm", file}) == 1;
+  }
+  // Whether the row's PDM label was copied from `source`.
+  bool pdmLabelFrom(const std::string& row, const std::string& source) const {
+    const host::Component* label = component(row + "_wc");
+    return label && label->bitmap == component(source)->bitmap;
+  }
+  bool logHas(const std::string& text) const {
+    for (const auto& line : zamtest::runLogLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(ModelTableCheckOutTest, TickedRowsInTheWorkspaceAreCheckedOut) {
+  // Without a workspace location every row starts as from the disk.
+  EXPECT_TRUE(pdmLabelFrom("NUT.PRT", "velmorFromHdd"));
+  for (const char* row : {"NUT.PRT", "SKEL.PRT", "WASHER.PRT"}) tick(row);
+  ASSERT_NE(zam::mainDialogParts().checkOutCheckedModels, nullptr);
+  zam::mainDialogParts().checkOutCheckedModels();
+
+  EXPECT_TRUE(checkedOut(u"nut.prt"));
+  EXPECT_TRUE(pdmLabelFrom("NUT.PRT", "velmorWCLbl"));
+  EXPECT_TRUE(pdmLabelFrom("WASHER.PRT", "velmorWCmodLbl"));
+  // A model that is not in the workspace is left as it is.
+  EXPECT_TRUE(pdmLabelFrom("SKEL.PRT", "velmorFromHdd"));
+  EXPECT_FALSE(checkedOut(u"skel.prt"));
+  // So are the rows left unticked.
+  EXPECT_FALSE(checkedOut(u"sub.asm"));
+  EXPECT_TRUE(pdmLabelFrom("SUB.ASM", "velmorFromHdd"));
+  EXPECT_TRUE(logHas("NUT.PRT"));
+}
+
+TEST_F(ModelTableCheckOutTest, ARefusedCheckOutIsLoggedAndConflictsKeepTheErrorLabel) {
+  struct Case {
+    ProError status;
+    std::optional<std::u16string> description;
+    const char* label;
+    std::string line;
+  };
+  const std::string conflict = std::to_string(PRO_TK_CHECKOUT_CONFLICT);
+  const Case cases[] = {
+      {PRO_TK_CHECKOUT_CONFLICT, u"nut.prt is locked by another user", "velmorWCerrLbl",
+       "Can't check out NUT.PRT (" + conflict + "): nut.prt is locked by another user"},
+      {PRO_TK_CHECKOUT_CONFLICT, std::nullopt, "velmorWCerrLbl", "Can't check out NUT.PRT (" + conflict + ")"},
+      {PRO_TK_GENERAL_ERROR, std::nullopt, "velmorNotCheckedOut", "Can't check out NUT.PRT (-1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    rebuild({1, 1, 1, 0, 0});
+    zam::uncheckAllRows(nullptr, nullptr, nullptr);
+    // BOLT.PRT comes first and is checked out already: were it asked for again, it would
+    // take the scripted answer meant for NUT.PRT.
+    tick("BOLT.PRT");
+    tick("NUT.PRT");
+    host::workspaceRecords().scriptedConflicts.push_back({c.status, c.description});
+    EXPECT_EQ(zam::checkOutCheckedModels(), 2);
+    EXPECT_TRUE(host::workspaceRecords().scriptedConflicts.empty());
+    EXPECT_TRUE(pdmLabelFrom("NUT.PRT", c.label));
+    EXPECT_TRUE(pdmLabelFrom("BOLT.PRT", "velmorWCLbl"));
+    EXPECT_FALSE(checkedOut(u"nut.prt"));
+    EXPECT_TRUE(logHas(c.line));
+  }
+  const std::vector<std::string> shown = zamtest::messageAreaLines();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "<ZAM> Can't checkout,because conflicts"), 2);
 }
 
 }  // namespace
