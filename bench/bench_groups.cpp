@@ -50,24 +50,43 @@ ProMdl buildAssembly(int parts) {
   return reinterpret_cast<ProMdl>(&top.add());
 }
 
-void DependencyGroup(benchmark::State& state) {
+// Times one group action over the assembly; `count` is what one run visits, reported as
+// `counter` and per item as `perItem`.
+void timeGroup(benchmark::State& state, const char* folderName, const char16_t* listText,
+               const char* counter, const char* perItem, size_t (*count)()) {
   const int parts = static_cast<int>(state.range(0));
-  const std::string folder = zambench::prepareActionRun("zam_bench_groups");
-  const zam::XmlTree list = zam::parseXml(kList);
+  const std::string folder = zambench::prepareActionRun(folderName);
+  const zam::XmlTree list = zam::parseXml(listText);
   zam::XmlElement* action = zambench::firstAction(list);
   ProMdl top = buildAssembly(parts);
-  const size_t models = host::session().models.size() - 1;  // parts and sub-assemblies
+  const size_t items = count();
   for (auto _ : state) {
     ProMdl model = top;
     std::u16string name = u"TOP", type = u"ASM";
     benchmark::DoNotOptimize(zam::dispatchAction(action, &model, name, type));
   }
   state.SetComplexityN(parts);
-  state.counters["models"] = static_cast<double>(models);
-  state.counters["per_model"] = benchmark::Counter(
-      static_cast<double>(models), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters[counter] = static_cast<double>(items);
+  state.counters[perItem] = benchmark::Counter(
+      static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   zam::closeLogFile();
   std::filesystem::remove_all(folder);
+}
+
+// The parts and sub-assemblies below the top assembly.
+size_t modelsBelowTop() { return host::session().models.size() - 1; }
+
+// Every component feature the walk meets: the sub-assemblies and their parts, with the
+// repeated first part.
+size_t componentFeatures() {
+  size_t components = 0;
+  for (const auto& m : host::session().models)
+    for (const auto& f : m->features) components += f.type == 1000;
+  return components;
+}
+
+void DependencyGroup(benchmark::State& state) {
+  timeGroup(state, "zam_bench_groups", kList, "models", "per_model", &modelsBelowTop);
 }
 BENCHMARK(DependencyGroup)
     ->Arg(10)
@@ -78,27 +97,8 @@ BENCHMARK(DependencyGroup)
     ->Complexity();
 
 void ComponentGroup(benchmark::State& state) {
-  const int parts = static_cast<int>(state.range(0));
-  const std::string folder = zambench::prepareActionRun("zam_bench_component_groups");
-  const zam::XmlTree list = zam::parseXml(kComponentList);
-  zam::XmlElement* action = zambench::firstAction(list);
-  ProMdl top = buildAssembly(parts);
-  // Every component feature the walk meets: the sub-assemblies and their parts, with the
-  // repeated first part.
-  size_t components = 0;
-  for (const auto& m : host::session().models)
-    for (const auto& f : m->features) components += f.type == 1000;
-  for (auto _ : state) {
-    ProMdl model = top;
-    std::u16string name = u"TOP", type = u"ASM";
-    benchmark::DoNotOptimize(zam::dispatchAction(action, &model, name, type));
-  }
-  state.SetComplexityN(parts);
-  state.counters["components"] = static_cast<double>(components);
-  state.counters["per_component"] = benchmark::Counter(
-      static_cast<double>(components), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  zam::closeLogFile();
-  std::filesystem::remove_all(folder);
+  timeGroup(state, "zam_bench_component_groups", kComponentList, "components", "per_component",
+            &componentFeatures);
 }
 BENCHMARK(ComponentGroup)
     ->Arg(10)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actions/action_run.h"
+#include "actions/table_file_fixture.h"
 #include "foundation/csv_table.h"
 #include "foundation/settings.h"
 #include "session/builder.h"
@@ -27,21 +28,12 @@ json dimensions() {
       {"id": 4, "name": "d4", "value": 4.0, "driver": "relation"}])");
 }
 
-class DimensionTableTest : public zamtest::LoggedTest {
+class DimensionTableTest : public zamtest::TableFileTest {
  protected:
   void SetUp() override {
-    LoggedTest::SetUp();
-    // Each case of a table reads its own run log.
-    sys::removeFile(temp_.path() + "/zam_log - test.txt");
-    zam::freeAllTables();
-    zam::getSettings().tempFolder = temp_.path() + "/";
-    zam::getSettings().binFolder = zamtest::sourceDir() + "/resources/bin/";
+    TableFileTest::SetUp();
     bolt_ = &host::ModelBuilder(u"bolt", host::kPart).content("dimensions", dimensions()).add();
     nut_ = &host::ModelBuilder(u"nut", host::kPart).content("dimensions", dimensions()).add();
-  }
-  void TearDown() override {
-    zam::freeAllTables();
-    LoggedTest::TearDown();
   }
   static double value(host::Model* m, const char* name) {
     for (const auto& d : m->content["dimensions"])

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/action_run.h"
+#include "actions/table_file_fixture.h"
 #include "actions/drawing_fixture.h"
 #include "foundation/csv_table.h"
 #include "foundation/settings.h"
@@ -27,25 +28,16 @@ json note(int id, int sheet, json lines) {
   return {{"id", id}, {"sheet", sheet}, {"displayed", true}, {"lines", std::move(lines)}};
 }
 
-class NoteTableTest : public zamtest::LoggedTest {
+class NoteTableTest : public zamtest::TableFileTest {
  protected:
   void SetUp() override {
-    LoggedTest::SetUp();
-    // Each case of a table reads its own run log.
-    sys::removeFile(temp_.path() + "/zam_log - test.txt");
-    zam::freeAllTables();
-    zam::getSettings().tempFolder = temp_.path() + "/";
-    zam::getSettings().binFolder = zamtest::sourceDir() + "/resources/bin/";
+    TableFileTest::SetUp();
     drawing_ = &host::ModelBuilder(name_, host::kDrawing)
                     .content("sheets", json::array({{{"size", "A3"}}, {{"size", "A4"}}, {{"size", "A3"}}}))
                     .content("currentSheet", 2)
                     .content("parameters", json::array({{{"name", "REV"}, {"type", "string"}, {"value", "C"}}}))
                     .content("notes", json::array({note(12, 1, {{"Old"}})}))
                     .add();
-  }
-  void TearDown() override {
-    zam::freeAllTables();
-    LoggedTest::TearDown();
   }
   json& entry(int id) {
     for (auto& n : drawing_->content["notes"])

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/action_run.h"
+#include "actions/table_file_fixture.h"
 #include "actions/parameters_drawings/parameter_tables.h"
 #include "foundation/csv_table.h"
 #include "foundation/settings.h"
@@ -23,15 +24,10 @@ json param(const char* name, const char* type, json value) {
   return {{"name", name}, {"type", type}, {"value", std::move(value)}};
 }
 
-class ParameterTableTest : public zamtest::LoggedTest {
+class ParameterTableTest : public zamtest::TableFileTest {
  protected:
   void SetUp() override {
-    LoggedTest::SetUp();
-    // Each case of a table reads its own run log.
-    sys::removeFile(temp_.path() + "/zam_log - test.txt");
-    zam::freeAllTables();
-    zam::getSettings().tempFolder = temp_.path() + "/";
-    zam::getSettings().binFolder = zamtest::sourceDir() + "/resources/bin/";
+    TableFileTest::SetUp();
     json table = {
         {"columns", {{{"name", "LENGTH"}}, {{"name", "FLAG"}}, {{"name", "COUNT"}}}},
         {"instances",
@@ -52,10 +48,6 @@ class ParameterTableTest : public zamtest::LoggedTest {
             .add();
     bolt_ = &m;
     model_ = reinterpret_cast<ProMdl>(&m);
-  }
-  void TearDown() override {
-    zam::freeAllTables();
-    LoggedTest::TearDown();
   }
 
   json& value(const char* name) {

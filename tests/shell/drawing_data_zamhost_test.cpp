@@ -54,7 +54,7 @@ TEST(ZamhostDrawingData, ADrawingAndItsPartInOneReport) {
                           environment);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/drawing.csv"),
-            zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/reports/drawing_data.csv"))
+            zamtest::reportFixture("drawing_data.csv"))
       << run.output;
 }
 

@@ -16,16 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string fixture(const std::string& name) {
-  return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/reports/" + name);
-}
-
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
 TEST(ZamhostListReports, PropertiesOfAnAssemblyAPartAndADrawing) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
@@ -70,7 +60,9 @@ TEST(ZamhostListReports, PropertiesOfAnAssemblyAPartAndADrawing) {
   for (const char* kind : {"9", "16", "17", "18"}) {
     SCOPED_TRACE(kind);
     const std::string name = std::string("list_") + kind + ".csv";
-    EXPECT_EQ(zamtest::readFile(out + "/" + name), replaced(fixture(name), "@WORK@", work)) << run.output;
+    EXPECT_EQ(zamtest::readFile(out + "/" + name),
+              zamtest::replaceAll(zamtest::reportFixture(name), "@WORK@", work))
+        << run.output;
   }
 }
 

@@ -15,16 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string fixture(const std::string& name) {
-  return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/reports/" + name);
-}
-
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
 TEST(ZamhostListReports, SheetsOfADrawingAndInstancesOfAGeneric) {
   zamtest::TempDir dir;
   const std::string root = dir.path() + "/";
@@ -61,11 +51,13 @@ TEST(ZamhostListReports, SheetsOfADrawingAndInstancesOfAGeneric) {
       "--workdir " + work + " --open a3_form.frm --run std.zpk lists.xml --tick frame.drw --tick bolt.prt",
       environment);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(zamtest::readFile(out + "/FRAME_sheets.csv"), fixture("list_sheets.csv")) << run.output;
+  EXPECT_EQ(zamtest::readFile(out + "/FRAME_sheets.csv"), zamtest::reportFixture("list_sheets.csv"))
+      << run.output;
   std::string listing;
   for (const auto& entry : std::filesystem::directory_iterator(out)) listing += entry.path().string() + "\n";
   EXPECT_EQ(zamtest::readFile(out + "/BOLT_sheets.csv"), "\xEF\xBB\xBF\r\n") << listing;
-  EXPECT_EQ(zamtest::readFile(out + "/instances.csv"), replaced(fixture("list_instances.csv"), "@WORK@", work))
+  EXPECT_EQ(zamtest::readFile(out + "/instances.csv"),
+            zamtest::replaceAll(zamtest::reportFixture("list_instances.csv"), "@WORK@", work))
       << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/instances.csvheader"),
             "fname|||||File name\r\nfpath|||||File path\r\next|||||Extension\r\ngeneric|||||Generic\r\n"

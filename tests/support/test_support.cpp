@@ -47,6 +47,16 @@ std::string readFile(const std::string& path) {
 }
 
 std::string sourceDir() { return ZAM_SOURCE_DIR; }
+
+std::string reportFixture(const std::string& name) {
+  return readFile(sourceDir() + "/tests/fixtures/reports/" + name);
+}
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
 std::string binaryDir() { return ZAM_BINARY_DIR; }
 
 std::string describeUnusedInjections() {

@@ -27,6 +27,10 @@ class TempDir {
 std::string readFile(const std::string& path);
 // The source tree, for fixtures and resources.
 std::string sourceDir();
+// A file of tests/fixtures/reports, the reports the tests compare byte for byte.
+std::string reportFixture(const std::string& name);
+// `text` with every `what` replaced by `with` (a fixture's placeholder for a run's folder).
+std::string replaceAll(std::string text, const std::string& what, const std::string& with);
 // The build tree, for the host program and the libraries.
 std::string binaryDir();
 
