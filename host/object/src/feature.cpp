@@ -4,6 +4,7 @@
 
 #include "object/annotation.h"
 #include "object/dimension.h"
+#include "object/geometry.h"
 
 #include "internal/toolkit.h"
 #include "session/identity.h"
@@ -122,7 +123,7 @@ pfcModelItems_ptr pfcModel::ListItems(int type) const {
       const auto& cs = (*systems)[i];
       if (!cs.is_object()) continue;
       const auto id = cs.find("id");
-      list->push_back(std::make_shared<pfcModelItem>(
+      list->push_back(std::make_shared<pfcCoordSystem>(
           handle_, pfcITEM_COORD_SYS, id != cs.end() && id->is_number_integer() ? id->get<int>() : static_cast<int>(i) + 1,
           sys::utf8ToUtf16(cs.value("name", std::string()))));
     }

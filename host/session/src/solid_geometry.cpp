@@ -112,6 +112,36 @@ bool readSolid(const nlohmann::json& entry, int feature, SimpleSolid* solid, con
   return readFrame(entry, &solid->placement, where, why);
 }
 
+// A component placement as the file gives it: rotation rows, then the origin, taken as
+// they stand (not made unit). An axis of no length or a rotation of no volume cannot be
+// inverted or composed into anything meaningful, so the file is refused as for outlines.
+bool readPlacement(const nlohmann::json& value, Frame* frame, const std::string& where, std::string* why) {
+  if (!value.is_array() || value.size() != 12)
+    return fail(why, where + ": \"placement\" is not an array of 12 numbers");
+  double v[12];
+  for (size_t i = 0; i < 12; ++i) {
+    if (!value[i].is_number() || !std::isfinite(value[i].get<double>()))
+      return fail(why, where + ": \"placement\" is not an array of 12 numbers");
+    v[i] = value[i].get<double>();
+    if (std::fabs(v[i]) > kSpace) return fail(why, where + ": \"placement\" lies outside the model space");
+  }
+  for (int i = 0; i < 3; ++i) {
+    frame->x[i] = v[i];
+    frame->y[i] = v[3 + i];
+    frame->z[i] = v[6 + i];
+    frame->origin[i] = v[9 + i];
+  }
+  const double lx = std::sqrt(dot(frame->x, frame->x)), ly = std::sqrt(dot(frame->y, frame->y)),
+               lz = std::sqrt(dot(frame->z, frame->z));
+  if (!(lx > 1e-9) || !(ly > 1e-9) || !(lz > 1e-9))
+    return fail(why, where + ": \"placement\" has an axis of no length");
+  double n[3];
+  cross(frame->x, frame->y, n);
+  if (!(std::fabs(dot(n, frame->z)) > 1e-6 * lx * ly * lz))
+    return fail(why, where + ": the axes of \"placement\" lie in one plane");
+  return true;
+}
+
 const nlohmann::json* geometryOf(const Feature& f) {
   if (!f.data.is_object()) return nullptr;
   const auto it = f.data.find("geometry");
@@ -215,6 +245,22 @@ bool checkSolidGeometry(const Model& model, std::string* why) {
       if (!cs.is_object()) continue;
       Frame frame;
       if (!readFrame(cs, &frame, "\"coordinateSystems\" entry " + std::to_string(i + 1), why)) return false;
+    }
+  for (const auto& f : model.features) {
+    if (f.type != kDatumPlaneType || !f.data.is_object() || !f.data.contains("plane")) continue;
+    const std::string where = "feature " + std::to_string(f.id) + " \"plane\"";
+    if (!f.data["plane"].is_object()) return fail(why, where + " is not an object");
+    Frame frame;
+    if (!readFrame(f.data["plane"], &frame, where, why)) return false;
+  }
+  const auto components = model.content.find("components");
+  if (components != model.content.end() && components->is_array())
+    for (size_t i = 0; i < components->size(); ++i) {
+      const auto& c = (*components)[i];
+      if (!c.is_object() || !c.contains("placement")) continue;
+      Frame frame;
+      if (!readPlacement(c["placement"], &frame, "\"components\" entry " + std::to_string(i + 1), why))
+        return false;
     }
   return true;
 }
@@ -324,6 +370,30 @@ std::vector<CoordinateSystem> coordinateSystems(const Model& model) {
     out.push_back(std::move(c));
   }
   return out;
+}
+
+std::optional<Frame> componentPlacement(const Model& assembly, int featureId) {
+  const auto list = assembly.content.find("components");
+  if (list == assembly.content.end() || !list->is_array()) return std::nullopt;
+  for (const auto& c : *list) {
+    if (!c.is_object() || jsonInt(c, "feature", -1) != featureId) continue;
+    Frame frame;
+    const auto placement = c.find("placement");
+    // Without a placement the component sits unmoved; one that does not read (only a
+    // test builder makes it) places nothing.
+    if (placement == c.end()) return frame;
+    if (!readPlacement(*placement, &frame, "", nullptr)) return std::nullopt;
+    return frame;
+  }
+  return std::nullopt;
+}
+
+Frame datumPlaneFrame(const Feature& feature) {
+  Frame frame;
+  if (feature.data.is_object() && feature.data.contains("plane") && feature.data["plane"].is_object() &&
+      !readFrame(feature.data["plane"], &frame, "", nullptr))
+    frame = Frame{};
+  return frame;
 }
 
 }  // namespace host

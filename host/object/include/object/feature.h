@@ -13,15 +13,34 @@
 #include "object/pfc.h"
 #include "toolkit/types.h"
 
-// The host's feature type codes; only the component is named.
+// The host's feature type codes; only those the plug-in asks for are named.
 typedef enum {
+  pfcFEATTYPE_DATUM_PLANE = 923,
   pfcFEATTYPE_COMPONENT = 1000,
 } pfcFeatureType;
+
+// A feature's state, from the file's status (docs/model-files.md, "Feature details").
+typedef enum {
+  pfcFEAT_ACTIVE = 0,
+  pfcFEAT_INACTIVE = 1,
+  pfcFEAT_FAMTAB_SUPPRESSED = 2,
+  pfcFEAT_PROGRAM_SUPPRESSED = 3,
+  pfcFEAT_SUPPRESSED = 4,
+  pfcFEAT_UNREGENERATED = 5,
+} pfcFeatureStatus;
 
 class pfcFeature : public pfcModelItem {
  public:
   using pfcModelItem::pfcModelItem;
   pfcFeatureType GetFeatType() const;
+  // File status 0 active, 1 suppressed, 2 suppressed by a program, 3 by the family
+  // table, 4 inactive, 5 not regenerated (any other number too).
+  pfcFeatureStatus GetStatus() const;
+  // The geometry the feature owns, of `type` or of every type (pfcITEM_ANY_SUB_ITEM):
+  // a datum plane's plane, then the surfaces of its solid geometry, as
+  // pfcTransformedSurface (object/geometry.h). A suppressed or inactive feature owns
+  // none: the list is empty.
+  pfcModelItems_ptr ListSubItems(int type) const;
   // The feature's own parameters (its data "parameters"), in order.
   pfcParameters_ptr ListParams() const;
 };
@@ -47,6 +66,11 @@ class wfcWComponentFeat : public pfcComponentFeat {
   using pfcComponentFeat::pfcComponentFeat;
   bool IsFlexible() const;
 };
+
+// The toolkit handle of an item object: its type, id and model, as it was made.
+inline ProModelitem wfcGetHandleFromObject(const pfcModelItem_ptr& item) {
+  return item ? ProModelitem{item->itemType(), item->itemId(), item->owner()} : ProModelitem{0, -1, nullptr};
+}
 
 class pfcComponentPath;
 using pfcComponentPath_ptr = std::shared_ptr<pfcComponentPath>;

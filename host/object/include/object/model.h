@@ -22,6 +22,7 @@ typedef enum {
 typedef enum {
   pfcITEM_FEATURE = 1,
   pfcITEM_COORD_SYS = 3,
+  pfcITEM_SURFACE = 5,
   pfcITEM_DIMENSION = 10,
   pfcITEM_PARAMETER = 20,
   // Annotations (object/annotation.h): a note has the procedural toolkit's code of a
@@ -30,6 +31,8 @@ typedef enum {
   pfcITEM_DTL_SYM_INSTANCE = 31,
   pfcITEM_DTL_SYM_DEFINITION = 32,
   pfcITEM_DTL_NOTE = 33,
+  // Not an item's type: what pfcFeature::ListSubItems takes for sub-items of every type.
+  pfcITEM_ANY_SUB_ITEM = 37,
 } pfcModelItemType;
 
 // An item of a model: a feature, a dimension, a parameter. Thin: a feature's and a
@@ -153,7 +156,7 @@ class pfcModel : public pfcParameterOwner {
   pfcParameters_ptr ListParams() const;
   // The model's items of `type` (pfcModelItemType, object/feature.h) in their order:
   // features, components as wfcWComponentFeat and others as wfcWFeature (cast with
-  // std::dynamic_pointer_cast); a solid's ordinary dimensions as wfcWDimension
+  // std::dynamic_pointer_cast); coordinate systems as pfcCoordSystem (object/geometry.h); a solid's ordinary dimensions as wfcWDimension
   // (object/dimension.h); notes, detail notes and symbol instances
   // (object/annotation.h). Other types list nothing. Throws when the model is gone.
   pfcModelItems_ptr ListItems(int type) const;
@@ -165,6 +168,10 @@ class pfcModel : public pfcParameterOwner {
   // The model's type, with the host's codes (pfcModelType). Throws xthrowable when the
   // model is gone.
   int GetType() const;
+  // The first item of `type` named `name` (compared exactly), as ListItems lists it;
+  // null when there is none. Only coordinate systems (pfcCoordSystem, object/geometry.h)
+  // and features are found by name. Throws xthrowable when the model is gone.
+  pfcModelItem_ptr GetItemByName(int type, const xstring& name) const;
   // The models this one needs (object/dependency.h).
   std::shared_ptr<std::vector<std::shared_ptr<class pfcDependency>>> ListDependencies() const;
 

@@ -73,6 +73,11 @@ class pfcSolid : public pfcModel, public pfcFamilyMember {
   // The model taken as a part or assembly. Throws xthrowable by value when it is null,
   // gone or of another type.
   static std::shared_ptr<pfcSolid> cast(const pfcModel_ptr& model);
+  // The features of type `type` in their order, components as wfcWComponentFeat and
+  // others as wfcWFeature (object/feature.h). This host has no hidden features, so
+  // `visibleOnly` lists the same. Throws xthrowable by value when the model is gone.
+  std::shared_ptr<std::vector<std::shared_ptr<class pfcFeature>>> ListFeaturesByType(bool visibleOnly,
+                                                                                     int type) const;
 };
 using pfcSolid_ptr = std::shared_ptr<pfcSolid>;
 

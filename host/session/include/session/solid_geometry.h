@@ -75,4 +75,14 @@ std::optional<SolidMeasures> solidMeasures(const Model& model);
 // (made unit; the model's own where absent), the origin.
 std::vector<CoordinateSystem> coordinateSystems(const Model& model);
 
+// The placement of the assembly's component feature: its content.components entry's
+// "placement" (rotation rows, then the origin, as given), the identity when the entry
+// has none; nullopt when the assembly has no entry for the feature. A point p of the
+// component lies at p * placement in the assembly.
+std::optional<Frame> componentPlacement(const Model& assembly, int featureId);
+// The frame of a datum plane (feature type 923): its data.plane ("origin", "x", "y" as
+// for coordinate systems; z is the plane's normal); the model's XY plane through the
+// origin when the feature gives none.
+Frame datumPlaneFrame(const Feature& feature);
+
 }  // namespace host
