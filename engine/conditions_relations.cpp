@@ -1,11 +1,11 @@
 // Conditions on relation lines and on parameters defined twice.
 #include "engine/applicability.h"
 #include "engine/conditions.h"
+#include "engine/toolkit_failure.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
 #include "object/model.h"
-#include "object/xthrowable.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {
@@ -60,18 +60,17 @@ int conditionRelation(XmlElement* condition, ProMdl model) {
 int conditionDoubleDefinedParameters(XmlElement*, ProMdl model) {
   const pfcModel_ptr object = wfcGetObjectFromHandle(model);
   if (!object) return kConditionFalse;
-  try {
+  bool repeated = false;
+  const bool read = toolkitScope([&] {
     const pfcParameters_ptr parameters = object->ListParams();
     std::unordered_set<std::u16string> seen;
     for (const auto& parameter : *parameters)
-      if (!seen.insert(parameter->GetName()).second) return kConditionTrue;
-  } catch (const xthrowable&) {
-    return kConditionFalse;
-  } catch (xthrowable* failure) {  // a parameter's operations throw what they allocate
-    delete failure;
-    return kConditionFalse;
-  }
-  return kConditionFalse;
+      if (!seen.insert(parameter->GetName()).second) {
+        repeated = true;
+        return;
+      }
+  });
+  return read && repeated ? kConditionTrue : kConditionFalse;
 }
 
 }  // namespace zam

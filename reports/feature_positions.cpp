@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/action_frame.h"
+#include "engine/toolkit_failure.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
 #include "reports/report_frame.h"
@@ -18,22 +19,6 @@ namespace {
 // A component that contains itself through hand-written files would be walked for ever;
 // no real assembly nests this deep.
 constexpr size_t kMaxComponentDepth = 64;
-
-// Runs `work` as one failure scope of the object toolkit; the failure's text when it
-// failed (thrown by value, or as an allocated xthrowable*, deleted here).
-template <typename Work>
-std::optional<std::u16string> toolkitFailure(Work&& work) {
-  try {
-    work();
-    return std::nullopt;
-  } catch (xthrowable* failure) {
-    std::u16string text = failure ? fromUtf8(failure->GetMessage()) : std::u16string();
-    delete failure;
-    return text;
-  } catch (const xthrowable& failure) {
-    return fromUtf8(failure.GetMessage());
-  }
-}
 
 bool nameMatches(const PositionReportOptions& options, std::u16string_view name) {
   if (options.patternInvalid) return false;

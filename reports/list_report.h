@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/toolkit_failure.h"
 #include "foundation/xml_reader.h"
 #include "object/annotation.h"
 #include "object/dimension.h"
@@ -55,21 +56,6 @@ std::span<const ListReportKind> listReportKinds();
 bool configureListReport(CsvReport& report, const XmlElement* action, ProMdl model);
 
 // --- Conventions of the sub-reports ---------------------------------------------------
-
-// Runs `work` as one failure scope of the object toolkit: a failure thrown by value or
-// as an allocated xthrowable* (deleted here) ends the scope without a message. False
-// when it failed.
-template <typename Work>
-bool toolkitScope(Work&& work) {
-  try {
-    work();
-    return true;
-  } catch (xthrowable* failure) {
-    delete failure;
-  } catch (const xthrowable&) {
-  }
-  return false;
-}
 
 // The texts of a string sequence joined in order, without separator.
 std::u16string joinTextLines(const xstringsequence& lines);

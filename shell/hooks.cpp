@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "object/xthrowable.h"
+#include "engine/toolkit_failure.h"
 
 namespace zam {
 
@@ -49,12 +49,7 @@ void clearHooks() { registry() = HookRegistry{}; }
 
 uiCmdAccessState hookCommandAccess(uiCmdAccessMode /*mode*/) {
   // The host evaluates availability in its own loop: nothing may leave this function.
-  try {
-    runHookRegistry();
-  } catch (xthrowable* failure) {
-    delete failure;
-  } catch (const xthrowable&) {
-  }
+  toolkitScope(runHookRegistry);
   return ACCESS_DISALLOW;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/toolkit_failure.h"
 #include "foundation/configuration.h"
 #include "foundation/creo_message.h"
 #include "foundation/settings.h"
@@ -69,18 +70,15 @@ bool valueMatches(const pfcParamValue& value, const std::u16string& expected) {
 bool currentModelMismatches() {
   const Settings& s = getSettings();
   bool mismatch = false;
-  try {
+  toolkitScope([&] {
     const pfcSession_ptr session = pfcGetProESession();
     const pfcModel_ptr model = session ? session->GetCurrentModel() : nullptr;
-    if (!model) return false;
+    if (!model) return;
     mismatch = true;
     const pfcParameter_ptr parameter = model->GetParam(xstring(s.checkParameter));
     if (parameter && valueMatches(*parameter->GetValue(), s.checkParameterValue))
       mismatch = false;
-  } catch (xthrowable* failure) {
-    delete failure;
-  } catch (const xthrowable&) {
-  }
+  });
   return mismatch;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/action_frame.h"
 #include "engine/attribute_text.h"
+#include "engine/toolkit_failure.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -118,7 +119,7 @@ void place3dNoteByMacro(ProModelitem& note, int number) {
 }
 
 void placeAtFirstCoordinateSystem(ProMdl model, ProModelitem& note) {
-  try {
+  const bool placed = toolkitScope([&] {
     const pfcModel_ptr object = wfcGetObjectFromHandle(model);
     if (!object) throw xthrowable("the model is not in session");
     const pfcModelItems_ptr systems = object->ListItems(pfcITEM_COORD_SYS);
@@ -127,12 +128,8 @@ void placeAtFirstCoordinateSystem(ProMdl model, ProModelitem& note) {
       return;
     }
     place3dNoteByMacro(note, (*systems)[0]->GetId() - 1);
-  } catch (const xthrowable&) {
-    writeLogLine(u"Failure", LOG_ERROR);
-  } catch (xthrowable* failure) {
-    delete failure;
-    writeLogLine(u"Failure", LOG_ERROR);
-  }
+  });
+  if (!placed) writeLogLine(u"Failure", LOG_ERROR);
 }
 
 void createNote(ActionContext& c, const NoteLookup& lookup, ProCharW** lines) {

@@ -1,15 +1,14 @@
 // Deleting the parameters of a model whose name an earlier parameter of its list has
 // already: a model file may hold two of one name, which the parameter calls that go by
 // name cannot tell apart.
-#include <memory>
 #include <string>
 #include <unordered_set>
 
 #include "engine/action_frame.h"
+#include "engine/toolkit_failure.h"
 #include "foundation/runlog.h"
 #include "object/model.h"
 #include "object/xthrowable.h"
-#include "system/codepage.h"
 
 namespace zam {
 
@@ -33,14 +32,8 @@ void deleteRepeatedNames(ProMdl model) {
 
 int deleteDoubleDefinedParameters(ActionContext& c) {
   // The first failure ends the work; what was deleted before it stays deleted.
-  try {
-    deleteRepeatedNames(c.model);
-  } catch (xthrowable* failure) {
-    const std::unique_ptr<xthrowable> owned(failure);
-    writeLogLine(sys::utf8ToUtf16(owned->GetMessage()), LOG_ERROR);
-  } catch (const xthrowable& failure) {
-    writeLogLine(sys::utf8ToUtf16(failure.GetMessage()), LOG_ERROR);
-  }
+  if (const auto failure = toolkitFailure([&] { deleteRepeatedNames(c.model); }))
+    writeLogLine(*failure, LOG_ERROR);
   return kActionDone;
 }
 

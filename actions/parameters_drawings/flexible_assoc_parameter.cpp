@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/action_frame.h"
+#include "engine/toolkit_failure.h"
 #include "foundation/name_pattern.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -85,7 +86,7 @@ std::u16string componentModelName(const pfcComponentFeat& component) {
 // Failures of the toolkit here are passed over: another associative name may already be
 // declared, and the next dimension still gets its macros.
 void designate(const pfcComponentFeat& component, std::u16string_view parameter, bool designated) {
-  try {
+  toolkitScope([&] {
     bool found = false;
     const pfcParameters_ptr parameters = component.ListParams();
     for (const auto& p : *parameters) {
@@ -95,10 +96,7 @@ void designate(const pfcComponentFeat& component, std::u16string_view parameter,
     }
     if (!found)
       writeLogLine(u"Feature parameter couldn't be found. Another assoc name could be already declared.", LOG_ERROR);
-  } catch (const xthrowable&) {
-  } catch (xthrowable* failure) {  // a name's failure comes allocated
-    delete failure;
-  }
+  });
 }
 
 struct FlexibleRun {
@@ -204,18 +202,14 @@ int addassociativeparametertoflexibledimension(ActionContext& c) {
 
   std::optional<xstring> remembered;
   pfcSession_ptr session;
-  try {
+  const bool ran = toolkitScope([&] {
     session = pfcGetCurrentSessionWithCompatibility(4);
     const xstring former = session->GetConfigOption(std::u16string(kVisibleMapkeys));
     session->SetConfigOption(std::u16string(kVisibleMapkeys), std::u16string(u"no"));
     remembered = former;
     workOnComponents(*session, run);
-  } catch (const xthrowable&) {
-    writeLogLine(u"Failure while run", LOG_ERROR);
-  } catch (xthrowable* failure) {  // a name's failure comes allocated
-    delete failure;
-    writeLogLine(u"Failure while run", LOG_ERROR);
-  }
+  });
+  if (!ran) writeLogLine(u"Failure while run", LOG_ERROR);
   if (remembered) {
     try {
       session->SetConfigOption(std::u16string(kVisibleMapkeys), *remembered);
