@@ -81,6 +81,28 @@ ProError ProDrawingDtlentityVisit(ProDrawing drawing, int sheet, void* symbol,
   return host::visitItems(items, action, filter, data);
 }
 
+ProError ProDrawingSolidDelete(ProDrawing drawing, ProSolid solid) {
+  HOST_CALL("ProDrawingSolidDelete");
+  host::Model* m = drawingOf(drawing);
+  host::Model* s = modelOf(solid);
+  if (!m || !s) return PRO_TK_BAD_INPUTS;
+  json* models = listOf(*m, "models");
+  if (!models || !showsModel(*m, *s)) return PRO_TK_E_NOT_FOUND;
+  if (const json* views = listOf(*m, "views"))
+    for (const auto& v : *views)
+      if (v.is_object() && solidOfView(v) == s) return PRO_TK_E_IN_USE;
+  for (size_t i = models->size(); i-- > 0;) {
+    const json& e = (*models)[i];
+    if (!e.is_object()) continue;
+    const int type = typeOfWord(e.value("type", std::string("part")));
+    if (type == s->type && sys::equalsIgnoreCase(host::entryName(e), s->name))
+      models->erase(models->begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (sys::equalsIgnoreCase(host::contentText(m->content, "currentModel"), s->name)) m->content.erase("currentModel");
+  m->modified = true;
+  return PRO_TK_NO_ERROR;
+}
+
 ProError ProDrawingSolidsVisit(ProDrawing drawing, ProSolidVisitAction action,
                                ProSolidFilterAction filter, ProAppData data) {
   HOST_CALL("ProDrawingSolidsVisit");

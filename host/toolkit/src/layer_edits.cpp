@@ -64,6 +64,23 @@ bool holdsLayer(const nlohmann::json& list, int layerId, const char* typeKey, in
   return false;
 }
 
+// A new layer takes the rules of the layer of its name in the default layer model that
+// "default_layer_model" names in force now: the file part of the value up to its first
+// "." names a model of the new layer's model type in session. The value is recorded
+// either way, so that what a layer was made under can be read back.
+void withDefaultLayerModel(nlohmann::json& entry, const host::Model& owner, std::u16string_view layer) {
+  const auto option = host::session().configOptions.find(u"default_layer_model");
+  if (option == host::session().configOptions.end() || option->second.value.empty()) return;
+  const std::u16string& value = option->second.value;
+  entry["defaultLayerModel"] = sys::utf16ToUtf8(value);
+  std::u16string name = value.substr(value.find_last_of(u"\\/") + 1);
+  name = name.substr(0, name.find(u'.'));
+  const host::Model* model = name.empty() ? nullptr : host::session().findModel(sys::asciiUpper(name), owner.type);
+  if (!model || model == &owner) return;
+  const nlohmann::json* found = host::entryByName(host::contentList(*model, "layers"), layer);
+  if (found && found->contains("rules")) entry["rules"] = (*found)["rules"];
+}
+
 }  // namespace
 
 namespace host {
@@ -92,7 +109,9 @@ ProError ProLayerCreate(ProMdl model, ProName name, ProLayer* layer) {
   if (host::entryByName(host::contentList(*m, "layers"), wanted)) return PRO_TK_E_FOUND;
   nlohmann::json& list = host::editableList(*m, "layers");
   const int id = host::nextEntryId(list);
-  list.push_back({{"id", id}, {"name", sys::utf16ToUtf8(wanted)}, {"items", nlohmann::json::array()}});
+  nlohmann::json entry = {{"id", id}, {"name", sys::utf16ToUtf8(wanted)}, {"items", nlohmann::json::array()}};
+  withDefaultLayerModel(entry, *m, wanted);
+  list.push_back(std::move(entry));
   m->modified = true;
   if (layer) *layer = ProLayer{PRO_LAYER, id, model};
   return PRO_TK_NO_ERROR;

@@ -1,5 +1,7 @@
 // Renaming, copying and backing up models, and erasing those no window shows.
 #include <set>
+#include <string>
+#include <vector>
 
 #include "family_store.h"
 #include "internal/toolkit.h"
@@ -13,6 +15,19 @@ using host::session;
 using host::workingFolder;
 
 namespace {
+
+// The files "stem.N" of `folder`, N a version number.
+std::vector<std::string> versionFiles(const std::string& folder, const std::string& stem) {
+  std::vector<std::string> out;
+  if (stem.empty()) return out;
+  for (const std::string& name : sys::listDirectory(folder)) {
+    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size(), stem) != 0 || name[stem.size()] != '.')
+      continue;
+    const std::string version = name.substr(stem.size() + 1);
+    if (version.find_first_not_of("0123456789") == std::string::npos) out.push_back(host::joinPath(folder, name));
+  }
+  return out;
+}
 
 ProError statusOf(host::NameCheck check) {
   switch (check) {
@@ -80,6 +95,20 @@ ProError ProMdlnameBackup(ProMdl model, const ProPath folder) {
     session().messageArea.push_back(sys::utf8ToUtf16("Cannot back up " + error.message));
     return PRO_TK_CANT_WRITE;
   }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMdlDelete(ProMdl model) {
+  HOST_CALL("ProMdlDelete");
+  host::Model* m = modelOf(model);
+  if (!m) return PRO_TK_BAD_INPUTS;
+  if (!m->originFolder.empty()) {
+    std::vector<std::string> files = versionFiles(m->originFolder, m->fileStem());
+    for (const std::string& f : versionFiles(m->originFolder, m->renamedFromStem)) files.push_back(f);
+    for (const std::string& f : files)
+      if (!sys::removeFile(f)) return PRO_TK_CANT_WRITE;
+  }
+  session().removeModel(m);
   return PRO_TK_NO_ERROR;
 }
 

@@ -90,7 +90,7 @@ class pfcBaseSession : public pfcActionSource {
   xstringsequence ListFiles(const xstring& filter, pfcFileListOpt option,
                             const xstring& path) const;
   // The option's value (its last one when it has several). Throws for an option that
-  // has no value.
+  // has no explicit value (none, or only the host's default).
   xstring GetConfigOption(const xstring& name) const;
   // Sets the option's one value. Throws for a name the host does not know.
   void SetConfigOption(const xstring& name, const xstring& value);

@@ -20,4 +20,20 @@ ProError ProAsmcompMdlGet(ProAsmcomp* component, ProMdl* model);
 // no component of the assembly.
 ProError ProAssemblyAutointerchange(ProAssembly assembly, int* memberIds, ProMdl newModel);
 
+// A constraint of a component's placement. Component features carry them in their data
+// "constraints" (docs/model-files.md); the first is the first one placed.
+typedef struct HostAsmcompConstraint* ProAsmcompconstraint;
+typedef enum { PRO_DATUM_SIDE_RED = -1, PRO_DATUM_SIDE_NONE = 0, PRO_DATUM_SIDE_YELLOW = 1 } ProDatumside;
+// The component's constraints, in order, as a toolkit array freed with
+// ProAsmcompconstraintArrayFree. PRO_TK_E_NOT_FOUND when it has none, PRO_TK_BAD_INPUTS
+// for a feature that is no component.
+ProError ProAsmcompConstraintsWithDtmOrientGet(ProAsmcomp* component, ProAsmcompconstraint** constraints);
+// The assembly item the constraint references, as a selection that the constraint owns
+// (gone with the array); `side` may be null. PRO_TK_E_NOT_FOUND when the constraint
+// names no assembly reference, or one the assembly does not have.
+ProError ProAsmcompconstraintAsmreferenceGet(ProAsmcompconstraint constraint, ProSelection* reference,
+                                             ProDatumside* side);
+// Frees the array, every constraint in it and their selections.
+ProError ProAsmcompconstraintArrayFree(ProAsmcompconstraint* constraints);
+
 }  // extern "C"

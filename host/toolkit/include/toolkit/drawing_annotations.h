@@ -30,6 +30,12 @@ typedef ProError (*ProSolidFilterAction)(ProSolid solid, ProAppData data);
 ProError ProDrawingSolidsVisit(ProDrawing drawing, ProSolidVisitAction action,
                                ProSolidFilterAction filter, ProAppData data);
 
+// Takes `solid` off the drawing's models ("models"; "currentModel" when it named it).
+// PRO_TK_E_IN_USE, changing nothing, when a view of the drawing shows it (its "model" and
+// "modelType"); PRO_TK_E_NOT_FOUND when the drawing does not hold it; PRO_TK_BAD_INPUTS
+// for a model that is no drawing or a solid not in session.
+ProError ProDrawingSolidDelete(ProDrawing drawing, ProSolid solid);
+
 // Hides an annotation in the drawing: a note or entity of the drawing, one of its own
 // dimensions, or a dimension of one of the models it shows. PRO_TK_BAD_INPUTS for any
 // other item.

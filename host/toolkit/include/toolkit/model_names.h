@@ -20,6 +20,11 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName);
 // that folder. PRO_TK_INVALID_DIR when the folder does not exist, PRO_TK_CANT_WRITE
 // when it cannot be written.
 ProError ProMdlnameBackup(ProMdl model, const ProPath folder);
+// Deletes the model: every version of its files in its origin folder (also those a
+// rename still owes to its former name) is removed, then the model leaves the session.
+// A model never saved or retrieved only leaves the session. PRO_TK_CANT_WRITE when a
+// file cannot be removed: the model and the files not yet removed stay.
+ProError ProMdlDelete(ProMdl model);
 // ProMdlOriginGet (the file the model came from) is in toolkit/session.h.
 // ProFileMdlnameParse is in toolkit/model_info.h.
 // Erases from the session every model that no window shows, keeping the current model
