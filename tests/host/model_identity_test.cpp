@@ -193,3 +193,59 @@ TEST_F(HostIdentityTest, ComponentsWrittenInTheirFeatureDataFollowTooAndKeepMode
 }
 
 }  // namespace
+
+namespace {
+
+// A component's entry is found through an index of the list kept beside it; after an edit
+// of the list the next look-up answers what reading the list answers.
+TEST_F(HostIdentityTest, ComponentLookUpFollowsEditsOfTheList) {
+  using json = nlohmann::json;
+  auto entry = [](int feature, const char* model) {
+    return json{{"feature", feature}, {"model", model}, {"type", "part"}};
+  };
+  struct Case {
+    const char* edit;
+    void (*apply)(json& list);
+    std::vector<std::pair<int, const char*>> expected;  // nullptr: no component
+  };
+  const Case cases[] = {
+      {"an entry replaced in place by another feature",
+       [](json& l) { l[1] = json{{"feature", 9}, {"model", "NUT"}, {"type", "part"}}; },
+       {{2, nullptr}, {9, "NUT"}, {3, "PIN"}}},
+      {"two entries swapped", [](json& l) { std::swap(l[0], l[2]); }, {{1, "BOLT"}, {3, "PIN"}}},
+      {"a feature id changed in place", [](json& l) { l[0]["feature"] = 7; },
+       {{1, nullptr}, {7, "BOLT"}, {2, "WASHER"}}},
+      {"an entry erased and another appended, same length",
+       [](json& l) {
+         l.erase(0);
+         l.push_back(json{{"feature", 4}, {"model", "NUT"}, {"type", "part"}});
+       },
+       {{1, nullptr}, {4, "NUT"}, {3, "PIN"}}},
+      {"the list replaced whole",
+       [](json& l) { l = json::array({json{{"feature", 3}, {"model", "NUT"}, {"type", "part"}}}); },
+       {{3, "NUT"}, {1, nullptr}}},
+      {"a feature id given twice: the first entry answers",
+       [](json& l) { l.push_back(json{{"feature", 2}, {"model", "NUT"}, {"type", "part"}}); },
+       {{2, "WASHER"}, {3, "PIN"}}},
+      {"an entry that is no object", [](json& l) { l[0] = 5; }, {{1, nullptr}, {3, "PIN"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    host::Model m;
+    m.type = host::kAssembly;
+    m.content["components"] = json::array({entry(1, "BOLT"), entry(2, "WASHER"), entry(3, "PIN")});
+    for (int id : {1, 2, 3}) ASSERT_TRUE(host::componentOf(m, id));  // builds the index
+    c.apply(m.content["components"]);
+    for (const auto& [id, model] : c.expected) {
+      const auto ref = host::componentOf(m, id);
+      if (!model) {
+        EXPECT_FALSE(ref) << id;
+      } else {
+        ASSERT_TRUE(ref) << id;
+        EXPECT_EQ(ref->model, sys::utf8ToUtf16(model)) << id;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "session/identity.h"
 
+#include <unordered_map>
+
 #include "session/model_files.h"
 #include "session/session.h"
 #include "system/codepage.h"
@@ -14,12 +16,66 @@ nlohmann::json* componentList(Model& assembly) {
   return &*it;
 }
 
+// Where each component feature's entry lies in an assembly's "components", so that a walk
+// over the components does not scan the list once per component.
+struct ComponentSlots {
+  const void* storage = nullptr;  // the list's elements when the index was built
+  size_t length = 0;
+  bool unique = false;            // no feature id twice: a slot is the first entry
+  std::unordered_map<int, size_t> slot;
+};
+
+// Keyed by the model's address: an index left from an erased model is checked like any
+// other before it is trusted. Dropped whole when it holds far more than the session's
+// models.
+std::unordered_map<const Model*, ComponentSlots>& componentIndexes() {
+  static std::unordered_map<const Model*, ComponentSlots> indexes;
+  return indexes;
+}
+
+ComponentSlots& componentSlotsOf(const Model& assembly) {
+  auto& indexes = componentIndexes();
+  if (indexes.size() > 2 * session().models.size() + 64 && !indexes.count(&assembly)) indexes.clear();
+  return indexes[&assembly];
+}
+
+// The first entry of the component feature. Its place comes from the model's index of the
+// list, built again when the list has other storage or another length than when it was
+// built, or when an entry is not where the index says; a list with a feature id twice is
+// scanned. What the index cannot see is an entry given, in place, the id of a later entry
+// (the host never changes a component's feature id).
 nlohmann::json* componentEntry(Model& assembly, int featureId) {
   nlohmann::json* list = componentList(assembly);
   if (!list) return nullptr;
-  for (auto& entry : *list)
-    if (entry.is_object() && host::jsonInt(entry, "feature", -1) == featureId) return &entry;
-  return nullptr;
+  auto& elements = *list->get_ptr<nlohmann::json::array_t*>();
+  auto holds = [featureId](const nlohmann::json& entry) {
+    return entry.is_object() && host::jsonInt(entry, "feature", -1) == featureId;
+  };
+  auto scan = [&]() -> nlohmann::json* {
+    for (auto& entry : elements)
+      if (holds(entry)) return &entry;
+    return nullptr;
+  };
+  ComponentSlots& slots = componentSlotsOf(assembly);
+  if (slots.storage != elements.data() || slots.length != elements.size()) {
+    slots.storage = elements.data();
+    slots.length = elements.size();
+    slots.slot.clear();
+    slots.slot.reserve(elements.size());
+    slots.unique = true;
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (elements[i].is_object() &&
+          !slots.slot.emplace(host::jsonInt(elements[i], "feature", -1), i).second)
+        slots.unique = false;
+  }
+  if (!slots.unique) return scan();
+  const auto found = slots.slot.find(featureId);
+  if (found != slots.slot.end() && holds(elements[found->second])) return &elements[found->second];
+  // Not where the index says, or not in it: only an edit in place since it was built can
+  // have done that, so the list is scanned and the index built again on the next look-up.
+  nlohmann::json* entry = scan();
+  if (entry || found != slots.slot.end()) slots.storage = nullptr;
+  return entry;
 }
 
 // A drawing names the models it shows, and its current one, by name: a saved drawing

@@ -35,11 +35,31 @@ inline void copyWide(ProCharW* out, std::u16string_view text, size_t capacity) {
 }
 
 // The feature of `id` in the model; nullptr when there is none. Visits ask for features in
-// list order, so the place after the last one found is tried first: a visit whose action
+// list order, so the place after the last one found in this model is tried first, then
+// the last one found (an action asks several things of one feature): a visit whose action
 // looks its feature up costs per feature what one lookup costs, not the list's length.
+// The places of the last few models asked keep that true for a walk that visits a
+// sub-assembly's features between two of its own; a place is only a guess, checked
+// against the feature's id, so one left from a model since erased does no harm.
 inline Feature* findFeature(Model& m, int id) {
-  static thread_local size_t next = 0;
+  struct Place {
+    const Model* model = nullptr;
+    size_t next = 0;
+  };
+  constexpr size_t kPlaces = 8;
+  static thread_local Place places[kPlaces];
+  static thread_local size_t oldest = 0;
+  Place* place = nullptr;
+  for (Place& p : places)
+    if (p.model == &m) place = &p;
+  if (!place) {
+    place = &places[oldest];
+    oldest = (oldest + 1) % kPlaces;
+    *place = Place{&m, 0};
+  }
+  size_t& next = place->next;
   if (next < m.features.size() && m.features[next].id == id) return &m.features[next++];
+  if (next > 0 && next <= m.features.size() && m.features[next - 1].id == id) return &m.features[next - 1];
   for (size_t i = 0; i < m.features.size(); ++i) {
     if (m.features[i].id != id) continue;
     next = i + 1;
