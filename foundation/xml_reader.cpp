@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -25,6 +26,10 @@ namespace zam {
 // that had to be decoded or cut. Nothing in the arena needs a destructor.
 struct XmlDocument {
   std::u16string text;
+  // The bytes of a file read as UTF-8, held in units of char16_t so that a value not
+  // yet converted can stand in the tree as a view into them (see unreadValue).
+  std::unique_ptr<char16_t[]> file;
+  size_t fileUnits = 0;
   std::vector<std::unique_ptr<std::byte[]>> blocks;
   std::byte* cursor = nullptr;
   size_t left = 0;
@@ -61,6 +66,34 @@ struct XmlDocument {
     }
   }
 
+  // Room for `bytes` bytes of a file; the bytes begin at fileBytes(). Eight zero bytes
+  // follow whatever is read, so that the parser may load eight bytes at any place.
+  char* reserveFile(size_t bytes) {
+    fileUnits = bytes / 2 + 1 + kFilePadding / 2;
+    file.reset(new char16_t[fileUnits]);
+    return fileBytes();
+  }
+  void endFile(size_t bytes) { std::memset(fileBytes() + bytes, 0, kFilePadding); }
+  static constexpr size_t kFilePadding = 8;
+  char* fileBytes() const { return reinterpret_cast<char*>(file.get()); }
+
+  // A value as its bytes in the file: the view starts at the unit holding its first
+  // byte, and its size carries the length and whether it starts in that unit's second
+  // byte. Nobody reads its characters: the lists convert it first.
+  std::u16string_view unreadValue(const char* start, size_t length) const {
+    const auto offset = static_cast<size_t>(start - fileBytes());
+    return {file.get() + offset / 2, (length << 1) | (offset & 1)};
+  }
+  bool isUnread(std::u16string_view value) const {
+    const std::less<const char16_t*> before;
+    return fileUnits != 0 && !value.empty() && !before(value.data(), file.get()) &&
+           before(value.data(), file.get() + fileUnits);
+  }
+  std::string_view unreadBytes(std::u16string_view value) const {
+    const size_t offset = static_cast<size_t>(value.data() - file.get()) * 2 + (value.size() & 1);
+    return {fileBytes() + offset, value.size() >> 1};
+  }
+
   std::u16string_view store(std::u16string_view s) {
     if (s.empty()) return {};
     auto* p = static_cast<char16_t*>(allocate(s.size() * sizeof(char16_t), alignof(char16_t)));
@@ -91,8 +124,15 @@ struct XmlListAccess {
   static void assign(XmlList<T>& list, const T* items, size_t count) {
     list.count_ = 0;
     reserve(list, count);
-    if (count) std::memcpy(static_cast<void*>(list.items_), items, count * sizeof(T));
+    // Lists are short: a loop the compiler unrolls beats a call.
+    std::copy(items, items + count, list.items_);
     list.count_ = static_cast<uint32_t>(count);
+  }
+  static void markUnread(XmlList<XmlAttribute>& list) { list.unread_ = 1; }
+  static void markRead(const XmlList<XmlAttribute>& list) { list.unread_ = 0; }
+  template <typename T>
+  static T* items(const XmlList<T>& list) {
+    return list.items_;
   }
   template <typename T>
   static void eraseValue(XmlList<T>& list, const T& value) {
@@ -141,11 +181,23 @@ const Char* findChar(const Char* p, const Char* end, Char c) {
   return p;
 }
 
-// Bytes: the C library's search, which looks at many bytes at once.
+// Bytes: eight at a time, as the bytes of a file are followed by at least eight more;
+// long runs through the C library's search.
 const char* findChar(const char* p, const char* end, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
   // Most runs between the characters looked for are short.
-  for (int i = 0; i < 16; ++i, ++p)
-    if (p >= end || *p == c) return p;
+  for (int i = 0; i < 4 && p < end; ++i, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t x = w ^ pattern;
+    // The lowest flagged byte is the first that equals c.
+    if (const uint64_t found = (x - kOnes) & ~x & kHigh) {
+      p += __builtin_ctzll(found) / 8;
+      return p < end ? p : end;
+    }
+  }
+  if (p >= end) return end;
   const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
   return at ? static_cast<const char*>(at) : end;
 }
@@ -158,11 +210,57 @@ bool isTagBlank(Char c) {
   return c == Char(' ') || c == Char('\t') || c == Char('\n') || c == Char('\r');
 }
 
+template <typename Char>
+const Char* skipBlanks(const Char* p, const Char* end) {
+  while (p < end && isTagBlank(*p)) ++p;
+  return p;
+}
+
 // The end of a name in a tag: the first blank, `a` or `b` from `p`, or `end`.
 template <typename Char>
 const Char* findNameEnd(const Char* p, const Char* end, Char a, Char b) {
   while (p < end && *p != a && *p != b && !isTagBlank(*p)) ++p;
   return p;
+}
+
+// Bytes: one look-up per byte instead of six comparisons.
+struct NameStops {
+  static constexpr uint8_t bit(char c) { return c == '/' ? 2 : c == '>' ? 4 : c == '=' ? 8 : 0; }
+  uint8_t of[256] = {};
+  constexpr NameStops() {
+    for (char c : {' ', '\t', '\n', '\r'}) of[static_cast<unsigned char>(c)] = 1;
+    for (char c : {'/', '>', '='}) of[static_cast<unsigned char>(c)] = bit(c);
+  }
+};
+constexpr NameStops kNameStops;
+
+const char* skipBlanks(const char* p, const char* end) {
+  while (p < end && (kNameStops.of[static_cast<unsigned char>(*p)] & 1)) ++p;
+  return p;
+}
+
+// Eight bytes at a time: the bytes of a file are followed by at least eight more.
+const char* findNameEnd(const char* p, const char* end, char a, char b) {
+  const uint8_t stop = static_cast<uint8_t>(1 | NameStops::bit(a) | NameStops::bit(b));
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t wa = kOnes * static_cast<unsigned char>(a), wb = kOnes * static_cast<unsigned char>(b);
+  while (p < end) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    // The first byte that may stop the name: one below "!" (the blanks among them),
+    // `a` or `b`; the lowest flagged byte is exact in each test.
+    const uint64_t xa = w ^ wa, xb = w ^ wb;
+    const uint64_t maybe = ((w - kOnes * 0x21) & ~w) | ((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb);
+    if (!(maybe & kHigh)) {
+      p += 8;
+      continue;
+    }
+    p += __builtin_ctzll(maybe & kHigh) / 8;
+    if (p >= end) return end;
+    if (kNameStops.of[static_cast<unsigned char>(*p)] & stop) return p;
+    ++p;  // a control character that is no blank belongs to the name
+  }
+  return end;
 }
 
 // UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
@@ -311,6 +409,23 @@ class NameCache {
  public:
   std::u16string_view find(XmlDocument* doc, std::basic_string_view<Char> text, bool inPlace) {
     if (text.empty() || text.size() > kMaxCached) return finishText(doc, text, inPlace, kXmlNameChars);
+    if constexpr (std::is_same_v<Char, char>) {
+      // Names of up to eight bytes (nearly all) as one word: the bytes of a file are
+      // followed by eight more, so the load stays inside them.
+      if (text.size() <= 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data(), 8);
+        word &= ~uint64_t{0} >> (64 - 8 * text.size());
+        Entry& e = entries_[(word * 0x9E3779B97F4A7C15ull) >> 56];
+        if (e.length != text.size() || e.word != word) {
+          std::copy(text.begin(), text.end(), e.key);
+          e.length = text.size();
+          e.word = word;
+          e.name = finishText(doc, text, false, kXmlNameChars);
+        }
+        return e.name;
+      }
+    }
     Entry& e = entries_[(text.size() * 31 + static_cast<size_t>(text.front()) * 7 +
                          static_cast<size_t>(text.back())) % kEntries];
     if (e.length != text.size() || !sameKey(e.key, text.data(), text.size())) {
@@ -348,9 +463,10 @@ class NameCache {
     std::memcpy(&w, p, sizeof w);
     return w;
   }
-  static constexpr size_t kEntries = 256;
+  static constexpr size_t kEntries = 256;  // the word hash takes its top eight bits
   struct Entry {
     Char key[kMaxCached];
+    uint64_t word = 0;
     size_t length = 0;
     std::u16string_view name;
   };
@@ -417,7 +533,9 @@ template <typename Char>
 class Parser {
  public:
   Parser(XmlDocument* doc, XmlElement* root, const Char* text, size_t length)
-      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {}
+      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {
+    openFrom_.push_back(0);
+  }
 
   void run() {
     while (p_ < end_) {
@@ -443,6 +561,8 @@ class Parser {
       }
       if (p_ < end_) ++p_;
     }
+    // Elements left open at the end keep what they hold.
+    while (!openFrom_.empty()) close();
   }
 
  private:
@@ -471,85 +591,39 @@ class Parser {
     }
   }
 
+  // A value of UTF-16 text: a view into the text unless entities are decoded.
   std::u16string_view value(const Char* start, size_t length) {
     const std::basic_string_view<Char> raw(start, length);
     bool ampersand = false;
     const std::u16string_view text = finishText(doc_, raw, true, kXmlValueChars, &ampersand);
     if (!ampersand) return text;
-    if constexpr (std::is_same_v<Char, char>) {
-      // The converted text is the last thing in the arena: the entities are decoded
-      // over it, as the result is never longer.
-      char16_t* out = const_cast<char16_t*>(text.data());
-      const size_t units = decodeEntities(text, out);
-      doc_->endText(out, text.size(), units);
-      return {out, units};
-    } else {
-      char16_t* out = doc_->beginText(text.size());
-      const size_t units = decodeEntities(text, out);
-      doc_->endText(out, text.size(), units);
-      return {out, units};
-    }
+    char16_t* out = doc_->beginText(text.size());
+    const size_t units = decodeEntities(text, out);
+    doc_->endText(out, text.size(), units);
+    return {out, units};
   }
 
-  // A value of the bytes of a file that is short and all ASCII (nearly every value) in
-  // one pass: sixteen bytes at a time it looks for the closing quote, a non-ASCII byte
-  // and "&" and widens them into the arena at once. Answers false, with nothing left
-  // in the arena, for every other value; the general path then reads it.
-  bool quickValue(const Char* start, std::u16string_view& text) {
-#if defined(__SSE2__)
+  // From the opening quote of a value onto its closing quote (or the end): everything
+  // up to it is the value, "<", ">" and "/" included.
+  // Inlined into both callers: a call per attribute costs more than the value.
+  [[gnu::always_inline]] void readValue(bool haveAttributeName, bool& unread) {
+    const Char* start = ++p_;
+    // The name goes into the arena first: a value is written at its end.
+    const std::u16string_view name =
+        haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
+    p_ = findChar(p_, end_, Char('"'));
+    const auto length = static_cast<size_t>(p_ - start);
+    std::u16string_view text;
     if constexpr (std::is_same_v<Char, char>) {
-      constexpr size_t kBytes = 256;
-      char16_t* out = doc_->beginText(kBytes);
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i quote = _mm_set1_epi8('"');
-      const __m128i amp = _mm_set1_epi8('&');
-      unsigned ampersands = 0;
-      // Whole loads only: a load may run past the value but never past the bytes.
-      for (size_t i = 0; i < kBytes && static_cast<size_t>(end_ - start) >= i + 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
-        const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-        const unsigned amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
-        const unsigned before = quotes ? (quotes & (0u - quotes)) - 1 : 0xFFFFu;
-        if (high & before) {
-          // Other characters: the rest, from this block on, by the general conversion,
-          // which gives the same as over the whole value as all before it is ASCII.
-          const Char* close = nullptr;
-          for (size_t j = i; j < kBytes && static_cast<size_t>(end_ - start) >= j + 16; j += 16) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + j));
-            const int q = _mm_movemask_epi8(_mm_cmpeq_epi8(w, quote));
-            if (q) {
-              close = start + j + __builtin_ctz(static_cast<unsigned>(q));
-              break;
-            }
-          }
-          if (!close || static_cast<size_t>(close - start) > kBytes) break;
-          bool more = false;
-          size_t units = i + widenUtf8({start + i, static_cast<size_t>(close - start) - i}, out + i, &more);
-          p_ = close;
-          if (ampersands || more) units = decodeEntities({out, units}, out);
-          doc_->endText(out, kBytes, units);
-          text = units ? std::u16string_view(out, units) : std::u16string_view();
-          return true;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-        ampersands |= amps & before;
-        if (quotes) {
-          size_t units = i + static_cast<size_t>(__builtin_ctz(quotes));
-          p_ = start + units;
-          if (ampersands) units = decodeEntities({out, units}, out);
-          doc_->endText(out, kBytes, units);
-          text = units ? std::u16string_view(out, units) : std::u16string_view();
-          return true;
-        }
+      // Left as bytes of the file until it is read (see XmlList).
+      if (length > 0) {
+        text = doc_->unreadValue(start, length);
+        unread = true;
       }
-      doc_->endText(out, kBytes, 0);
+    } else {
+      text = value(start, length);
     }
-#endif
-    (void)start;
-    (void)text;
-    return false;
+    attributes_.push_back(XmlAttribute{name, text});
   }
 
   void readTag() {
@@ -559,6 +633,7 @@ class Parser {
     bool inAttributes = false;
     bool endTag = false;
     bool emptyElement = false;
+    bool unread = false;
 
     while (p_ < end_ && *p_ != Char('>')) {
       const Char c = *p_;
@@ -575,27 +650,22 @@ class Parser {
           name_.append(run, static_cast<size_t>(p_ - run) + 1);
         }
       } else if (c == Char('"') && previous() == Char('=')) {
-        // Everything up to the closing quote is the value, "<", ">" and "/" included.
-        const Char* start = ++p_;
-        // The name goes into the arena first: a value is written at its end.
-        const std::u16string_view name =
-            haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
-        std::u16string_view text;
-        if (!quickValue(start, text)) {
-          p_ = findChar(p_, end_, Char('"'));
-          text = value(start, static_cast<size_t>(p_ - start));
-        }
-        attributes_.push_back(XmlAttribute{name, text});
+        readValue(haveAttributeName, unread);
       } else {
         // An attribute name runs to "=" or ">"; blanks in it are dropped.
         attributeName_.clear();
         haveAttributeName = true;
         for (;;) {
-          while (p_ < end_ && isTagBlank(*p_)) ++p_;
+          p_ = skipBlanks(p_, end_);
           if (p_ == end_ || *p_ == Char('=') || *p_ == Char('>')) break;
           const Char* run = p_;
           p_ = findNameEnd(p_, end_, Char('='), Char('>'));
           attributeName_.append(run, static_cast<size_t>(p_ - run));
+        }
+        // Nearly always the value follows: read at once, as the next turn would.
+        if (p_ + 1 < end_ && *p_ == Char('=') && p_[1] == Char('"')) {
+          ++p_;
+          readValue(true, unread);
         }
       }
       if (p_ < end_ && *p_ != Char('>')) ++p_;
@@ -603,34 +673,88 @@ class Parser {
     if (previous() == Char('/')) emptyElement = true;
 
     if (endTag) {
-      current_ = current_->parent;
+      // End tags are not compared by name, and the root stays open.
+      if (current_ != current_->parent) close();
       return;
     }
     XmlElement* element = newElement(doc_);
     element->fromText = 1;
     element->name = name_.finish(doc_, names_);
     XmlListAccess::assign(element->attributes, attributes_.data(), attributes_.size());
+    if (unread) XmlListAccess::markUnread(element->attributes);
     element->previous = last_;
     last_->next = element;
     last_ = element;
     element->parent = current_;
-    XmlListAccess::append(current_->children, element);
-    if (!emptyElement) current_ = element;
+    children_.push_back(element);
+    if (!emptyElement) {
+      openFrom_.push_back(children_.size());
+      current_ = element;
+    }
   }
 
   XmlDocument* doc_;
   const Char* begin_;
   const Char* end_;
   const Char* p_;
+  // The children of every open element wait here, the innermost last, and go into the
+  // arena in one list of their exact size when it closes: lists grown by doubling would
+  // leave each smaller copy behind in the arena.
+  void close() {
+    const size_t from = openFrom_.back();
+    XmlListAccess::assign(current_->children, children_.data() + from, children_.size() - from);
+    children_.resize(from);
+    openFrom_.pop_back();
+    current_ = current_->parent;
+  }
+
   XmlElement* current_;
   XmlElement* last_;
+  std::vector<XmlElement*> children_;
+  std::vector<size_t> openFrom_;
   NameBuilder<Char> name_;
   NameBuilder<Char> attributeName_;
   NameCache<Char> names_;
   std::vector<XmlAttribute> attributes_;
 };
 
+// An attribute value of UTF-8 bytes as the reader of the converted text gives it.
+std::u16string_view convertValue(XmlDocument* doc, std::string_view bytes) {
+  bool ampersand = false;
+  const std::u16string_view text = finishText(doc, bytes, true, kXmlValueChars, &ampersand);
+  if (!ampersand) return text;
+  // The converted text is the last thing in the arena: the entities are decoded over
+  // it, as the result is never longer.
+  char16_t* out = const_cast<char16_t*>(text.data());
+  const size_t units = decodeEntities(text, out);
+  doc->endText(out, text.size(), units);
+  return {out, units};
+}
+
+void readValue(XmlDocument* doc, XmlAttribute& attribute) {
+  if (doc && doc->isUnread(attribute.value))
+    attribute.value = convertValue(doc, doc->unreadBytes(attribute.value));
+}
+
+// Parses the first `length` bytes of the document's file.
+XmlTree parseFile(std::unique_ptr<XmlDocument> doc, size_t length) {
+  XmlTree root(newRoot(doc.get()));
+  XmlDocument* d = doc.release();
+  Parser<char>(d, root.get(), d->fileBytes(), length).run();
+  return root;
+}
+
 }  // namespace
+
+void widenXmlValue(const XmlList<XmlAttribute>& list, size_t index) {
+  if (index < list.size()) readValue(list.document(), XmlListAccess::items(list)[index]);
+}
+
+void widenXmlValues(const XmlList<XmlAttribute>& list) {
+  XmlAttribute* items = XmlListAccess::items(list);
+  for (size_t i = 0; i < list.size(); ++i) readValue(list.document(), items[i]);
+  XmlListAccess::markRead(list);
+}
 
 void XmlDocumentDeleter::operator()(XmlElement* root) const {
   // The root, every element and every text live in the document's storage.
@@ -650,21 +774,22 @@ XmlTree parseXml(std::u16string_view text) {
 XmlTree readXmlFile(std::u16string_view path) {
   FILE* file = sys::openFile(toUtf8(path), "rb");
   if (!file) return nullptr;
-  // Read straight into one buffer of the file's size; a file that grows meanwhile (or
-  // is no regular file) is read on in pieces.
+  // Read straight into the document in one call; a file that grows meanwhile (or is no
+  // regular file) is read on in pieces.
+  auto doc = std::make_unique<XmlDocument>();
   struct stat st {};
   size_t capacity = 65536;
   if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     capacity = static_cast<size_t>(st.st_size) + 1;
-  std::unique_ptr<char[]> bytes(new char[capacity]);
+  char* bytes = doc->reserveFile(capacity);
   size_t length = 0;
   size_t got = 0;
-  while ((got = std::fread(bytes.get() + length, 1, capacity - length, file)) > 0) {
+  while ((got = std::fread(bytes + length, 1, capacity - length, file)) > 0) {
     length += got;
     if (length == capacity) {
-      std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-      std::memcpy(bigger.get(), bytes.get(), length);
-      bytes.swap(bigger);
+      const std::unique_ptr<char16_t[]> read = std::move(doc->file);
+      bytes = doc->reserveFile(capacity * 2);
+      std::memcpy(bytes, read.get(), length);
       capacity *= 2;
     }
   }
@@ -673,7 +798,7 @@ XmlTree readXmlFile(std::u16string_view path) {
   if (failed) return nullptr;
   // A file saved as UTF-16 says so by its byte-order mark; read as bytes it would turn
   // into elements with empty names.
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.get());
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   if (length >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
     const bool little = b[0] == 0xFF;
     std::u16string text;
@@ -682,17 +807,17 @@ XmlTree readXmlFile(std::u16string_view path) {
       text += static_cast<char16_t>(little ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1]);
     return parseXml(text);
   }
-  return parseXmlUtf8(std::string_view(bytes.get(), length));
+  doc->endFile(length);
+  return parseFile(std::move(doc), length);
 }
 
 XmlTree parseXmlUtf8(std::string_view bytes) {
-  // The bytes are parsed as they are; names and values are converted to UTF-16 into
-  // the tree, so the bytes are not needed afterwards.
+  // The tree keeps a copy of the bytes: values are converted from them when read.
   auto doc = std::make_unique<XmlDocument>();
-  XmlTree root(newRoot(doc.get()));
-  doc.release();
-  Parser<char>(root->document, root.get(), bytes.data(), bytes.size()).run();
-  return root;
+  char* copy = doc->reserveFile(bytes.size());
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+  doc->endFile(bytes.size());
+  return parseFile(std::move(doc), bytes.size());
 }
 
 int getChildCount(const XmlElement* element) {
@@ -706,8 +831,15 @@ XmlElement* getChild(const XmlElement* element, int index) {
 
 const XmlAttribute* getAttribute(const XmlElement* element, std::u16string_view name) {
   if (!element) return nullptr;
-  for (const XmlAttribute& a : element->attributes)
-    if (a.name == name) return &a;
+  // Only the value asked for is converted.
+  const XmlAttributeList& list = element->attributes;
+  XmlAttribute* items = XmlListAccess::items(list);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (items[i].name == name) {
+      readValue(list.document(), items[i]);
+      return &items[i];
+    }
+  }
   return nullptr;
 }
 

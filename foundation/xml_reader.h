@@ -6,6 +6,9 @@
 // A tree is one document: the root owns the text it was read from and one arena that
 // holds every element, list and decoded text of the tree. Names and values are views
 // into that storage; they stay valid until the XmlTree that owns the root lets it go.
+// A tree read from UTF-8 bytes keeps the bytes and converts an attribute value to
+// UTF-16 when it is first read through its list or getAttribute: a value nobody reads
+// is never converted, and converting every value at once doubled the document's size.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zam {
 
@@ -37,25 +41,54 @@ struct XmlAttribute {
   XmlText value;
 };
 
+template <typename T>
+class XmlList;
+// A tree read from a file keeps its attribute values as the file's bytes until they are
+// first read; these convert one value, or every value of a list, into the document.
+void widenXmlValue(const XmlList<XmlAttribute>& list, size_t index);
+void widenXmlValues(const XmlList<XmlAttribute>& list);
+
 // An ordered list kept in the document's storage.
 template <typename T>
 class XmlList {
  public:
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  T& operator[](size_t i) { return items_[i]; }
-  const T& operator[](size_t i) const { return items_[i]; }
-  T* begin() { return items_; }
+  T& operator[](size_t i) {
+    widen(i);
+    return items_[i];
+  }
+  const T& operator[](size_t i) const {
+    widen(i);
+    return items_[i];
+  }
+  T* begin() {
+    widenAll();
+    return items_;
+  }
   T* end() { return items_ + count_; }
-  const T* begin() const { return items_; }
+  const T* begin() const {
+    widenAll();
+    return items_;
+  }
   const T* end() const { return items_ + count_; }
   XmlDocument* document() const { return document_; }
 
  private:
   friend struct XmlListAccess;
+  void widen(size_t i) const {
+    if constexpr (std::is_same_v<T, XmlAttribute>)
+      if (unread_) widenXmlValue(*this, i);
+  }
+  void widenAll() const {
+    if constexpr (std::is_same_v<T, XmlAttribute>)
+      if (unread_) widenXmlValues(*this);
+  }
   T* items_ = nullptr;
   uint32_t count_ = 0;
-  uint32_t capacity_ = 0;
+  uint32_t capacity_ : 31 = 0;
+  // Some values may still be bytes of the file (attribute lists only).
+  mutable uint32_t unread_ : 1 = 0;
   XmlDocument* document_ = nullptr;
 };
 

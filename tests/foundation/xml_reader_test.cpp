@@ -76,10 +76,47 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
       {u"<a my name=\"v\"/>", u"root(a{myname=v})"},
       // The same attribute twice is kept twice.
       {u"<a x=\"1\" x=\"2\"/>", u"root(a{x=1,x=2})"},
+      // Elements still open at the end keep their children, at every level.
+      {u"<l><a><b/><c x=\"1\">", u"root(l(a(b c{x=1})))"},
+      {u"<l><a/></l><m><b/>", u"root(l(a) m(b))"},
+      // Values at odd and even places, empty, and of one character.
+      {u"<a x=\"\" y=\"1\" zz=\"22\" w=\"&amp;\"/>", u"root(a{x=,y=1,zz=22,w=&})"},
   };
   for (const auto& c : cases) {
     const XmlTree doc = parseXml(c.text);
     EXPECT_EQ(toUtf8(shape(doc.get())), toUtf8(c.tree)) << toUtf8(c.text);
+    // The reader of bytes, whose values wait as bytes until read, gives the same tree.
+    std::string bytes = toUtf8(c.text);
+    const XmlTree fromBytes = parseXmlUtf8(bytes);
+    bytes.assign(bytes.size(), '"');  // the tree must hold its own copy
+    EXPECT_EQ(toUtf8(shape(fromBytes.get())), toUtf8(c.tree)) << toUtf8(c.text);
+  }
+}
+
+TEST(ParseXml, EveryWayOfReadingAValueGivesTheSameText) {
+  const std::string bytes =
+      "<a p=\"one\" q=\"Gr\xC3\xB6\xC3\x9F" "e &lt;\" r=\"&amp;lt;\" s=\"\" t=\"x\"/>";
+  const std::u16string want[] = {u"one", u"Größe <", u"<", u"", u"x"};
+  const std::u16string names[] = {u"p", u"q", u"r", u"s", u"t"};
+  // Each way first on a fresh tree, then the others over what it converted.
+  for (int first = 0; first < 3; ++first) {
+    SCOPED_TRACE(first);
+    const XmlTree doc = parseXmlUtf8(bytes);
+    const XmlElement* a = getChild(doc.get(), 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->attributes.size(), 5u);
+    for (int round = 0; round < 3; ++round) {
+      const int way = (first + round) % 3;
+      size_t i = 0;
+      if (way == 0) {
+        for (; i < 5; ++i) EXPECT_EQ(getAttributeValue(a, names[i]), want[i]);
+      } else if (way == 1) {
+        for (; i < 5; ++i) EXPECT_EQ(a->attributes[4 - i].value, want[4 - i]);
+      } else {
+        for (const XmlAttribute& attribute : a->attributes) EXPECT_EQ(attribute.value, want[i++]);
+      }
+      EXPECT_EQ(i, 5u);
+    }
   }
 }
 
