@@ -2,9 +2,11 @@
 #include <array>
 
 #include "actions/parameters_drawings/format_tables.h"
+#include "engine/action_frame.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
+#include "toolkit/drawing_annotations.h"
 
 namespace zam {
 
@@ -76,6 +78,15 @@ ProError replaceViewDisplayVisit(ProDrawing drawing, ProView view, ProError, Pro
   else
     markChanged(1);
   return PRO_TK_NO_ERROR;
+}
+
+int replaceViewModelDisplay(ActionContext& c) {
+  // A model without drawing views (a part, or a drawing that shows none) has nothing to
+  // replace; only a visit the host refuses is worth a line.
+  const ProError status = ProDrawingViewVisit(c.model, replaceViewDisplayVisit, nullptr, c.action);
+  if (status != PRO_TK_NO_ERROR && status != PRO_TK_E_NOT_FOUND)
+    writeLogLine(format("Can't visit the views of %s", c.modelName), LOG_ERROR);
+  return kActionDone;
 }
 
 }  // namespace zam

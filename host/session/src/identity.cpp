@@ -134,6 +134,12 @@ std::optional<ComponentRef> componentOf(const Model& assembly, int featureId) {
   return ref;
 }
 
+nlohmann::json* componentRecord(Model& assembly, int featureId) {
+  if (nlohmann::json* entry = componentEntry(assembly, featureId)) return entry;
+  if (Feature* f = componentFeature(assembly, featureId)) return &f->data;
+  return nullptr;
+}
+
 bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type) {
   const std::string name = sys::utf16ToUtf8(sys::asciiUpper(model));
   if (nlohmann::json* entry = componentEntry(assembly, featureId)) {

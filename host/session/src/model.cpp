@@ -8,6 +8,7 @@
 #include "session/solid_geometry.h"
 #include "session/state_lists.h"
 #include "session/units.h"
+#include "session/view_matrices.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -135,6 +136,7 @@ Model modelFromJson(const nlohmann::json& j) {
     if (!stateListsFit(m, &why)) throw std::runtime_error(why);
     if (!checkAppearances(m.content, &why)) throw std::runtime_error(why);
   }
+  if (std::string why; !viewMatricesFit(m, &why)) throw std::runtime_error(why);
   if (std::string why; !checkSolidGeometry(m, &why)) throw std::runtime_error(why);
   return m;
 }

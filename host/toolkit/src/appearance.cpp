@@ -1,6 +1,7 @@
 // Surfaces, bodies and appearances over the model's content: "surfaces" (each with its
 // "id", the owning "feature", "type", "body" and "appearance" per side), "bodies" and the
 // model's own "appearance". The file form is in docs/model-files.md.
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -110,6 +111,15 @@ void readTriple(const nlohmann::json& record, const char* key, double out[3], do
     out[i] = it != record.end() && it->is_array() && it->size() == 3 && (*it)[i].is_number()
                  ? (*it)[i].get<double>()
                  : fallback;
+}
+
+// A pair of finite numbers; anything else leaves `out` as it was.
+void readPair(const nlohmann::json& pair, double out[2]) {
+  if (!pair.is_array() || pair.size() != 2) return;
+  for (size_t i = 0; i < 2; ++i)
+    if (!pair[i].is_number() || !std::isfinite(pair[i].get<double>())) return;
+  out[0] = pair[0].get<double>();
+  out[1] = pair[1].get<double>();
 }
 
 void readProps(const nlohmann::json& record, ProSurfaceAppearanceProps* props) {
@@ -255,6 +265,61 @@ ProError ProSurfaceDataGet(ProSurface surface, ProSurfacedata* data) {
   readTriple(*entry, "origin", data->origin, 0.0);
   // A content entry carries no frame: it lies in the model's own.
   if (!entry->contains("e1")) data->e1[0] = data->e2[1] = data->e3[2] = 1.0;
+  data->uv_max[0] = data->uv_max[1] = 1.0;
+  if (const auto range = entry->find("uvRange"); range != entry->end() && range->is_array() && range->size() == 2) {
+    readPair((*range)[0], data->uv_min);
+    readPair((*range)[1], data->uv_max);
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSurfaceXyzdataEval(ProSurface surface, const double uv[2], ProVector xyz, ProVector deriv1[2],
+                               ProVector deriv2[3], ProVector normal) {
+  HOST_CALL("ProSurfaceXyzdataEval");
+  ProSurfacedata d{};
+  if (!uv || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) || !surfaceRecord(surface)) return PRO_TK_BAD_INPUTS;
+  ProSurfaceDataGet(surface, &d);
+  const double u = uv[0], v = uv[1];
+  double point[3], du[3], dv[3], duu[3], dvv[3], n[3];
+  if (d.type == PRO_SRF_PLANE) {
+    for (int k = 0; k < 3; ++k) {
+      point[k] = d.origin[k] + u * d.e1[k] + v * d.e2[k];
+      du[k] = d.e1[k];
+      dv[k] = d.e2[k];
+      duu[k] = dvv[k] = 0;
+      n[k] = d.e3[k];
+    }
+  } else if (d.type == PRO_SRF_CYL) {
+    const double c = std::cos(u), s = std::sin(u);
+    for (int k = 0; k < 3; ++k) {
+      n[k] = c * d.e1[k] + s * d.e2[k];
+      point[k] = d.origin[k] + d.radius * n[k] + v * d.e3[k];
+      du[k] = d.radius * (-s * d.e1[k] + c * d.e2[k]);
+      dv[k] = d.e3[k];
+      duu[k] = -d.radius * n[k];
+      dvv[k] = 0;
+    }
+  } else {
+    return PRO_TK_BAD_CONTEXT;
+  }
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (int k = 0; k < 3; ++k) {
+    if (xyz) xyz[k] = point[k];
+    if (deriv1) deriv1[0][k] = du[k], deriv1[1][k] = dv[k];
+    if (deriv2) deriv2[0][k] = duu[k], deriv2[1][k] = 0, deriv2[2][k] = dvv[k];
+    if (normal) normal[k] = length > 0 ? n[k] / length : 0;
+  }
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSmtSurfaceTypeGet(ProMdl part, ProSurface surface, int* type) {
+  HOST_CALL("ProSmtSurfaceTypeGet");
+  host::Model* m = solidOf(part);
+  if (!m || !type || !surface || surface->owner != part) return PRO_TK_BAD_INPUTS;
+  if (m->type != host::kPart || host::jsonInt(m->content, "subtype", 0) != 4) return PRO_TK_BAD_CONTEXT;
+  const auto entry = surfaceRecord(surface);
+  if (!entry) return PRO_TK_BAD_INPUTS;
+  *type = host::jsonInt(*entry, "smtType", 0);
   return PRO_TK_NO_ERROR;
 }
 

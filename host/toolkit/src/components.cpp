@@ -1,10 +1,30 @@
 // Assembly components over the model content "components".
+#include <cmath>
+
 #include "internal/toolkit.h"
 #include "session/identity.h"
+#include "session/view_matrices.h"
 #include "toolkit/components.h"
 #include "toolkit/core.h"
 
 using host::modelOf;
+
+namespace {
+
+// The record of a component whose model is in session; the status otherwise.
+ProError placedComponent(ProAsmcomppath* path, ProAsmcomp* component, host::Model** assembly,
+                         nlohmann::json** record) {
+  if (path || !component) return PRO_TK_BAD_INPUTS;
+  *assembly = modelOf(component->owner);
+  if (!*assembly) return PRO_TK_BAD_INPUTS;
+  const auto ref = host::componentOf(**assembly, component->id);
+  *record = ref ? host::componentRecord(**assembly, component->id) : nullptr;
+  if (!*record) return PRO_TK_BAD_INPUTS;
+  if (!host::session().findModel(ref->model, ref->type)) return PRO_TK_E_NOT_FOUND;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -54,6 +74,41 @@ ProError ProAssemblyAutointerchange(ProAssembly assembly, int* memberIds, ProMdl
   host::setComponentModel(*current, memberIds[count - 1], replacement->name, replacement->type);
   for (auto& f : current->features)
     if (f.id == memberIds[count - 1]) f.name = replacement->name;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProAsmcompPositionGet(ProAsmcomppath* path, ProAsmcomp* component, ProMatrix position) {
+  HOST_CALL("ProAsmcompPositionGet");
+  host::Model* assembly = nullptr;
+  nlohmann::json* record = nullptr;
+  if (!position) return PRO_TK_BAD_INPUTS;
+  if (const ProError e = placedComponent(path, component, &assembly, &record)) return e;
+  host::Matrix4 placement = host::identityMatrix();
+  if (record->contains("placement")) {
+    const auto read = host::placementFromJson((*record)["placement"]);
+    if (!read) return PRO_TK_GENERAL_ERROR;
+    placement = *read;
+  }
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = 0; j < 4; ++j) position[i][j] = placement[i][j];
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProAsmcompPositionSet(ProAsmcomppath* path, ProAsmcomp* component, ProMatrix position) {
+  HOST_CALL("ProAsmcompPositionSet");
+  host::Model* assembly = nullptr;
+  nlohmann::json* record = nullptr;
+  if (!position) return PRO_TK_BAD_INPUTS;
+  if (const ProError e = placedComponent(path, component, &assembly, &record)) return e;
+  host::Matrix4 placement = host::identityMatrix();
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = 0; j < 3; ++j) {
+      if (!std::isfinite(position[i][j])) return PRO_TK_BAD_INPUTS;
+      placement[i][j] = position[i][j];
+    }
+  if (!assembly->modifiable || host::jsonBool(*record, "externalReferences", false)) return PRO_TK_CANT_MODIFY;
+  (*record)["placement"] = host::placementToJson(placement);
+  assembly->modified = true;
   return PRO_TK_NO_ERROR;
 }
 

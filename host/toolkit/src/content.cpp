@@ -1,5 +1,6 @@
 #include "content.h"
 
+#include "internal/toolkit.h"
 #include "system/codepage.h"
 
 namespace host {
@@ -40,6 +41,13 @@ std::u16string contentText(const nlohmann::json& object, const char* key) {
 }
 
 std::u16string entryName(const nlohmann::json& entry) { return contentText(entry, "name"); }
+
+Model* viewedModel(ProMdl model) {
+  if (model) return modelOf(model);
+  for (const auto& w : session().windows)
+    if (w.id == session().currentWindow && w.model) return w.model;
+  return session().currentModel;
+}
 
 const nlohmann::json* entryByName(const nlohmann::json* list, std::u16string_view name,
                                   size_t* index) {

@@ -28,6 +28,9 @@ const nlohmann::json* entryByName(const nlohmann::json* list, std::u16string_vie
                                   size_t* index = nullptr);
 const nlohmann::json* entryById(const nlohmann::json* list, int id, size_t* index = nullptr);
 std::u16string entryName(const nlohmann::json& entry);
+// The model whose orientation a view call means: `model`, or without one the model of
+// the current window, else the current model. nullptr for an erased model or none.
+Model* viewedModel(ProMdl model);
 // A text value of the content ("" when absent or not a text).
 std::u16string contentText(const nlohmann::json& object, const char* key);
 

@@ -11,6 +11,7 @@
 #include "exports/paper.h"
 #include "exports/sheet_files.h"
 #include "internal/toolkit.h"
+#include "session/view_matrices.h"
 #include "system/files.h"
 #include "toolkit/drawing_export.h"
 
@@ -262,25 +263,14 @@ ProError ProPDFWithProfileExport(ProMdl model, const ProCharW* path, const ProCh
 ProError ProViewMatrixGet(ProMdl model, ProView view, ProMatrix matrix) {
   HOST_CALL("ProViewMatrixGet");
   if (view || !matrix) return PRO_TK_BAD_INPUTS;
-  host::Model* m = model ? host::modelOf(model) : nullptr;
+  host::Model* m = host::viewedModel(model);
   if (model && !m) return PRO_TK_BAD_INPUTS;
-  if (!m) {
-    for (const auto& w : session().windows)
-      if (w.id == session().currentWindow) m = w.model;
-    if (!m) m = session().currentModel;
-  }
   if (!m) return PRO_TK_E_NOT_FOUND;
-  double result[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  host::Matrix4 result = host::identityMatrix();
   if (m->content.is_object() && m->content.contains("viewMatrix")) {
-    const nlohmann::json& t = m->content["viewMatrix"];
-    if (!t.is_array() || t.size() != 4) return PRO_TK_GENERAL_ERROR;
-    for (size_t i = 0; i < 4; ++i) {
-      if (!t[i].is_array() || t[i].size() != 4) return PRO_TK_GENERAL_ERROR;
-      for (size_t j = 0; j < 4; ++j) {
-        if (!t[i][j].is_number() || !std::isfinite(t[i][j].get<double>())) return PRO_TK_GENERAL_ERROR;
-        result[i][j] = t[i][j].get<double>();
-      }
-    }
+    const auto read = host::matrixFromJson(m->content["viewMatrix"]);
+    if (!read) return PRO_TK_GENERAL_ERROR;
+    result = *read;
   }
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) matrix[i][j] = result[i][j];

@@ -25,6 +25,11 @@ struct ComponentRef {
 std::optional<ComponentRef> componentOf(const Model& assembly, int featureId);
 // Points the component at another model; false when the assembly has no such component.
 bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type);
+// The record that describes the component: its entry in "components", else the data of
+// a component feature of the feature's own form. It holds the "placement" (absent: an
+// unrotated placement at the origin) and may mark it "externalReferences": true, a
+// placement other models' references hold in place. nullptr for no component.
+nlohmann::json* componentRecord(Model& assembly, int featureId);
 // Removes the entry of a deleted component feature.
 void removeComponent(Model& assembly, int featureId);
 

@@ -184,6 +184,8 @@ class Session {
   std::vector<RegenerationCall> regenerations;  // every solid and drawing regeneration
   std::vector<MassComputation> massComputations;
   std::vector<std::u16string> detailTreeRefreshes;  // the model of every detail-tree redraw
+  // Every ProViewRefit: the model and the saved view named (empty: its current orientation).
+  std::vector<std::pair<std::u16string, std::u16string>> viewRefits;
 
   std::map<int, void*> notifications;  // one callback per number
   std::vector<std::function<void()>> pendingEvents;  // delivered by pump()

@@ -1,6 +1,8 @@
 // Assembly components: features of type 1000 that refer to a model by name and type.
 #pragma once
 
+#include "toolkit/geometry.h"
+#include "toolkit/selection.h"
 #include "toolkit/types.h"
 
 extern "C" {
@@ -35,5 +37,18 @@ ProError ProAsmcompconstraintAsmreferenceGet(ProAsmcompconstraint constraint, Pr
                                              ProDatumside* side);
 // Frees the array, every constraint in it and their selections.
 ProError ProAsmcompconstraintArrayFree(ProAsmcompconstraint* constraints);
+
+// The placement of a component in its assembly: the three rotation rows, then the
+// origin in row 3 (the translation the component is moved by), column 3 as (0, 0, 0,
+// 1); a component without a placement sits unrotated at the origin. `path` must be null
+// (a component of the assembly itself). PRO_TK_BAD_INPUTS for a feature that is no
+// component; PRO_TK_E_NOT_FOUND when the model it places is not in session.
+ProError ProAsmcompPositionGet(ProAsmcomppath* path, ProAsmcomp* component, ProMatrix position);
+// Sets the placement from rows 0 to 3, columns 0 to 2, and marks the assembly modified.
+// The same answers as ProAsmcompPositionGet, and PRO_TK_BAD_INPUTS for a value that is
+// no finite number; PRO_TK_CANT_MODIFY, nothing changed, for a component whose
+// placement references of other models hold ("externalReferences": true) or an
+// assembly the host does not let change.
+ProError ProAsmcompPositionSet(ProAsmcomppath* path, ProAsmcomp* component, ProMatrix position);
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "toolkit/appearance.h"
 #include "toolkit/dimensions.h"
 #include "toolkit/element_trees.h"
+#include "toolkit/geometry.h"
 #include "toolkit/types.h"
 
 extern "C" {
@@ -46,7 +47,24 @@ typedef struct ProSurfacedataRecord {
   double e2[3];
   double e3[3];
   double origin[3];
+  // The surface's parameter range, (u, v) at its lower and upper end: the entry's
+  // "uvRange" [[u0, v0], [u1, v1]], else (0, 0) to (1, 1).
+  double uv_min[2];
+  double uv_max[2];
 } ProSurfacedata;
 ProError ProSurfaceDataGet(ProSurface surface, ProSurfacedata* data);
+
+// The point, first derivatives (by u, by v), second derivatives (uu, uv, vv) and unit
+// normal of a surface at (u, v); any output may be null. A plane is origin + u e1 + v e2
+// with the normal e3; a cylinder is origin + radius (cos u e1 + sin u e2) + v e3 with
+// the outward normal. PRO_TK_BAD_INPUTS for an unknown surface or no parameters,
+// PRO_TK_BAD_CONTEXT for a surface of another type.
+ProError ProSurfaceXyzdataEval(ProSurface surface, const double uv[2], ProVector xyz, ProVector deriv1[2],
+                               ProVector deriv2[3], ProVector normal);
+
+// The sheet-metal type of a surface of a sheet-metal part (subtype 4) as the entry's
+// "smtType" gives it, 0 when it gives none. PRO_TK_BAD_CONTEXT for a model that is no
+// sheet-metal part, PRO_TK_BAD_INPUTS for a surface it does not own.
+ProError ProSmtSurfaceTypeGet(ProMdl part, ProSurface surface, int* type);
 
 }  // extern "C"
