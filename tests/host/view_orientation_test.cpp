@@ -258,6 +258,12 @@ TEST_F(ComponentPositionTest, PositionsAreReadAndSetUnlessHeldOrMissing) {
   EXPECT_EQ(ProAsmcompPositionGet(nullptr, &noComponent, p), PRO_TK_BAD_INPUTS);
   moved[3][1] = NAN;
   EXPECT_EQ(ProAsmcompPositionSet(nullptr, &bolt, moved), PRO_TK_BAD_INPUTS);
+  // What a model file could not be read back with is refused, so the saved assembly opens.
+  ProMatrix flat = {{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  EXPECT_EQ(ProAsmcompPositionSet(nullptr, &bolt, flat), PRO_TK_BAD_INPUTS);
+  ProMatrix far = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5e9, 0, 0, 1}};
+  EXPECT_EQ(ProAsmcompPositionSet(nullptr, &bolt, far), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(a.content["components"][0]["placement"][10], 10);
   a.modifiable = false;
   moved[3][1] = 0;
   EXPECT_EQ(ProAsmcompPositionSet(nullptr, &bolt, moved), PRO_TK_CANT_MODIFY);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "session/identity.h"
+
 namespace host {
 
 namespace {
@@ -373,19 +375,21 @@ std::vector<CoordinateSystem> coordinateSystems(const Model& model) {
 }
 
 std::optional<Frame> componentPlacement(const Model& assembly, int featureId) {
-  const auto list = assembly.content.find("components");
-  if (list == assembly.content.end() || !list->is_array()) return std::nullopt;
-  for (const auto& c : *list) {
-    if (!c.is_object() || jsonInt(c, "feature", -1) != featureId) continue;
-    Frame frame;
-    const auto placement = c.find("placement");
-    // Without a placement the component sits unmoved; one that does not read (only a
-    // test builder makes it) places nothing.
-    if (placement == c.end()) return frame;
-    if (!readPlacement(*placement, &frame, "", nullptr)) return std::nullopt;
-    return frame;
-  }
-  return std::nullopt;
+  // The look-up only keeps an index of the list beside the model; the model is not changed.
+  const nlohmann::json* record = componentRecord(const_cast<Model&>(assembly), featureId);
+  if (!record) return std::nullopt;
+  Frame frame;
+  const auto placement = record->find("placement");
+  // Without a placement the component sits unmoved; one that does not read (only a
+  // test builder makes it) places nothing.
+  if (placement == record->end()) return frame;
+  if (!readPlacement(*placement, &frame, "", nullptr)) return std::nullopt;
+  return frame;
+}
+
+bool placementReadable(const nlohmann::json& placement, std::string* why) {
+  Frame frame;
+  return readPlacement(placement, &frame, "the component", why);
 }
 
 Frame datumPlaneFrame(const Feature& feature) {

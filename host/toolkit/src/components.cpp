@@ -3,6 +3,7 @@
 
 #include "internal/toolkit.h"
 #include "session/identity.h"
+#include "session/solid_geometry.h"
 #include "session/view_matrices.h"
 #include "toolkit/components.h"
 #include "toolkit/core.h"
@@ -106,8 +107,12 @@ ProError ProAsmcompPositionSet(ProAsmcomppath* path, ProAsmcomp* component, ProM
       if (!std::isfinite(position[i][j])) return PRO_TK_BAD_INPUTS;
       placement[i][j] = position[i][j];
     }
+  // A placement the model file could not be read back with would make the saved
+  // assembly one that no longer opens.
+  nlohmann::json written = host::placementToJson(placement);
+  if (!host::placementReadable(written)) return PRO_TK_BAD_INPUTS;
   if (!assembly->modifiable || host::jsonBool(*record, "externalReferences", false)) return PRO_TK_CANT_MODIFY;
-  (*record)["placement"] = host::placementToJson(placement);
+  (*record)["placement"] = std::move(written);
   assembly->modified = true;
   return PRO_TK_NO_ERROR;
 }

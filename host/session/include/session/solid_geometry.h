@@ -80,6 +80,9 @@ std::vector<CoordinateSystem> coordinateSystems(const Model& model);
 // has none; nullopt when the assembly has no entry for the feature. A point p of the
 // component lies at p * placement in the assembly.
 std::optional<Frame> componentPlacement(const Model& assembly, int featureId);
+// Whether a component "placement" is one a model file may hold (12 finite numbers inside
+// the model space, axes of length spanning space); `why` says what is wrong when not.
+bool placementReadable(const nlohmann::json& placement, std::string* why = nullptr);
 // The frame of a datum plane (feature type 923): its data.plane ("origin", "x", "y" as
 // for coordinate systems; z is the plane's normal); the model's XY plane through the
 // origin when the feature gives none.
