@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/model/feature_trees.h"
 #include "engine/action_frame.h"
 #include "foundation/runlog.h"
 #include "foundation/text.h"
@@ -123,67 +124,6 @@ bool nameFits(std::u16string_view name) {
   writeLogLine(format("The name %s is longer than 31 characters, the feature is not created", name),
                LOG_WARNING);
   return false;
-}
-
-// An element with its value, added below `parent`.
-ProElement addElement(ProElement parent, int id) {
-  ProElement element = nullptr;
-  if (ProElementAlloc(id, &element) != PRO_TK_NO_ERROR) return nullptr;
-  if (ProElemtreeElementAdd(parent, nullptr, element) != PRO_TK_NO_ERROR) {
-    ProElementFree(&element);
-    return nullptr;
-  }
-  return element;
-}
-void addInteger(ProElement parent, int id, int value) {
-  if (ProElement element = addElement(parent, id)) ProElementIntegerSet(element, value);
-}
-void addName(ProElement parent, std::u16string_view name) {
-  if (name.empty()) return;
-  const std::u16string text(name);
-  if (ProElement element = addElement(parent, PRO_E_STD_FEATURE_NAME))
-    ProElementWstringSet(element, text.c_str());
-}
-
-// Makes `item` the reference of `element`; failures write "m2", "m3" or "m4".
-void setReference(ProElement element, ProModelitem* item) {
-  ProSelection selection = nullptr;
-  if (ProSelectionAlloc(nullptr, item, &selection) != PRO_TK_NO_ERROR) {
-    writeLogLine(u"m2", LOG_ERROR);
-    return;
-  }
-  ProReference reference = nullptr;
-  if (ProSelectionToReference(selection, &reference) != PRO_TK_NO_ERROR) {
-    writeLogLine(u"m3", LOG_ERROR);
-  } else {
-    if (ProElementReferenceSet(element, reference) != PRO_TK_NO_ERROR) writeLogLine(u"m4", LOG_ERROR);
-    ProReferenceFree(reference);
-  }
-  ProSelectionFree(&selection);
-}
-
-// Creates the feature of `tree` in `model` and frees the tree.
-int createFromTree(ProMdl model, ProElement tree, ProFeature* feature) {
-  ProModelitem item{};
-  ProSelection selection = nullptr;
-  ProError status = ProMdlToModelitem(model, &item);
-  if (status == PRO_TK_NO_ERROR) status = ProSelectionAlloc(nullptr, &item, &selection);
-  if (status == PRO_TK_NO_ERROR) {
-    ProFeatureCreateOptions options[] = {1};
-    ProErrorlist errors{};
-    status = ProFeatureCreate(selection, tree, options, 1, feature, &errors);
-  }
-  if (status == PRO_TK_NO_ERROR) markChanged(1);
-  if (selection) ProSelectionFree(&selection);
-  ProElementFree(&tree);
-  return status;
-}
-
-ProElement newTree(int type) {
-  ProElement root = nullptr;
-  if (ProElementAlloc(PRO_E_FEATURE_TREE, &root) != PRO_TK_NO_ERROR) return nullptr;
-  addInteger(root, PRO_E_FEATURE_TYPE, type);
-  return root;
 }
 
 int createFirstCoordinateSystem(ProFeature* feature) {

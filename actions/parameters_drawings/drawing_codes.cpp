@@ -98,19 +98,6 @@ std::optional<std::u16string> codeSymbolName(const ActionContext& c, bool substi
   return name;
 }
 
-// Module size from `pixelsize`: a size of 0 or below would draw nothing visible, or
-// lines pointing down.
-std::optional<double> codePixelSize(const ActionContext& c) {
-  const double size = readLeadingNumber(c.attribute(u"pixelsize"));
-  if (!(size > 0.0) || !std::isfinite(size)) {
-    writeLogLine(format("%s: the module size pixelsize \"%s\" is no number above 0", actionType(c),
-                        std::u16string(c.attribute(u"pixelsize"))),
-                 LOG_ERROR);
-    return std::nullopt;
-  }
-  return size;
-}
-
 std::optional<int> codeColour(const ActionContext& c) {
   const int colour = readLeadingInteger(c.attribute(u"color"));
   if (colour < 0 || colour > 15) {
@@ -135,6 +122,19 @@ void drawIfSheet(ActionContext& c, CodeDrawing& d, const std::vector<CodeModule>
 }
 
 }  // namespace
+
+// Module size from `pixelsize`: a size of 0 or below would draw nothing visible, or
+// lines pointing down.
+std::optional<double> codePixelSize(const ActionContext& c) {
+  const double size = readLeadingNumber(c.attribute(u"pixelsize"));
+  if (!(size > 0.0) || !std::isfinite(size)) {
+    writeLogLine(format("%s: the module size pixelsize \"%s\" is no number above 0", actionType(c),
+                        std::u16string(c.attribute(u"pixelsize"))),
+                 LOG_ERROR);
+    return std::nullopt;
+  }
+  return size;
+}
 
 bool readCodeSheet(ProDrawing drawing, const char16_t* action, CodeSheet& sheet) {
   if (ProDrawingCurrentSheetGet(drawing, &sheet.sheet) != PRO_TK_NO_ERROR) {

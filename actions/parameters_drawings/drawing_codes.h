@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "engine/action_frame.h"
 #include "foundation/xml_reader.h"
 #include "toolkit/types.h"
 
@@ -30,6 +33,10 @@ enum class CodeTextStatus {
 // The parts `value0` .. `value<valuec - 1>` after their placeholders, as UTF-8, joined by
 // single line feeds. The text grows as needed, however long the parts are.
 CodeTextStatus buildCodeText(const XmlElement* action, ProMdl model, std::string& text);
+
+// The module size from `pixelsize`; a size that is no number above 0 is an error line
+// naming the action, and no size.
+std::optional<double> codePixelSize(const ActionContext& c);
 
 // Modules of a QR code: `width` x `width` bytes in rows from the top, bit 0 dark.
 std::vector<CodeModule> qrCodeModules(int width, const unsigned char* data, double pixelSize);

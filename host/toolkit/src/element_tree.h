@@ -15,6 +15,7 @@ struct HostElement {
   int id = 0;
   ProValueDataType valueType = PRO_VALUE_TYPE_INT;
   int integer = 0;
+  double number = 0.0;       // PRO_VALUE_TYPE_DOUBLE
   std::u16string text;       // PRO_VALUE_TYPE_WSTRING
   ProModelitem reference{};  // PRO_VALUE_TYPE_SELECTION: the item a reference names
   HostElement* parent = nullptr;

@@ -2,6 +2,7 @@
 // "feature"|"group", "regeneration": "general"|"varying"|"identical"}. A pattern without
 // "kind" cannot be described (PRO_TK_NOT_IMPLEMENTED); one without "regeneration"
 // gives a tree whose regeneration element holds a text, not a number.
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -133,6 +134,14 @@ ProError ProElementWstringSet(ProElement element, const ProCharW* value) {
   if (!element || !value || !liveObjects().count(element)) return PRO_TK_BAD_INPUTS;
   element->valueType = PRO_VALUE_TYPE_WSTRING;
   element->text = host::wideView(value);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementDoubleSet(ProElement element, double value) {
+  HOST_CALL("ProElementDoubleSet");
+  if (!element || !liveObjects().count(element) || !std::isfinite(value)) return PRO_TK_BAD_INPUTS;
+  element->valueType = PRO_VALUE_TYPE_DOUBLE;
+  element->number = value;
   return PRO_TK_NO_ERROR;
 }
 

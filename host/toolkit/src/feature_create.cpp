@@ -2,16 +2,19 @@
 #include <algorithm>
 #include <set>
 
+#include "created_features.h"
 #include "element_tree.h"
 #include "internal/toolkit.h"
 #include "toolkit/element_trees.h"
 #include "toolkit/feature_edit.h"
+#include "toolkit/solid_geometry.h"
 
 using host::modelOf;
 
 namespace {
 
 constexpr int kDatumPlaneType = 923;
+constexpr int kDatumPointType = 931;
 
 const HostElement* childOf(const HostElement& element, int id) {
   for (const auto& child : element.children)
@@ -26,6 +29,8 @@ bool collectParents(const HostElement& element, const host::Model& model, ProMdl
   if (element.valueType == PRO_VALUE_TYPE_SELECTION) {
     const ProModelitem& item = element.reference;
     if (item.owner != handle) return false;
+    // A coordinate system of the content list is no feature: it makes no parent.
+    if (item.type == PRO_CSYS) return host::hasCoordinateSystem(model, item.id);
     const int featureId = item.type == PRO_SURFACE ? item.id - 1 : item.id;
     const auto f = std::find_if(model.features.begin(), model.features.end(),
                                 [&](const host::Feature& x) { return x.id == featureId; });
@@ -73,6 +78,9 @@ ProError ProFeatureCreate(ProSelection model, ProElement tree, ProFeatureCreateO
   made.type = type->integer;
   made.name = name;
   if (!parents.empty()) made.data["parents"] = std::vector<int>(parents.begin(), parents.end());
+  if (made.type == kDatumPointType)
+    if (const ProError described = host::describeDatumPoint(*tree, *m, handle, made); described != PRO_TK_NO_ERROR)
+      return described;
   auto at = m->features.end();
   if (m->content.contains("insertAfter") && m->content["insertAfter"].is_number_integer()) {
     const int after = m->content["insertAfter"].get<int>();
@@ -83,7 +91,9 @@ ProError ProFeatureCreate(ProSelection model, ProElement tree, ProFeatureCreateO
       m->content["insertAfter"] = made.id;
     }
   }
+  const int madeType = made.type;
   m->features.insert(at, std::move(made));
+  host::placeOnDefaultLayer(*m, id + 1, madeType);
   m->modified = true;
   *feature = ProFeature{PRO_FEATURE, id + 1, handle};
   if (errors) errors->error_number = 0;

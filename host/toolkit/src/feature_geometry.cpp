@@ -121,6 +121,9 @@ ProError ProFeatureElemtreeExtract(ProFeature* feature, ProAsmcomppath* /*path*/
     } else if (entry.contains("integer") && entry["integer"].is_number_integer()) {
       e->valueType = PRO_VALUE_TYPE_INT;
       e->integer = entry["integer"].get<int>();
+    } else if (entry.contains("double") && entry["double"].is_number()) {
+      e->valueType = PRO_VALUE_TYPE_DOUBLE;
+      e->number = entry["double"].get<double>();
     } else if (entry.contains("reference") && entry["reference"].is_object()) {
       e->valueType = PRO_VALUE_TYPE_SELECTION;
       e->reference = ProModelitem{host::jsonInt(entry["reference"], "type", 5),

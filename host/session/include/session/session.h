@@ -171,6 +171,9 @@ class Session {
   Server* findServer(std::u16string_view alias);
 
   std::vector<Selection> selectionBuffer;
+  // The default layers by type (ProLayerDefLayerSet): a feature of a kind a type takes
+  // lands on the layer of that name in the model it is created in.
+  std::map<int, std::u16string> defaultLayers;
   std::vector<Highlight> highlights;  // in order, for tests and zamhost to read
   // Other toolkit applications of the session: by application id, their functions
   // that another application may call by name (a ProTkdllFunction each). Tests fill it.

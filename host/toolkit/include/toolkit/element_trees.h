@@ -54,6 +54,8 @@ ProError ProElementAlloc(int id, ProElement* element);
 ProError ProElemtreeElementAdd(ProElement tree, ProElempath path, ProElement element);
 ProError ProElementIntegerSet(ProElement element, int value);
 ProError ProElementWstringSet(ProElement element, const ProCharW* value);
+// PRO_TK_BAD_INPUTS for a value that is no finite number.
+ProError ProElementDoubleSet(ProElement element, double value);
 // The element keeps the item the reference names; the reference stays the caller's.
 ProError ProElementReferenceSet(ProElement element, ProReference reference);
 // Frees an element and everything below it; a child is taken out of its parent first.
@@ -80,5 +82,22 @@ typedef struct ProErrorlistRecord {
 // does not have; PRO_TK_E_FOUND for a name that is taken.
 ProError ProFeatureCreate(ProSelection model, ProElement tree, ProFeatureCreateOptions* options,
                           int optionCount, ProFeature* feature, ProErrorlist* errors);
+
+// A datum point feature (type 931, datum_points.cpp) needs element 3114 referring to a
+// coordinate system of the model (PRO_CSYS) and below 3121 at least one point (3120),
+// each with its three offsets as doubles (3117, 3118, 3119) and an optional name (3116,
+// 1 to 31 characters, taken by no feature). Each point gives the model three dimensions
+// of the feature (x, y, z offset); a feature without a name of its own takes the name of
+// its first point. The tree is kept with the feature as its "elements". The coordinate
+// system is no feature, so it makes no parent.
+//
+// A table pattern of `feature` (class PRO_FEAT_PATTERN only) from a tree of root 604:
+// 3124 integer, 1964 its name (1 to 31 characters, taken by no feature), 3126 holding
+// 3147 with one 3148 per driving dimension (3149 referring to a dimension of `feature`),
+// 3150 / 3151 / 4260 with the rows 4261 (4262 the row number, counted from 1 in order;
+// 4263 holding one double 4264 per driving dimension), and 3156 integer. The pattern is a
+// feature of type 1232 behind the last feature, its parent is `feature`.
+// PRO_TK_BAD_INPUTS for any other tree or class, PRO_TK_E_FOUND for a name that is taken.
+ProError ProPatternCreate(ProFeature* feature, ProPatternClass patternClass, ProElement tree);
 
 }  // extern "C"

@@ -81,6 +81,18 @@ ProError ProLayerstateDelete(ProLayerstate* state);
 // Makes the state the active one and gives its layers their status in it.
 ProError ProLayerstateActivate(ProLayerstate* state);
 
+// Default layers, kept by the session for every model: a feature created while a type
+// names a layer lands on the layer of that name in its model, which is made when the
+// model has none. Type 7 takes datum planes (feature type 923), 10 datum points (931);
+// a pattern goes where its leader goes. The host keeps the types 0 to 99; those the host
+// creates no feature for are kept and answered all the same.
+typedef int ProDefLayerType;
+// PRO_TK_E_NOT_FOUND, with an empty name, for a type that names no layer;
+// PRO_TK_BAD_INPUTS for a type outside 0 to 99.
+ProError ProLayerDefLayerGet(ProDefLayerType type, ProName name);
+// An empty name takes the default away; PRO_TK_BAD_INPUTS for a name over 31 characters.
+ProError ProLayerDefLayerSet(ProDefLayerType type, const ProCharW* name);
+
 // PRO_LAYER items are renamed through ProModelitemNameSet (feature_edit.cpp).
 
 }  // extern "C"
