@@ -12,6 +12,7 @@
 #include "object/solid.h"
 #include "session/builder.h"
 #include "session/model.h"
+#include "support/model_file_verdict.h"
 #include "support/test_support.h"
 
 namespace {
@@ -172,13 +173,7 @@ TEST_F(PositionObjectsTest, ModelFilesWhosePlacementsCannotBeReadAreRefused) {
     const json file = {{"format", "zam-model"}, {"name", "A"}, {"type", "assembly"},
                        {"features", {plane, {{"id", 2}, {"type", 1000}, {"name", "BOLT"}}}},
                        {"content", {{"components", {component}}}}};
-    try {
-      host::modelFromJson(file);
-      EXPECT_EQ(c.reason, nullptr) << c.what;
-    } catch (const std::runtime_error& e) {
-      ASSERT_NE(c.reason, nullptr) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-    }
+    zamtest::expectModelFileVerdict(file, c.reason, c.what);
   }
 }
 

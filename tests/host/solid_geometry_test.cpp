@@ -9,6 +9,7 @@
 
 #include "session/builder.h"
 #include "session/model.h"
+#include "support/model_file_verdict.h"
 #include "support/test_support.h"
 #include "toolkit/solid_geometry.h"
 #include "toolkit/toolkit.h"
@@ -255,13 +256,7 @@ TEST_F(SolidGeometryTest, ModelFilesWithGeometryThatCannotBeReadAreRefused) {
   for (const auto& c : cases) {
     json file = {{"format", "zam-model"}, {"name", "P"}, {"type", "part"}, {"content", json::parse(c.content)}};
     if (c.featureData) file["features"] = {{{"id", 1}, {"type", 917}, {"data", json::parse(c.featureData)}}};
-    try {
-      host::modelFromJson(file);
-      EXPECT_EQ(c.reason, nullptr) << c.what;
-    } catch (const std::runtime_error& e) {
-      ASSERT_NE(c.reason, nullptr) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-    }
+    zamtest::expectModelFileVerdict(file, c.reason, c.what);
   }
 }
 

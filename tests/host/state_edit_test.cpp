@@ -7,6 +7,7 @@
 
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_file_verdict.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -245,12 +246,7 @@ TEST_F(StateEditTest, ModelFilesWithBrokenStateListsAreRefused) {
     json model = {{"format", "zam-model"}, {"name", "asm"}, {"type", "assembly"},
                   {"features", json::array({{{"id", 1}, {"type", 923}, {"name", "DTM1"}}})},
                   {"content", json::parse(c.content)}};
-    try {
-      host::modelFromJson(model);
-      ADD_FAILURE() << c.content << " was read";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
-    }
+    zamtest::expectModelFileVerdict(model, c.why, c.content);
   }
   json fine = {{"format", "zam-model"}, {"name", "asm"}, {"type", "assembly"},
                {"features", json::array({{{"id", 1}, {"type", 923}, {"name", "DTM1"}}})},

@@ -12,6 +12,7 @@
 #include "session/model.h"
 #include "session/model_files.h"
 #include "session/view_matrices.h"
+#include "support/model_file_verdict.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -194,13 +195,7 @@ TEST_F(ViewOrientationTest, SavedMatricesSurviveASaveAndMalformedOnesRefuseTheFi
   };
   for (const auto& c : cases) {
     const json file = {{"format", "zam-model"}, {"name", "A"}, {"type", "assembly"}, {"content", json::parse(c.content)}};
-    try {
-      host::modelFromJson(file);
-      EXPECT_EQ(c.reason, nullptr) << c.what;
-    } catch (const std::runtime_error& e) {
-      ASSERT_NE(c.reason, nullptr) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-    }
+    zamtest::expectModelFileVerdict(file, c.reason, c.what);
   }
 
   // Retrieved by name, such a file leaves the session as it was and tells the user why.

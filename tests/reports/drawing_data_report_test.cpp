@@ -32,8 +32,7 @@ class DrawingDataTest : public zamtest::ReportTest {
  protected:
   void SetUp() override {
     ReportTest::SetUp();
-    report_ = &zam::getOpenReports().createReport(u"R");
-    report_->setReportFile(path("r.csv"));
+    report_ = &freshReport();
   }
   // Runs reportDrawingdata with the attributes on the model in a fresh row.
   int data(host::Model& model, const std::u16string& attributes) {

@@ -58,11 +58,7 @@ class FeaturePositionsTest : public zamtest::ReportTest {
     ReportTest::SetUp();
     fresh();
   }
-  void fresh() {
-    zam::getOpenReports().clear();
-    report_ = &zam::getOpenReports().createReport(u"R");
-    report_->setReportFile(path("r.csv"));
-  }
+  void fresh() { report_ = &freshReport(); }
   int positions(ProMdl model, const std::u16string& attributes) {
     return run(u"<a type=\"reportFeaturePositions\" version=\"3\" reporter=\"R\" forPRT=\"true\" forASM=\"true\" "
                u"forDRW=\"true\" " +

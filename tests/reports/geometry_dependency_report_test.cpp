@@ -25,11 +25,7 @@ class GeometryDependencyReportTest : public zamtest::ReportTest {
     ReportTest::SetUp();
     fresh();
   }
-  void fresh() {
-    zam::getOpenReports().clear();
-    report_ = &zam::getOpenReports().createReport(u"R");
-    report_->setReportFile(path("r.csv"));
-  }
+  void fresh() { report_ = &freshReport(); }
   int action(const std::u16string& type, ProMdl model, const std::u16string& attributes) {
     return run(u"<a type=\"" + type + u"\" version=\"3\" reporter=\"R\" forPRT=\"true\" forASM=\"true\" forDRW=\"true\" " + attributes + u"/>", model);
   }

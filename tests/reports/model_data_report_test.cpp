@@ -22,8 +22,7 @@ class ModelDataTest : public zamtest::ReportTest {
  protected:
   void SetUp() override {
     ReportTest::SetUp();
-    report_ = &zam::getOpenReports().createReport(u"R");
-    report_->setReportFile(path("r.csv"));
+    report_ = &freshReport();
   }
   // Runs reportModeldata with the attributes on the model; the filter lets every type in.
   int data(ProMdl model, const std::u16string& attributes) {

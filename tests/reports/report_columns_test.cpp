@@ -23,12 +23,7 @@ class ReportColumnsTest : public zamtest::ReportTest {
     ReportTest::SetUp();
     fresh();
   }
-  // A new report in place of the last, so every case starts without columns.
-  void fresh() {
-    zam::getOpenReports().clear();
-    report_ = &zam::getOpenReports().createReport(u"R");
-    report_->setReportFile(path("r.csv"));
-  }
+  void fresh() { report_ = &freshReport(); }
   int action(const std::u16string& type, ProMdl model, const std::u16string& attributes) {
     return run(u"<a type=\"" + type + u"\" version=\"3\" reporter=\"R\" forPRT=\"true\" forASM=\"true\" " +
                    attributes + u"/>",

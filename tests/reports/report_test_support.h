@@ -45,6 +45,14 @@ class ReportTest : public LoggedTest {
     return status;
   }
   std::u16string path(const std::string& name) const { return zam::fromUtf8(temp_.file(name)); }
+  // A new report "R" writing r.csv in place of every open one, so a case starts without
+  // columns or rows.
+  zam::CsvReport& freshReport() {
+    zam::getOpenReports().clear();
+    zam::CsvReport& report = zam::getOpenReports().createReport(u"R");
+    report.setReportFile(path("r.csv"));
+    return report;
+  }
   bool logHas(const std::string& part) const {
     for (const auto& line : runLogLines())
       if (line.find(part) != std::string::npos) return true;
