@@ -117,6 +117,13 @@ TEST_F(ModelFilesTest, InvalidFileFailsTheRetrieveNamesTheFileAndLeavesTheSessio
       {R"({"format":"zam-model","name":"BOLT","type":"blob"})", "not a known model type"},
       {R"({"format":"zam-model","type":"part"})", "\"name\""},
       {deep.c_str(), "nested deeper than 256 levels"},
+      // Numbers that an int cannot hold are refused, never cast.
+      {R"({"format":"zam-model","name":"BOLT","type":"part","features":[{"id":1,"type":9.2e96}]})",
+       "\"type\" is not a whole number"},
+      {R"({"format":"zam-model","name":"BOLT","type":"part","features":[{"id":18446744073709551615}]})",
+       "\"id\" is not a whole number"},
+      {R"({"format":"zam-model","name":"BOLT","type":"part","features":[{"type":917}]})", "has no \"id\""},
+      {R"({"format":"zam-model","name":"BOLT","type":"part","features":[7]})", "not an object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);

@@ -1,6 +1,7 @@
 #include "session/model.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "session/appearances.h"
@@ -64,6 +65,25 @@ int jsonInt(const nlohmann::json& object, const char* key, int fallback) {
   return value < INT32_MIN || value > INT32_MAX ? fallback : static_cast<int>(value);
 }
 
+namespace {
+
+// A feature's whole number: a fraction, a text or a number beyond int would otherwise be
+// cast out of range, so the file is refused instead.
+int featureNumber(const nlohmann::json& feature, const char* key, std::optional<int> fallback) {
+  const auto it = feature.find(key);
+  if (it == feature.end()) {
+    if (fallback) return *fallback;
+    throw std::runtime_error(std::string("a feature has no \"") + key + "\"");
+  }
+  const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= INT32_MAX
+                    : it->is_number_integer() ? it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX
+                                              : false;
+  if (!fits) throw std::runtime_error(std::string("a feature's \"") + key + "\" is not a whole number of int range");
+  return static_cast<int>(it->get<long long>());
+}
+
+}  // namespace
+
 bool jsonBool(const nlohmann::json& object, const char* key, bool fallback) {
   if (!object.is_object()) return fallback;
   const auto it = object.find(key);
@@ -116,11 +136,12 @@ Model modelFromJson(const nlohmann::json& j) {
   if (j.contains("features")) {
     if (!j["features"].is_array()) throw std::runtime_error("\"features\" is not an array");
     for (const auto& jf : j["features"]) {
+      if (!jf.is_object()) throw std::runtime_error("a feature is not an object");
       Feature f;
-      f.id = jf.at("id").get<int>();
-      f.type = jf.value("type", 0);
+      f.id = featureNumber(jf, "id", std::nullopt);
+      f.type = featureNumber(jf, "type", 0);
       f.name = u16(jf.value("name", std::string()));
-      f.status = jf.value("status", 0);
+      f.status = featureNumber(jf, "status", 0);
       if (jf.contains("data")) f.data = jf["data"];
       m.features.push_back(std::move(f));
     }
