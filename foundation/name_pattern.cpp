@@ -22,21 +22,33 @@ pcre2_code_16* compile(std::u16string_view expression) {
                           &error, &offset, nullptr);
 }
 
-int run(const pcre2_code_16* code, std::u16string_view subject) {
-  pcre2_match_data_16* data = pcre2_match_data_create_from_pattern_16(code, nullptr);
+pcre2_match_context_16* limitedContext() {
   pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);
-  if (!data || !context) {
-    pcre2_match_data_free_16(data);
-    pcre2_match_context_free_16(context);
-    return 0;
-  }
+  if (!context) return nullptr;
   pcre2_set_match_limit_16(context, kMatchLimit);
   pcre2_set_depth_limit_16(context, kDepthLimit);
+  return context;
+}
+
+int runWith(const pcre2_code_16* code, pcre2_match_data_16* data, pcre2_match_context_16* context,
+            std::u16string_view subject) {
+  if (!data || !context) return 0;
   const int rc = pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject.data()),
                                 subject.size(), 0, 0, data, context);
+  return rc > 0 ? 1 : 0;
+}
+
+int run(const pcre2_code_16* code, std::u16string_view subject) {
+  pcre2_match_data_16* data = pcre2_match_data_create_from_pattern_16(code, nullptr);
+  pcre2_match_context_16* context = limitedContext();
+  const int result = runWith(code, data, context, subject);
   pcre2_match_data_free_16(data);
   pcre2_match_context_free_16(context);
-  return rc > 0 ? 1 : 0;
+  return result;
+}
+
+bool holdsFoldedLetter(std::u16string_view text) {
+  return text.find_first_of(u"\u00C4\u00D6\u00DC") != std::u16string_view::npos;
 }
 
 std::u16string wildcardExpression(std::u16string_view pattern) {
@@ -155,16 +167,34 @@ CompiledNamePattern::CompiledNamePattern(std::u16string_view pattern)
   }
   code_ = compile(expression);
   invalid_ = code_ == nullptr;
+  if (code_) {
+    data_ = pcre2_match_data_create_from_pattern_16(code_, nullptr);
+    context_ = limitedContext();
+  }
 }
 
-CompiledNamePattern::~CompiledNamePattern() { pcre2_code_free_16(code_); }
+CompiledNamePattern::~CompiledNamePattern() {
+  pcre2_match_data_free_16(data_);
+  pcre2_match_context_free_16(context_);
+  pcre2_code_free_16(code_);
+}
+
+std::u16string CompiledNamePattern::subject(std::u16string_view text) const {
+  std::u16string s(text);
+  if (folds()) foldUmlauts(s);
+  return s;
+}
+
+int CompiledNamePattern::matchSubject(std::u16string_view subject) const {
+  if (invalid_) return -1;
+  if (kind_ == kPatternPlain) return sys::equalsIgnoreCase(plain_, subject) ? 1 : 0;
+  return runWith(code_, data_, context_, subject);
+}
 
 int CompiledNamePattern::match(std::u16string_view name) const {
-  if (invalid_) return -1;
-  std::u16string n(name);
-  if (kind_ == kPatternPlain) return sys::equalsIgnoreCase(plain_, foldUmlauts(n)) ? 1 : 0;
-  if (foldName_) foldUmlauts(n);
-  return run(code_, n);
+  // Most names hold no letter to fold: they are matched as they stand, without a copy.
+  if (invalid_ || !folds() || !holdsFoldedLetter(name)) return matchSubject(name);
+  return matchSubject(subject(name));
 }
 
 }  // namespace zam

@@ -9,6 +9,8 @@
 #include <string_view>
 
 typedef struct pcre2_real_code_16 pcre2_code_16;
+typedef struct pcre2_real_match_data_16 pcre2_match_data_16;
+typedef struct pcre2_real_match_context_16 pcre2_match_context_16;
 
 namespace zam {
 
@@ -39,13 +41,22 @@ class CompiledNamePattern {
   CompiledNamePattern(const CompiledNamePattern&) = delete;
   CompiledNamePattern& operator=(const CompiledNamePattern&) = delete;
   int match(std::u16string_view name) const;
+  // For many tests against parts of one text: the text as match compares it (Ä, Ö and Ü
+  // folded where the pattern folds them), and match for a part of what that gave.
+  std::u16string subject(std::u16string_view text) const;
+  int matchSubject(std::u16string_view subject) const;
 
  private:
+  bool folds() const { return kind_ == kPatternPlain || foldName_; }
+
   int kind_ = kPatternPlain;
   bool foldName_ = false;
   bool invalid_ = false;
   std::u16string plain_;
   pcre2_code_16* code_ = nullptr;
+  // Made once for all the names a pattern meets; a pattern is used by one thread.
+  pcre2_match_data_16* data_ = nullptr;
+  pcre2_match_context_16* context_ = nullptr;
 };
 
 }  // namespace zam

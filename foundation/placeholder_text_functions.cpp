@@ -79,17 +79,21 @@ std::u16string replaceMatchesHeld(std::u16string_view text, std::u16string_view 
   constexpr size_t kCandidateChars = 519;
   const CompiledNamePattern compiled(pattern);
   const bool plain = getPatternKind(pattern) == kPatternPlain;
+  // Folded once: each position tries hundreds of lengths, and a copy of each would make
+  // the call cubic in the text's length.
+  const std::u16string subject = compiled.subject(text);
+  const std::u16string_view folded = subject;
   std::u16string out;
   size_t pos = 0;
   while (pos < text.size() && out.size() < kReplaceResultChars) {
     const size_t longest = std::min(kCandidateChars, text.size() - pos);
     size_t length = 0;
     if (plain) {
-      if (pattern.size() <= longest && compiled.match(text.substr(pos, pattern.size())) == 1)
+      if (pattern.size() <= longest && compiled.matchSubject(folded.substr(pos, pattern.size())) == 1)
         length = pattern.size();
     } else {
       for (length = longest; length > 0; --length)
-        if (compiled.match(text.substr(pos, length)) == 1) break;
+        if (compiled.matchSubject(folded.substr(pos, length)) == 1) break;
     }
     if (length > 0) {
       out += replacement;

@@ -16,6 +16,11 @@ namespace zam {
 // variables that name each other, stop here instead of growing without end.
 constexpr uint8_t kMaxInsertDepth = 8;
 
+// Where `part` first occurs in `text` at or after `from`, else npos. The passes search
+// working texts of tens of thousands of characters dozens of times a call; the C
+// library's byte search does that many times faster than a loop over characters.
+size_t findIn(std::u16string_view text, std::u16string_view part, size_t from = 0);
+
 // The working text with the origin of every character: 0 for what the action list itself
 // wrote, n > 0 for text inserted as a value, n being how many insertions deep it lies.
 // Inserted text is data: the passes never read it as a placeholder that chooses a local
@@ -44,7 +49,7 @@ struct WorkText {
   // The deepest character of text[from, from + count).
   uint8_t deepest(size_t from, size_t count) const;
   bool contains(std::u16string_view part) const {
-    return text.find(part) != std::u16string::npos;
+    return findIn(text, part) != std::u16string::npos;
   }
 };
 

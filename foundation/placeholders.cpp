@@ -19,6 +19,7 @@ namespace zam {
 namespace {
 
 constexpr char16_t kSection = u'\u00A7';  // "§"
+constexpr std::u16string_view kSectionText = u"\u00A7";
 constexpr size_t kEnvironmentNameChars = 259;
 constexpr size_t kEnvironmentValueChars = 259;
 // Each pass that changes something inserts deeper text, so kMaxInsertDepth ends the
@@ -44,6 +45,24 @@ size_t workingLimit(size_t capacity) {
 
 }  // namespace
 
+size_t findIn(std::u16string_view text, std::u16string_view part, size_t from) {
+  constexpr size_t kUnit = sizeof(char16_t);
+  if (from > text.size()) return std::u16string::npos;
+  if (part.empty()) return from;
+  const char* bytes = reinterpret_cast<const char*>(text.data());
+  const size_t size = text.size() * kUnit;
+  const size_t partSize = part.size() * kUnit;
+  for (size_t at = from * kUnit; at + partSize <= size;) {
+    const void* hit = memmem(bytes + at, size - at, part.data(), partSize);
+    if (!hit) break;
+    const size_t offset = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
+    if (offset % kUnit == 0) return offset / kUnit;
+    // A match across two characters; the next whole one may follow at once.
+    at = offset + 1;
+  }
+  return std::u16string::npos;
+}
+
 WorkText::WorkText(std::u16string_view written, size_t limitChars)
     : text(written.substr(0, limitChars)), depth(text.size(), 0), limit(limitChars) {}
 
@@ -56,7 +75,7 @@ uint8_t WorkText::deepest(size_t from, size_t count) const {
 
 size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view value,
                             uint8_t minDepth, bool writtenOnly) {
-  if (pattern.empty() || text.find(pattern) == std::u16string::npos) return 0;
+  if (pattern.empty() || findIn(text, pattern) == std::u16string::npos) return 0;
   const size_t expected = std::min(limit, text.size() + std::max<size_t>(value.size(), 16));
   std::u16string& outText = spareText;
   outText.clear();
@@ -67,7 +86,7 @@ size_t WorkText::replaceAll(std::u16string_view pattern, std::u16string_view val
   size_t count = 0;
   size_t pos = 0;
   while (pos < text.size() && outText.size() < limit) {
-    const size_t at = text.find(pattern, pos);
+    const size_t at = findIn(text, pattern, pos);
     const size_t plainEnd = at == std::u16string::npos ? text.size() : at;
     const size_t plain = std::min(plainEnd - pos, limit - outText.size());
     outText.append(text, pos, plain);
@@ -123,15 +142,24 @@ void replaceEnvironment(SubstitutionCall& call) {
     std::unordered_set<std::u16string_view, std::hash<std::u16string_view>, NameEqual> seen;
     size_t candidates = 0;  // repeats included: each costs its length
     bool tooMany = false;
-    for (size_t open = 0; open < t.size() && !tooMany; ++open) {
-      if (t[open] != kSection || (open + 1 < t.size() && t[open + 1] == kSection)) continue;
+    // Pairs are formed from the signs' positions, so that the characters between two
+    // signs are read once a pass, not once for every sign before them.
+    std::vector<size_t> signs;
+    for (size_t at = findIn(t, kSectionText); at != std::u16string::npos;
+         at = findIn(t, kSectionText, at + 1))
+      signs.push_back(at);
+    size_t stop = 0;  // the first blank or NUL after the current opening sign
+    for (size_t i = 0; i < signs.size() && !tooMany; ++i) {
+      const size_t open = signs[i];
+      if (i + 1 < signs.size() && signs[i + 1] == open + 1) continue;
+      if (stop <= open) {
+        stop = open + 1;
+        while (stop < t.size() && t[stop] != u' ' && t[stop] != 0) ++stop;
+      }
       // Names longer than 259 characters are never looked up, so the search ends there.
-      for (size_t close = open + 1;
-           close < t.size() && t[close] != u' ' && t[close] != 0 &&
-           close - open - 1 <= kEnvironmentNameChars;
-           ++close) {
-        if (t[close] != kSection) continue;
-        if (close == open + 1) continue;
+      const size_t end = std::min(stop, open + kEnvironmentNameChars + 2);
+      for (size_t j = i + 1; j < signs.size() && signs[j] < end; ++j) {
+        const size_t close = signs[j];
         if (candidates++ == kMaxEnvironmentCandidates) {
           tooMany = true;
           break;
@@ -163,9 +191,9 @@ void replaceEnvironment(SubstitutionCall& call) {
       placeholder.append(name).push_back(kSection);
       // A value that names itself, or variables that name each other, would be
       // expanded without end: stop at a fixed depth and say so.
-      size_t at = work.text.find(placeholder);
+      size_t at = findIn(work.text, placeholder);
       uint8_t deepest = 0;
-      for (; at != std::u16string::npos; at = work.text.find(placeholder, at + 1))
+      for (; at != std::u16string::npos; at = findIn(work.text, placeholder, at + 1))
         deepest = std::max(deepest, work.deepest(at, placeholder.size()));
       if (deepest >= kMaxInsertDepth) {
         writeLogLine(format("Environment variable %s names itself through its values; it stays "

@@ -69,10 +69,15 @@ TEST(MatchName, RunawayExpressionGivesUpAsNoMatch) {
 }
 
 TEST(MatchName, CompiledPatternAnswersAsMatchName) {
-  for (const char16_t* p : {u"PRT_*", u"/(?i)^äb/", u"Öl", u"/", u"/a(/"}) {
+  // One pattern meets many names, and parts of one folded text; names with and without
+  // letters to fold, and a case-sensitive expression, which must see them unfolded.
+  for (const char16_t* p : {u"PRT_*", u"/(?i)^äb/", u"Öl", u"/", u"/a(/", u"/Ä/", u"*ü*", u"ä"}) {
     const CompiledNamePattern compiled(p);
-    for (const char16_t* n : {u"prt_1", u"ÄB", u"öl", u"x"})
+    for (const char16_t* n : {u"prt_1", u"ÄB", u"öl", u"x", u"Ä", u"ä", u"GRÜN", u""}) {
       EXPECT_EQ(compiled.match(n), matchName(p, n)) << toUtf8(p) << " " << toUtf8(n);
+      EXPECT_EQ(compiled.matchSubject(compiled.subject(n)), matchName(p, n))
+          << toUtf8(p) << " " << toUtf8(n);
+    }
   }
 }
 

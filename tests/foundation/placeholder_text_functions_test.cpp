@@ -48,6 +48,10 @@ TEST_F(TextFunctions, Results) {
       {u"$$repl$*$X$abcdef$$", u"X", 0},
       {u"$$repl$b$X$abcb$$", u"aXcX", 0},
       {u"$$repl$$!$S$a$b$$", u"aSb", 0},
+      // Ä, Ö and Ü fold where the pattern folds them, and only there.
+      {u"$$repl$ä*$X$ÄBC$$", u"X", 0},
+      {u"$$repl$/Ä/$X$äÄ$$", u"X", 0},
+      {u"$$repl$/Ä/$X$ää$$", u"ää", 0},
       // Anything else after "$$" loses the two signs; a single "$" is text.
       {u"$$nope$x", u"nope$x", 0},
       {u"cost $5", u"cost $5", 0},

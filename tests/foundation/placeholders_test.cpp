@@ -74,9 +74,12 @@ TEST_F(Placeholders, NumberIsTheSameWithinACallAndAdvancesOnce) {
 TEST_F(Placeholders, EnvironmentSignCases) {
   sys::setEnvironment("ZAMT_A", "\u00A7ZAMT_B\u00A7!");  // values are expanded in later passes
   sys::setEnvironment("ZAMT_B", "bee");
+  const std::u16string longest(259, u'N');  // the longest name that is looked up
+  sys::setEnvironment(zam::toUtf8(longest), "long");
+  sys::setEnvironment(zam::toUtf8(longest + u"N"), "too long");
   const struct {
-    const char16_t* in;
-    const char16_t* want;
+    std::u16string in;
+    std::u16string want;
   } cases[] = {
       {u"\u00A7ZAMT_HOME\u00A7", u"/home/zam"},
       {u"\u00A7zamt_home\u00A7", u"/home/zam"},  // names without case, as on the home platform
@@ -86,9 +89,32 @@ TEST_F(Placeholders, EnvironmentSignCases) {
       {u"\u00A7ZAMT_UNDEFINED\u00A7", u"\u00A7ZAMT_UNDEFINED\u00A7"},
       {u"\u00A7ZAMT_A\u00A7", u"bee!"},
       {u"\u00A7", u"\u00A7"},
+      {u"a\u00A7ZAMT_HOME\u00A7\u00A7ZAMT_HOME\u00A7b", u"a/home/zam/home/zamb"},
+      {u"\u00A7" + longest + u"\u00A7", u"long"},
+      {u"\u00A7" + longest + u"N\u00A7", u"\u00A7" + longest + u"N\u00A7"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sub(c.in).text, c.want) << zam::toUtf8(c.in);
+  for (const auto& c : cases) EXPECT_EQ(sub(c.in, nullptr, 2600).text, c.want) << zam::toUtf8(c.in);
   EXPECT_TRUE(logHas("FOUND Environment variable"));
+  sys::unsetEnvironment(zam::toUtf8(longest));
+  sys::unsetEnvironment(zam::toUtf8(longest + u"N"));
+}
+
+// The characters whose bytes are those of `text` shifted by one: its signs and names
+// straddle two characters each there, and must not be found.
+std::u16string straddling(std::u16string_view text) {
+  std::u16string out(1, static_cast<char16_t>(u'A' | (text[0] & 0xFF) << 8));
+  for (size_t k = 1; k <= text.size(); ++k) {
+    const char16_t next = k < text.size() ? text[k] : u'A';
+    out.push_back(static_cast<char16_t>(text[k - 1] >> 8 | (next & 0xFF) << 8));
+  }
+  return out;
+}
+
+TEST_F(Placeholders, OnlyWholeCharactersAreSignsAndNames) {
+  const std::u16string placeholder = u"\u00A7ZAMT_HOME\u00A7";
+  const std::u16string hidden = straddling(placeholder);
+  EXPECT_EQ(sub(hidden, nullptr, 2600).text, hidden);
+  EXPECT_EQ(sub(hidden + placeholder + hidden, nullptr, 2600).text, hidden + u"/home/zam" + hidden);
 }
 
 TEST_F(Placeholders, EnvironmentValuesThatNameThemselvesEndWithAnError) {
