@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -62,6 +63,14 @@ void debugMessage(std::string_view text) {
 }
 
 bool filterOn(int index) { return state().filters[index] == 1; }
+
+// The name of a row's cell component ("<row>_cb", ...) in `buffer`, which a table of many
+// rows reuses instead of making a string per cell.
+const char* cellName(std::string& buffer, std::string_view row, const char* suffix) {
+  buffer.assign(row);
+  buffer += suffix;
+  return buffer.c_str();
+}
 
 void releaseGlobalFilter() {
   state().globalFilterTree.reset();
@@ -260,9 +269,9 @@ std::string lowerExtension(const std::string& typeText) {
 }
 
 bool copyComponent(const std::string& row, const char* column, const char* source,
-                   const std::string& name) {
+                   const char* name) {
   return ProUITableCellComponentCopy(mainDialog(), kTable, row.c_str(), column, mainDialog(),
-                                     source, name.c_str()) == PRO_TK_NO_ERROR;
+                                     source, name) == PRO_TK_NO_ERROR;
 }
 
 // The PDM state template of a model, or nullptr when no server tells.
@@ -470,26 +479,31 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
   t.rows.insert(next, rowName);
   t.made.push_back(rowName);
 
-  if (!copyComponent(rowName, "1", "velmorCheckButton", rowName + "_cb"))
+  // One buffer for the names of the row's cells.
+  std::string component;
+  component.reserve(rowName.size() + 8);
+  cellName(component, rowName, "_cb");
+  if (!copyComponent(rowName, "1", "velmorCheckButton", component.c_str()))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
   else
-    setCheck(rowName + "_cb", checkFlag == 1);
+    setCheck(component, checkFlag == 1);
   ProUITableCellLabelSet(mainDialog(), kTable, rowName.c_str(), "3", fromUtf8(rowName).c_str());
   if (!copyComponent(rowName, "2", typeTemplate(typeText, instance, generic, labelChoice),
-                     rowName + "_type"))
+                     cellName(component, rowName, "_type")))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
   if (!s.columnParameter.empty())
     ProUITableCellLabelSet(mainDialog(), kTable, rowName.c_str(), "4",
                            parameterText(model).c_str());
-  if (!copyComponent(rowName, "5", "velmorCheckButton", rowName + "_lock"))
+  cellName(component, rowName, "_lock");
+  if (!copyComponent(rowName, "5", "velmorCheckButton", component.c_str()))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
   else
-    setCheck(rowName + "_lock", checkFlag == 0);
+    setCheck(component, checkFlag == 0);
   if (s.showNoPdmServerInformations != 1) {
     const std::string fileName =
         sys::asciiLower(rowName.substr(0, rowName.size() - 4)) + lowerExtension(typeText);
     if (const char* pdm = pdmTemplate(model, fileName, true);
-        pdm && !copyComponent(rowName, "6", pdm, rowName + "_wc"))
+        pdm && !copyComponent(rowName, "6", pdm, cellName(component, rowName, "_wc")))
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy 2", 0);
   }
   return 0;
@@ -503,12 +517,16 @@ void clearModelTable() {
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRownamesGet", 0);
     return;
   }
-  // The rows this table made, latest first, then any others.
-  std::vector<std::string> order(t.made.rbegin(), t.made.rend());
+  // The rows this table made, latest first, then any others. `order` views the names in
+  // `made` and `names`, which live until the end.
+  const std::vector<std::string> made = std::move(t.made);
+  std::vector<std::string_view> order;
+  order.reserve(static_cast<size_t>(count));
   {
-    const std::set<std::string> present(names, names + count);
-    std::erase_if(order, [&](const std::string& row) { return !present.count(row); });
-    std::set<std::string> mine(order.begin(), order.end());
+    const std::unordered_set<std::string_view> present(names, names + count);
+    for (auto row = made.rbegin(); row != made.rend(); ++row)
+      if (present.count(*row)) order.push_back(*row);
+    const std::unordered_set<std::string_view> mine(order.begin(), order.end());
     for (int i = 0; i < count; ++i)
       if (!mine.count(names[i])) order.push_back(names[i]);
   }
@@ -517,13 +535,16 @@ void clearModelTable() {
   if (count > 0) {
     if (ProUITableRowsDelete(mainDialog(), kTable, count, names) != PRO_TK_NO_ERROR)
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRowsDelete", 0);
-    for (const std::string& row : order) {
+    std::string component;
+    for (const std::string_view row : order) {
       // The reverse of the order addModelTableRow makes them in.
-      ProUITableLabelRemove(mainDialog(), kTable, (row + "_wc").c_str());
-      const bool lockRemoved =
-          ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_lock").c_str()) == PRO_TK_NO_ERROR;
-      ProUITableLabelRemove(mainDialog(), kTable, (row + "_type").c_str());
-      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, (row + "_cb").c_str()) != PRO_TK_NO_ERROR ||
+      ProUITableLabelRemove(mainDialog(), kTable, cellName(component, row, "_wc"));
+      const bool lockRemoved = ProUITableCheckbuttonRemove(mainDialog(), kTable,
+                                                           cellName(component, row, "_lock")) ==
+                               PRO_TK_NO_ERROR;
+      ProUITableLabelRemove(mainDialog(), kTable, cellName(component, row, "_type"));
+      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, cellName(component, row, "_cb")) !=
+              PRO_TK_NO_ERROR ||
           !lockRemoved)
         showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCheckbuttonRemove", 0);
     }

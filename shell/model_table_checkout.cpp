@@ -106,7 +106,7 @@ int checkOutCheckedModels() {
     const char* shown = status != 1 && checkOut(model, row) == PRO_TK_CHECKOUT_CONFLICT
                             ? "velmorWCerrLbl"
                             : pdmTemplate(model, fileName, false);
-    if (shown && !copyComponent(row, "6", shown, row + "_wc"))
+    if (shown && !copyComponent(row, "6", shown, (row + "_wc").c_str()))
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy 2", 0);
   }
   return static_cast<int>(rows.size());

@@ -12,7 +12,7 @@ namespace zam {
 std::string lowerExtension(const std::string& typeText);
 // Copies the dialog component `source` into the table cell (row, column) as `name`.
 bool copyComponent(const std::string& row, const char* column, const char* source,
-                   const std::string& name);
+                   const char* name);
 // The template of the PDM state of the model's file in the active workspace, or nullptr
 // when no server is active. `needLocation`: a model without a workspace location counts
 // as coming from the disk.

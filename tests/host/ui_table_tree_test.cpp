@@ -1,6 +1,7 @@
 // Tables with copied cell components, and trees with typed nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,110 @@ TEST_F(TableTreeTest, DeletedRowsLeaveTheirCopiesUntilTheyAreRemoved) {
   ASSERT_EQ(ProUITableCellComponentDelete("grid", "rows", "A.PRT", "1"), PRO_TK_NO_ERROR);
   EXPECT_EQ(host::findComponent("grid", "A.PRT_cb"), nullptr);
   EXPECT_EQ(ProUITableCellComponentDelete("grid", "rows", "A.PRT", "1"), PRO_TK_E_NOT_FOUND);
+}
+
+// Copies are removed latest first as a table is emptied, but also out of that order, by the
+// wrong kind, or under a template's name; whatever was asked, the copies left are found
+// by name, and new copies may take the names of removed ones.
+TEST_F(TableTreeTest, CopiesRemovedInAnyOrderLeaveTheOthersFound) {
+  struct Removal {
+    const char* name;
+    bool label;
+    ProError expected;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Removal> removals;
+  };
+  const char* kLong = "A_MODEL_NAME_LONGER_THAN_SIXTEEN.PRT";
+  const std::string longCb = std::string(kLong) + "_cb";
+  const std::string longType = std::string(kLong) + "_type";
+  const Case cases[] = {
+      {"latest first", {{"C.PRT_type", true, PRO_TK_NO_ERROR}, {"C.PRT_cb", false, PRO_TK_NO_ERROR},
+                        {longType.c_str(), true, PRO_TK_NO_ERROR}}},
+      {"oldest first", {{longCb.c_str(), false, PRO_TK_NO_ERROR}, {longType.c_str(), true, PRO_TK_NO_ERROR},
+                        {"C.PRT_cb", false, PRO_TK_NO_ERROR}}},
+      {"the last copy asked as the other kind", {{"C.PRT_type", false, PRO_TK_E_NOT_FOUND},
+                                                 {"C.PRT_cb", true, PRO_TK_E_NOT_FOUND},
+                                                 {"C.PRT_type", true, PRO_TK_NO_ERROR}}},
+      {"templates and unknown names", {{"tick", false, PRO_TK_E_NOT_FOUND},
+                                       {"part", true, PRO_TK_E_NOT_FOUND},
+                                       {"Z.PRT_cb", false, PRO_TK_E_NOT_FOUND},
+                                       {"C.PRT_type", true, PRO_TK_NO_ERROR},
+                                       {"C.PRT_type", true, PRO_TK_E_NOT_FOUND}}},
+  };
+  const std::vector<std::string> all = {longCb, longType, "C.PRT_cb", "C.PRT_type"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    addRow(nullptr, kLong);
+    addRow(kLong, "C.PRT");
+    std::vector<std::string> left = all;
+    for (const Removal& r : c.removals) {
+      const ProError status = r.label ? ProUITableLabelRemove("grid", "rows", r.name)
+                                      : ProUITableCheckbuttonRemove("grid", "rows", r.name);
+      EXPECT_EQ(status, r.expected) << r.name;
+      if (status == PRO_TK_NO_ERROR) std::erase(left, r.name);
+      for (const std::string& name : all) {
+        const bool kept = std::find(left.begin(), left.end(), name) != left.end();
+        const host::Component* found = host::findComponent("grid", name);
+        EXPECT_EQ(found != nullptr, kept) << name << " after " << r.name;
+        if (found) {
+          EXPECT_EQ(found->name, name);
+        }
+      }
+      EXPECT_NE(host::findComponent("grid", "tick"), nullptr);
+      EXPECT_NE(host::findComponent("grid", "part"), nullptr);
+    }
+    // Emptied and filled again: removed names are free, kept ones are still taken.
+    const char* rows[] = {kLong, "C.PRT"};
+    ASSERT_EQ(ProUITableRowsDelete("grid", "rows", 2, rows), PRO_TK_NO_ERROR);
+    ASSERT_EQ(ProUITableRowsInsert("grid", "rows", nullptr, 2, rows), PRO_TK_NO_ERROR);
+    for (const std::string& name : all) {
+      const bool kept = std::find(left.begin(), left.end(), name) != left.end();
+      const char* row = name.rfind(kLong, 0) == 0 ? kLong : "C.PRT";
+      EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", row, name.ends_with("_cb") ? "1" : "2",
+                                            "grid", name.ends_with("_cb") ? "tick" : "part",
+                                            name.c_str()),
+                kept ? PRO_TK_BAD_INPUTS : PRO_TK_NO_ERROR)
+          << name;
+      ASSERT_NE(host::findComponent("grid", name), nullptr) << name;
+    }
+    for (auto name = all.rbegin(); name != all.rend(); ++name) {
+      const bool label = name->ends_with("_type");
+      ASSERT_EQ(label ? ProUITableLabelRemove("grid", "rows", name->c_str())
+                      : ProUITableCheckbuttonRemove("grid", "rows", name->c_str()),
+                PRO_TK_NO_ERROR)
+          << *name;
+    }
+    ASSERT_EQ(ProUITableRowsDelete("grid", "rows", 2, rows), PRO_TK_NO_ERROR);
+    for (const std::string& name : all) EXPECT_EQ(host::findComponent("grid", name), nullptr) << name;
+  }
+}
+
+// Deleting rows checks every name before it deletes any; a name given twice is one row.
+TEST_F(TableTreeTest, RowsDeletedTogetherOrNotAtAll) {
+  struct Case {
+    std::vector<const char*> names;
+    ProError expected;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {{"B.PRT", "Z.PRT"}, PRO_TK_E_NOT_FOUND, {"A.PRT", "B.PRT", "C.PRT"}},
+      {{"B.PRT", "B.PRT"}, PRO_TK_NO_ERROR, {"A.PRT", "C.PRT"}},
+      {{"C.PRT", "A.PRT"}, PRO_TK_NO_ERROR, {"B.PRT"}},
+      {{}, PRO_TK_NO_ERROR, {"A.PRT", "B.PRT", "C.PRT"}},
+  };
+  for (const Case& c : cases) {
+    const char* rows[] = {"A.PRT", "B.PRT", "C.PRT"};
+    ASSERT_EQ(ProUITableRowsInsert("grid", "rows", nullptr, 3, rows), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProUITableRowsDelete("grid", "rows", static_cast<int>(c.names.size()), c.names.data()),
+              c.expected);
+    EXPECT_EQ(rowNames(), c.left);
+    std::vector<const char*> rest;
+    for (const std::string& name : c.left) rest.push_back(name.c_str());
+    ASSERT_EQ(ProUITableRowsDelete("grid", "rows", static_cast<int>(rest.size()), rest.data()),
+              PRO_TK_NO_ERROR);
+  }
 }
 
 std::string typeOf(const char* node) {

@@ -1,8 +1,9 @@
 // The models an assembly or drawing needs, a drawing's models in session and the state
 // of workspace objects, over the models' content ("components", "models") and the
 // session's servers.
-#include <map>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,19 +44,35 @@ std::vector<std::pair<std::u16string, int>> drawingModels(const host::Model& dra
   return out;
 }
 
+struct NameTypeHash {
+  size_t operator()(const std::pair<std::u16string_view, int>& key) const {
+    return std::hash<std::u16string_view>{}(key.first) * 31 + static_cast<size_t>(key.second);
+  }
+};
+
 }  // namespace
 
 std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::Model& m) {
   if (m.type == host::kDrawing) return drawingModels(m);
   std::vector<std::pair<std::u16string, int>> out;
-  std::set<std::pair<std::u16string, int>> seen;
+  const nlohmann::json* layouts = host::contentList(m, "layouts");
+  // `seen` looks at the names in `out`, which must therefore never move.
+  out.reserve(m.features.size() + (layouts ? layouts->size() : 0));
+  std::unordered_set<std::pair<std::u16string_view, int>, NameTypeHash> seen;
+  auto firstTime = [&](std::pair<std::u16string, int>&& key) {
+    if (seen.count({key.first, key.second})) return;
+    out.push_back(std::move(key));
+    seen.emplace(out.back().first, out.back().second);
+  };
   // The content's entries by feature id, read once: an assembly of many components
   // is listed in one pass.
-  std::map<int, const nlohmann::json*> entries;
-  if (const nlohmann::json* list = host::contentList(m, "components"))
+  std::unordered_map<int, const nlohmann::json*> entries;
+  if (const nlohmann::json* list = host::contentList(m, "components")) {
+    entries.reserve(list->size());
     for (const auto& entry : *list)
       if (entry.is_object() && entry.contains("feature") && entry["feature"].is_number_integer())
         entries.emplace(entry["feature"].get<int>(), &entry);
+  }
   for (const auto& f : m.features) {
     if (f.type != host::kComponentFeatureType) continue;
     std::pair<std::u16string, int> key;
@@ -66,15 +83,13 @@ std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::
       key = {sys::asciiUpper(ref->model), ref->type};
     }
     if (key.first.empty() || key.second == 0) continue;
-    if (seen.insert(key).second) out.push_back(std::move(key));
+    firstTime(std::move(key));
   }
   // The layouts the model is declared to come after its components.
-  if (const nlohmann::json* layouts = host::contentList(m, "layouts"))
+  if (layouts)
     for (const auto& entry : *layouts) {
       if (!entry.is_string() || entry.get<std::string>().empty()) continue;
-      std::pair<std::u16string, int> key{sys::asciiUpper(sys::utf8ToUtf16(entry.get<std::string>())),
-                                         host::kLayout};
-      if (seen.insert(key).second) out.push_back(std::move(key));
+      firstTime({sys::asciiUpper(sys::utf8ToUtf16(entry.get<std::string>())), host::kLayout});
     }
   return out;
 }

@@ -29,9 +29,10 @@ Component* componentOf(Dialog& dialog, const char* name) {
   // Components are only appended between removals: index the new ones.
   for (; dialog.indexed < list.size(); ++dialog.indexed)
     dialog.positions.emplace(list[dialog.indexed].name, dialog.indexed);
-  const auto known = dialog.positions.find(name);
+  const std::string_view wanted(name);
+  const auto known = dialog.positions.find(wanted);
   if (known == dialog.positions.end()) return nullptr;
-  if (known->second < list.size() && list[known->second].name == name) return &list[known->second];
+  if (known->second < list.size() && list[known->second].name == wanted) return &list[known->second];
   // Out of step after all: look it up the slow way and index afresh next time.
   dialog.forgetPositions();
   for (auto& c : list)

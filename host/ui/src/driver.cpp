@@ -31,12 +31,12 @@ const TableCell* TableRow::cell(const std::string& column) const {
 
 const TableRow* Component::row(const std::string& rowName) const { return rows.find(rowName); }
 
-TableRow* TableRows::find(const std::string& name) {
+TableRow* TableRows::find(std::string_view name) {
   const auto place = index_.find(name);
   return place == index_.end() ? nullptr : &*place->second;
 }
 
-const TableRow* TableRows::find(const std::string& name) const {
+const TableRow* TableRows::find(std::string_view name) const {
   const auto place = index_.find(name);
   return place == index_.end() ? nullptr : &*place->second;
 }
@@ -53,7 +53,7 @@ bool TableRows::insertAfter(const std::string& after, const std::string& name) {
   return true;
 }
 
-bool TableRows::erase(const std::string& name) {
+bool TableRows::erase(std::string_view name) {
   const auto place = index_.find(name);
   if (place == index_.end()) return false;
   rows_.erase(place->second);

@@ -1,6 +1,8 @@
 // Tables: rows, cells and the components copied into them.
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "internal/toolkit.h"
 #include "state.h"
@@ -22,10 +24,13 @@ bool hasColumn(const Component& table, const char* column) {
   return column && std::find(table.columns.begin(), table.columns.end(), column) != table.columns.end();
 }
 
-host::TableCell& cellOf(TableRow& row, const std::string& column) {
+host::TableCell& cellOf(const Component& table, TableRow& row, std::string_view column) {
   for (auto& c : row.cells)
     if (c.column == column) return c;
-  row.cells.push_back(host::TableCell{column, {}, {}});
+  // Room for every column at the row's first cell: one allocation per row, not one per
+  // doubling while its cells are set.
+  if (row.cells.empty()) row.cells.reserve(table.columns.size());
+  row.cells.push_back(host::TableCell{std::string(column), {}, {}});
   return row.cells.back();
 }
 
@@ -48,16 +53,19 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!name) return PRO_TK_BAD_INPUTS;
-  // A name the dialog does not have is answered without a search through its copies.
-  if (!host::componentOf(*host::dialogNamed(d), name)) return PRO_TK_E_NOT_FOUND;
-  forgetComponent(*table, name);
-  auto& list = host::dialogNamed(d)->components;
-  // Copies sit behind the resource's components, the latest last.
-  auto it = std::find_if(list.rbegin(), list.rend(), [&](const Component& c) {
-    return c.name == name && c.kind == kind && c.table == t;
-  });
-  if (it == list.rend()) return PRO_TK_E_NOT_FOUND;
   host::Dialog* dialog = host::dialogNamed(d);
+  auto& list = dialog->components;
+  auto isTheCopy = [&](const Component& c) {
+    return c.name == name && c.kind == kind && c.table == t;
+  };
+  // Copies sit behind the resource's components, the latest last; a table emptied in the
+  // reverse order of its filling always finds its copy there, without a look-up by name.
+  const bool last = !list.empty() && isTheCopy(list.back());
+  // A name the dialog does not have is answered without a search through its copies.
+  if (!last && !host::componentOf(*dialog, name)) return PRO_TK_E_NOT_FOUND;
+  forgetComponent(*table, name);
+  auto it = last ? list.rbegin() : std::find_if(list.rbegin(), list.rend(), isTheCopy);
+  if (it == list.rend()) return PRO_TK_E_NOT_FOUND;
   const size_t at = static_cast<size_t>(std::distance(list.begin(), std::next(it).base()));
   if (at + 1 == list.size() && dialog->indexed == list.size()) {
     // The last component goes: the others keep their places.
@@ -115,14 +123,16 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
-  std::set<std::string> gone;
+  // Views of the caller's names: a table of many rows is emptied in one call.
+  std::unordered_set<std::string_view> gone;
+  gone.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     if (!names[i]) return PRO_TK_BAD_INPUTS;
     gone.insert(names[i]);
   }
-  for (const auto& name : gone)
+  for (const auto name : gone)
     if (!table->rows.find(name)) return PRO_TK_E_NOT_FOUND;
-  for (const auto& name : gone) table->rows.erase(name);
+  for (const auto name : gone) table->rows.erase(name);
   auto& sel = table->selectedRows;
   sel.erase(std::remove_if(sel.begin(), sel.end(),
                            [&](const std::string& r) { return gone.count(r) != 0; }),
@@ -155,7 +165,7 @@ ProError ProUITableCellLabelSet(const char* d, const char* t, const char* row, c
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
   if (!label) return PRO_TK_BAD_INPUTS;
-  cellOf(*r, column).text = label;
+  cellOf(*table, *r, column).text = label;
   return PRO_TK_NO_ERROR;
 }
 
@@ -166,7 +176,7 @@ ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, c
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
   if (!label) return PRO_TK_BAD_INPUTS;
-  *label = host::newWideString(cellOf(*r, column).text);
+  *label = host::newWideString(cellOf(*table, *r, column).text);
   return PRO_TK_NO_ERROR;
 }
 
@@ -184,16 +194,17 @@ ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* r
     return PRO_TK_BAD_INPUTS;
   host::Dialog* dialog = host::dialogNamed(d);
   if (!name || !*name || host::componentOf(*dialog, name)) return PRO_TK_BAD_INPUTS;
-  host::TableCell& cell = cellOf(*r, column);
+  host::TableCell& cell = cellOf(*table, *r, column);
   if (!cell.component.empty()) return PRO_TK_BAD_INPUTS;
-  Component copy = *from;
+  cell.component = name;
+  // Made in its place: a component is large, and a table of many rows makes three per row.
+  // Appending keeps `from` where it is.
+  Component& copy = dialog->components.emplace_back(*from);
   copy.name = name;
   copy.table = t;
   // A copy shows where its table shows; it does not take the template's actions.
   copy.container = t;
   copy.actions.clear();
-  cell.component = name;
-  dialog->components.push_back(std::move(copy));
   return PRO_TK_NO_ERROR;
 }
 
@@ -203,7 +214,7 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
   Component* table = nullptr;
   TableRow* r = nullptr;
   if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
-  host::TableCell& cell = cellOf(*r, column);
+  host::TableCell& cell = cellOf(*table, *r, column);
   if (cell.component.empty()) return PRO_TK_E_NOT_FOUND;
   const std::string name = cell.component;
   cell.component.clear();

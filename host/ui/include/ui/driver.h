@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct UiAction {
   ProUIAction function = nullptr;
   ProAppData data = nullptr;
 };
+
+// Hashes names of rows and components so that a look-up by a caller's char pointer or view
+// needs no string made for it: the dialogs of a large table are asked tens of thousands of
+// times per fill.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 struct TableCell {
   std::string column;
@@ -64,18 +75,18 @@ class TableRows {
   size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
 
-  TableRow* find(const std::string& name);
-  const TableRow* find(const std::string& name) const;
+  TableRow* find(std::string_view name);
+  const TableRow* find(std::string_view name) const;
   // Inserts a new row named `name` after the row `after` (at the top when empty).
   // False when `after` is not a row or `name` is one already.
   bool insertAfter(const std::string& after, const std::string& name);
   // False when there is no such row.
-  bool erase(const std::string& name);
+  bool erase(std::string_view name);
 
  private:
   void reindex();
   Rows rows_;
-  std::unordered_map<std::string, Rows::iterator> index_;
+  NameMap<Rows::iterator> index_;
 };
 
 struct TreeNode {
@@ -141,7 +152,7 @@ struct Dialog {
   long serial = 0;
   // Positions of the first `indexed` components by name, for quick look-ups; a removal
   // empties it (forgetPositions) and it is built again on the next look-up.
-  mutable std::unordered_map<std::string, size_t> positions;
+  mutable NameMap<size_t> positions;
   mutable size_t indexed = 0;
   void forgetPositions() const {
     positions.clear();
