@@ -123,6 +123,41 @@ TEST_F(CsvReportTest, QuotesSeparatorsAndLineFeedsComeBackThroughTheCsvReader) {
   }
 }
 
+// The values of a row share one buffer: a value set over with a shorter or a longer
+// one, an empty value and a cell never set must each read back and be written as
+// themselves, also after many settings have made the buffer tidy itself.
+TEST_F(CsvReportTest, CellsSetOverKeepEveryOtherCell) {
+  CsvReport& report = freshReport();
+  report.utf8Charset = true;
+  report.overwriteFile = true;
+  for (const char16_t* key : {u"a", u"b", u"c", u"d"}) report.addColumn(key, key);
+  report.setCell(u"a", u"first value");
+  report.setCell(u"b", u"b");
+  report.setCell(u"c", u"");
+  std::u16string last;
+  for (int i = 0; i < 300; ++i) {
+    last = std::u16string(static_cast<size_t>(i % 37), u'x') + zam::fromUtf8(std::to_string(i));
+    report.setCell(u"a", last);
+    ASSERT_EQ(report.cell(0, u"b"), u"b") << i;
+  }
+  report.setCell(u"b", u"Größe");
+  report.newRow();
+  report.setCell(u"d", u"second");
+
+  EXPECT_EQ(report.cell(0, u"a"), last);
+  EXPECT_EQ(report.cell(0, u"b"), u"Größe");
+  EXPECT_EQ(report.cell(0, u"c"), u"");
+  EXPECT_EQ(report.cell(0, u"d"), std::nullopt);
+  EXPECT_EQ(report.cell(1, u"a"), std::nullopt);
+  EXPECT_EQ(report.cell(1, u"d"), u"second");
+  EXPECT_EQ(report.cell(0, u"unknown"), std::nullopt);
+  EXPECT_EQ(report.cell(2, u"a"), std::nullopt);
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("r.csv")), "\"a\",\"b\",\"c\",\"d\"\r\n\"" + zam::toUtf8(last) +
+                                               "\",\"Gr\xC3\xB6\xC3\x9F" "e\",\"\",\"\"\r\n"
+                                               "\"\",\"\",\"\",\"second\"\r\n");
+}
+
 TEST_F(CsvReportTest, AnAppendedHeaderWithAQuoteIsLeftAsWritten) {
   // First run: no side file yet, so the header line is written with the rows.
   for (int runNumber = 0; runNumber < 2; ++runNumber) {
