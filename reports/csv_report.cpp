@@ -613,8 +613,37 @@ std::string CsvReport::expectedHeaderLine() const {
   return line;
 }
 
+namespace {
+
+// Whether a report file needs no new first line: it is empty (a UTF-8 file's
+// byte-order mark aside) or its first line is `expected`. Reads only the start of the
+// file, where an appending run's report grows long: reading it whole after every list
+// report cost time in proportion to all the rows written so far. False when the file
+// cannot be read; the caller finds that out again.
+bool headerLineHolds(const std::string& path, std::string_view expected, bool utf8) {
+  FILE* f = sys::openFile(path, "rb");
+  if (!f) return false;
+  // The mark, the line and the end of the line that follows it (CR LF at most).
+  std::string start(kUtf8Bom.size() + expected.size() + 2, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), f));
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) return false;
+  std::string_view text = start;
+  if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  if (text.empty()) return true;
+  // A line ends at its line feed; one carriage return before it is no part of it.
+  if (expected.find('\n') != std::string_view::npos || !text.starts_with(expected)) return false;
+  const std::string_view after = text.substr(expected.size());
+  return after.empty() || after[0] == '\n' || after == "\r" || after.starts_with("\r\n");
+}
+
+}  // namespace
+
 void CsvReport::replaceHeaderLine() {
   const std::string path = reportFileSystemPath(filePath_);
+  const std::string expected = expectedHeaderLine();
+  if (headerLineHolds(path, expected, utf8Charset)) return;
   const auto content = sys::readWholeFile(path);
   if (!content) return;
   std::string_view text = *content;
@@ -622,7 +651,6 @@ void CsvReport::replaceHeaderLine() {
   if (bom) text.remove_prefix(kUtf8Bom.size());
   if (text.empty()) return;
   const std::vector<std::string_view> lines = splitLines(text);
-  const std::string expected = expectedHeaderLine();
   if (lines.front() == expected) return;
 
   writeLogLine(u"Replace Header Line: " + reportName_, LOG_INFO);

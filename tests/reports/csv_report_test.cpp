@@ -158,6 +158,48 @@ TEST_F(CsvReportTest, CellsSetOverKeepEveryOtherCell) {
                                                "\"\",\"\",\"\",\"second\"\r\n");
 }
 
+// An appending report checks its file's first line against its columns and rewrites
+// the file only when they differ; every way a first line can end must count as the
+// whole file's first line does.
+TEST_F(CsvReportTest, TheFirstLineIsReplacedOnlyWhenItDiffers) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string content;
+    std::string after;  // empty: the file stays as it was
+  };
+  const Case cases[] = {
+      {"same line, CR LF", false, "\"k\"\r\n\"1\"\r\n", ""},
+      {"same line, LF", false, "\"k\"\n\"1\"\n", ""},
+      {"same line alone", false, "\"k\"", ""},
+      {"same line, a CR at the end", false, "\"k\"\r", ""},
+      {"empty file", false, "", ""},
+      {"UTF-8 mark only", true, bom, ""},
+      {"same line after the UTF-8 mark", true, bom + "\"k\"\r\n\"1\"\r\n", ""},
+      {"a CR inside the line", false, "\"k\"\rx\r\n\"1\"\r\n", "\"k\"\r\n\"1\"\r\n"},
+      {"longer line", false, "\"k\";\"j\"\r\n\"1\"\n", "\"k\"\r\n\"1\"\r\n"},
+      {"shorter line", false, "\"\r\n\"1\"\r\n", "\"k\"\r\n\"1\"\r\n"},
+      {"other line", false, "\"j\"\r\n\"1\"", "\"k\"\r\n\"1\"\r\n"},
+      {"other line after the UTF-8 mark", true, bom + "\"j\"\n\"1\"\n",
+       bom + "\"k\"\r\n\"1\"\r\n"},
+      {"a UTF-8 mark opens the first line of an 8-bit report", false, bom + "\"k\"\r\n",
+       "\"k\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_.write("r.csv", c.content);
+    CsvReport report(u"R");
+    report.setReportFile(path("r.csv"));
+    report.utf8Charset = c.utf8;
+    report.addColumn(u"k", u"k");
+    const size_t logged = zamtest::runLogLines().size();
+    report.replaceHeaderLine();
+    EXPECT_EQ(readFile(temp_.file("r.csv")), c.after.empty() ? c.content : c.after);
+    EXPECT_EQ(zamtest::runLogLines().size() > logged, !c.after.empty());
+  }
+}
+
 TEST_F(CsvReportTest, AnAppendedHeaderWithAQuoteIsLeftAsWritten) {
   // First run: no side file yet, so the header line is written with the rows.
   for (int runNumber = 0; runNumber < 2; ++runNumber) {
