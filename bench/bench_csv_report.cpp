@@ -3,6 +3,8 @@
 // through one buffered stream. Run by hand: build/bench/bench/bench_csv_report.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -210,9 +212,14 @@ void BM_AppendOneRow(benchmark::State& state) {
   r.semicolonSeparator = true;
   for (int c = 0; c < kColumns; ++c) r.addColumn(key(c), u"Column " + key(c));
   for (int c = 0; c < kColumns; ++c) r.setCell(key(c), table()[7][c]);
+  sys::writeWholeFileAtomically(appendPath(), full);
   for (auto _ : state) {
+    // Back to the 100 000 rows, so that every pass appends to the same file.
     state.PauseTiming();
-    sys::writeWholeFileAtomically(appendPath(), full);
+    if (truncate(appendPath().c_str(), static_cast<off_t>(full.size())) != 0) {
+      state.SkipWithError("cannot cut the appended report back");
+      break;
+    }
     state.ResumeTiming();
     if (!r.writeReport()) {
       state.SkipWithError("cannot write the appended report");
@@ -226,7 +233,7 @@ void BM_AppendOneRow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendOneRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendOneRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_CollectRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReportUtf8)->Unit(benchmark::kMillisecond);
