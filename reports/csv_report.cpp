@@ -1,6 +1,10 @@
 #include "reports/csv_report.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/runlog.h"
 #include "foundation/settings.h"
@@ -137,22 +141,7 @@ void appendUtf8(std::string& out, char32_t c) {
 // Quotes doubled, line feeds as CR LF, characters as UTF-8 (a lone surrogate as
 // U+FFFD) or as one byte each (the text holds nothing above U+00FF by now).
 void appendEncoded(std::string& out, std::u16string_view text, bool utf8) {
-  // Most of a report is plain ASCII: such runs are narrowed in one go, so that the
-  // buffer is grown once per run instead of being checked once per character.
-  const char16_t oneByteLimit = utf8 ? 0x80 : 0x100;
   for (size_t i = 0; i < text.size(); ++i) {
-    size_t end = i;
-    while (end < text.size() && text[end] < oneByteLimit && text[end] != u'"' &&
-           text[end] != u'\n')
-      ++end;
-    if (end > i) {
-      const size_t at = out.size();
-      out.resize(at + (end - i));
-      char* to = out.data() + at;
-      for (size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
-      i = end;
-      if (i == text.size()) break;
-    }
     const char16_t c = text[i];
     if (c == u'"') {
       out += "\"\"";
@@ -174,6 +163,171 @@ void appendEncoded(std::string& out, std::u16string_view text, bool utf8) {
   }
 }
 
+#if defined(__SSE2__)
+// Of the units in `units`, which stand for themselves in either charset (printable
+// ASCII other than the quote): two bits each, as _mm_movemask_epi8 gives them. Their
+// bytes go to `to` (eight bytes written).
+unsigned narrowEight(__m128i units, char* to) {
+  // Signed compares: a unit from U+8000 up reads as negative and falls out too.
+  const __m128i plain = _mm_andnot_si128(
+      _mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
+      _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                    _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+  return static_cast<unsigned>(_mm_movemask_epi8(plain));
+}
+
+size_t firstNotPlain(unsigned mask) { return static_cast<size_t>(__builtin_ctz(~mask)) / 2; }
+#endif
+
+// The leading units of `text` that stand for themselves in either charset, narrowed to
+// one byte each at `to`; their count. Writes up to eight bytes beyond the count, which
+// the caller's room must allow for. Most fields of a report are short and plain, so the
+// last block of a field overlaps the one before instead of ending in a loop per unit.
+size_t narrowPlainRun(const char16_t* text, size_t size, char* to) {
+#if defined(__SSE2__)
+  if (size >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      const unsigned mask =
+          narrowEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), to + i);
+      if (mask != 0xFFFF) return i + firstNotPlain(mask);
+    }
+    if (i == size) return size;
+    const size_t at = size - 8;
+    const unsigned mask =
+        narrowEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), to + at);
+    return mask == 0xFFFF ? size : at + firstNotPlain(mask);
+  }
+  if (size >= 4) {
+    // Four units in the low half; the zero units above them count as not plain.
+    unsigned mask = narrowEight(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)), to) & 0xFF;
+    if (mask != 0xFF) return firstNotPlain(mask);
+    const size_t at = size - 4;
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+    mask = narrowEight(last, to + at) & 0xFF;
+    return mask == 0xFF ? size : at + firstNotPlain(mask);
+  }
+#endif
+  size_t i = 0;
+  for (; i < size; ++i) {
+    const char16_t c = text[i];
+    if (c < 0x20 || c >= 0x7F || c == u'"') break;
+    to[i] = static_cast<char>(c);
+  }
+  return i;
+}
+
+char* putUtf8(char* to, char32_t c) {
+  if (c < 0x800) {
+    *to++ = static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    *to++ = static_cast<char>(0xE0 | (c >> 12));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    *to++ = static_cast<char>(0xF0 | (c >> 18));
+    *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  return to;
+}
+
+// The bytes of a text that needs none of the 8-bit checks, written at `to`; the end of
+// them, or nullptr as soon as a unit turns out to need the checks (the 8-bit charset
+// and a control character, U+007F to U+009F or a unit above U+00FF). Same bytes as
+// appendEncoded.
+char* putEncoded(char* to, std::u16string_view text, bool utf8) {
+  const char16_t* const units = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    const size_t run = narrowPlainRun(units + i, size - i, to);
+    to += run;
+    i += run;
+    if (i == size) break;
+    const char16_t c = units[i];
+    if (c == u'"') {
+      *to++ = '"';
+      *to++ = '"';
+    } else if (c == u'\n') {
+      *to++ = '\r';
+      *to++ = '\n';
+    } else if (!utf8) {
+      if (c < 0xA0 || c > 0xFF) return nullptr;
+      *to++ = static_cast<char>(static_cast<unsigned char>(c));
+    } else if (c < 0x80) {
+      *to++ = static_cast<char>(c);
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size && units[i + 1] >= 0xDC00 &&
+               units[i + 1] <= 0xDFFF) {
+      to = putUtf8(to,
+                   0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      to = putUtf8(to, 0xFFFD);
+    } else {
+      to = putUtf8(to, c);
+    }
+  }
+  return to;
+}
+
+// A number for the decimal comma holds digits, commas, "e", "-", one point and perhaps
+// a final line feed: every unit is one byte in either charset.
+char* putDecimalComma(char* to, std::u16string_view number) {
+  for (const char16_t c : number) {
+    if (c == u'.') {
+      *to++ = ',';
+    } else if (c == u'\n') {
+      *to++ = '\r';
+      *to++ = '\n';
+    } else {
+      *to++ = static_cast<char>(c);
+    }
+  }
+  return to;
+}
+
+// Bytes a field of `units` UTF-16 units can take at most: separator, two quotes, three
+// bytes a unit (UTF-8 of the BMP; a pair takes four for two units; a quote or line feed
+// two), and the eight bytes narrowPlainRun may write beyond its run.
+size_t fieldRoom(size_t units) { return 3 * units + 3 + 8; }
+
+// The field at `to` when it needs neither the 8-bit checks nor their log lines; the end
+// of its bytes, or nullptr (nothing of value written) when it does.
+char* putField(char* to, std::u16string_view value, const CsvFieldOptions& options,
+               bool firstInLine) {
+  if (!firstInLine) *to++ = options.semicolonSeparator ? ';' : ',';
+  *to++ = '"';
+  if (options.decimalComma && looksLikeNumber(value)) {
+    to = putDecimalComma(to, value);
+  } else {
+    to = putEncoded(to, value, options.utf8Charset);
+    if (!to) return nullptr;
+  }
+  *to++ = '"';
+  return to;
+}
+
+// The field with the 8-bit checks and their log lines, and the decimal comma.
+void appendCheckedField(std::string& out, std::u16string_view value,
+                        const CsvFieldOptions& options, bool firstInLine, bool logProblems) {
+  std::u16string changed;
+  std::u16string_view text = value;
+  if (options.decimalComma && looksLikeNumber(text)) {
+    changed.assign(text);
+    std::replace(changed.begin(), changed.end(), u'.', u',');
+    text = changed;
+  }
+  if (!options.utf8Charset && !plainIn8Bit(text)) {
+    changed = checkFor8Bit(text, logProblems);
+    text = changed;
+  }
+  if (!firstInLine) out.push_back(options.semicolonSeparator ? ';' : ',');
+  out.push_back('"');
+  appendEncoded(out, text, options.utf8Charset);
+  out.push_back('"');
+}
+
 // Text lines of a side file or of the 8-bit/UTF-8 report file.
 std::string encodeText(std::u16string_view text, bool utf8) {
   return utf8 ? toUtf8(text) : toLatin1(text);
@@ -187,23 +341,14 @@ std::u16string decodeText(std::string_view bytes, bool utf8) {
 
 void appendCsvField(std::string& out, std::u16string_view value, const CsvFieldOptions& options,
                     bool firstInLine, bool logProblems) {
-  std::u16string changed;
-  std::u16string_view text = value;
-  if (options.decimalComma && looksLikeNumber(text)) {
-    changed.assign(text);
-    std::replace(changed.begin(), changed.end(), u'.', u',');
-    text = changed;
+  const size_t at = out.size();
+  out.resize(at + fieldRoom(value.size()));
+  if (char* end = putField(out.data() + at, value, options, firstInLine)) {
+    out.resize(static_cast<size_t>(end - out.data()));
+    return;
   }
-  if (!options.utf8Charset && !plainIn8Bit(text)) {
-    changed = checkFor8Bit(text, logProblems);
-    text = changed;
-  }
-  // Room for the field as it mostly is, one byte per unit: one growth per field at most.
-  out.reserve(out.size() + text.size() + 3);
-  if (!firstInLine) out.push_back(options.semicolonSeparator ? ';' : ',');
-  out.push_back('"');
-  appendEncoded(out, text, options.utf8Charset);
-  out.push_back('"');
+  out.resize(at);
+  appendCheckedField(out, value, options, firstInLine, logProblems);
 }
 
 std::u16string headerSideFilePath(std::u16string_view reportPath) {
@@ -243,17 +388,40 @@ bool CsvReport::openReportStream() {
 
 void CsvReport::writeField(std::u16string_view value) {
   if (!stream_ && !openReportStream()) return;
-  appendCsvField(pending_, value, fieldOptions(), lineStart_, true);
+  putPendingField(value, fieldOptions());
+}
+
+char* CsvReport::pendingRoom(size_t bytes) {
+  if (pending_.size() - pendingSize_ < bytes) [[unlikely]] growPending(bytes);
+  return pending_.data() + pendingSize_;
+}
+
+void CsvReport::growPending(size_t bytes) {
+  pending_.resize(std::max({pending_.size() * 2, pendingSize_ + bytes, 2 * kPendingBytes}));
+}
+
+// The field goes straight into the pending bytes; only a value that needs the 8-bit
+// checks takes the road through a string of its own.
+void CsvReport::putPendingField(std::u16string_view value, const CsvFieldOptions& options) {
+  if (char* end = putField(pendingRoom(fieldRoom(value.size())), value, options, lineStart_)) {
+    pendingSize_ = static_cast<size_t>(end - pending_.data());
+  } else {
+    std::string checked;
+    appendCheckedField(checked, value, options, lineStart_, true);
+    std::memcpy(pendingRoom(checked.size()), checked.data(), checked.size());
+    pendingSize_ += checked.size();
+  }
   lineStart_ = false;
 }
 
 // Ends the line in the buffer. The buffer goes to the file in blocks.
 void CsvReport::handLineToFile() {
   if (stream_) {
-    pending_ += "\r\n";
-    if (pending_.size() >= kPendingBytes) {
-      std::fwrite(pending_.data(), 1, pending_.size(), stream_);
-      pending_.clear();
+    std::memcpy(pendingRoom(2), "\r\n", 2);
+    pendingSize_ += 2;
+    if (pendingSize_ >= kPendingBytes) {
+      std::fwrite(pending_.data(), 1, pendingSize_, stream_);
+      pendingSize_ = 0;
     }
   }
   lineStart_ = true;
@@ -262,13 +430,12 @@ void CsvReport::handLineToFile() {
 // False when a write did not reach the file (a full disk, a failing device).
 bool CsvReport::closeReportStream() {
   if (!stream_) {
-    pending_.clear();
+    pendingSize_ = 0;
     return true;
   }
   bool ok = true;
-  if (!pending_.empty())
-    ok = std::fwrite(pending_.data(), 1, pending_.size(), stream_) == pending_.size();
-  pending_.clear();
+  if (pendingSize_ > 0) ok = std::fwrite(pending_.data(), 1, pendingSize_, stream_) == pendingSize_;
+  pendingSize_ = 0;
   ok = std::fflush(stream_) == 0 && ok;
   ok = std::ferror(stream_) == 0 && ok;
   ok = std::fclose(stream_) == 0 && ok;
@@ -317,21 +484,59 @@ void CsvReport::writeSideFile() {
   if (!ok) writeLogLine(u"Failure while write the header file '" + path + u"'.", LOG_ERROR);
 }
 
+std::u16string_view CsvReport::Row::valueAt(int slot) const {
+  if (slot < 0 || static_cast<size_t>(slot) >= cells.size()) return {};
+  const Span& span = cells[static_cast<size_t>(slot)];
+  if (span.offset == kAbsent) return {};
+  return std::u16string_view(text).substr(span.offset, span.size);
+}
+
+void CsvReport::Row::set(size_t slot, std::u16string_view value) {
+  Span& span = cells[slot];
+  if (span.offset == kAbsent) {
+    ++cellCount;
+  } else if (value.size() <= span.size) {
+    value.copy(text.data() + span.offset, value.size());
+    unused += span.size - value.size();
+    span.size = value.size();
+    return;
+  } else {
+    unused += span.size;
+  }
+  span.offset = text.size();
+  span.size = value.size();
+  text.append(value);
+  // A cell set over and over again with longer values would grow the text without end.
+  if (unused > 64 && unused > text.size() / 2) {
+    std::u16string kept;
+    kept.reserve(text.size() - unused);
+    for (Span& s : cells) {
+      if (s.offset == kAbsent) continue;
+      const size_t at = kept.size();
+      kept.append(text, s.offset, s.size);
+      s.offset = at;
+    }
+    text = std::move(kept);
+    unused = 0;
+  }
+}
+
 void CsvReport::setCell(std::u16string_view key, std::u16string_view value) {
   if (currentRow_ == static_cast<int>(rows_.size())) rows_.emplace_back();
   Row& row = rows_[static_cast<size_t>(currentRow_)];
   const size_t slot = static_cast<size_t>(slotOf(key));
   if (row.cells.size() <= slot) row.cells.resize(std::max(slot + 1, slots_.size()));
-  if (!row.cells[slot]) ++row.cellCount;
-  row.cells[slot] = std::u16string(value);
+  row.set(slot, value);
 }
 
 std::optional<std::u16string> CsvReport::cell(int row, std::u16string_view key) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return std::nullopt;
   const int slot = findSlot(key);
   const Row& r = rows_[static_cast<size_t>(row)];
-  if (slot < 0 || static_cast<size_t>(slot) >= r.cells.size()) return std::nullopt;
-  return r.cells[static_cast<size_t>(slot)];
+  if (slot < 0 || static_cast<size_t>(slot) >= r.cells.size() ||
+      r.cells[static_cast<size_t>(slot)].offset == Row::kAbsent)
+    return std::nullopt;
+  return std::u16string(r.valueAt(slot));
 }
 
 void CsvReport::newRow() {
@@ -353,14 +558,9 @@ bool CsvReport::fileNameFirst() const {
   return fileNameColumn && (columnKeys_.empty() || columnKeys_.front() != kFileNameKey);
 }
 
-void CsvReport::writeRow(const Row& row) {
-  static const std::u16string kEmpty;
-  auto valueAt = [&](int slot) -> const std::u16string& {
-    if (slot < 0 || static_cast<size_t>(slot) >= row.cells.size() || !row.cells[slot]) return kEmpty;
-    return *row.cells[static_cast<size_t>(slot)];
-  };
-  if (fileNameFirst()) writeField(valueAt(findSlot(kFileNameKey)));
-  for (const int slot : columnSlots_) writeField(valueAt(slot));
+void CsvReport::writeRow(const Row& row, const CsvFieldOptions& options, int fileNameSlot) {
+  if (fileNameSlot != kNoFileNameField) putPendingField(row.valueAt(fileNameSlot), options);
+  for (const int slot : columnSlots_) putPendingField(row.valueAt(slot), options);
   handLineToFile();
 }
 
@@ -373,10 +573,12 @@ bool CsvReport::writeCollected(bool clearHeaderPending) {
     handLineToFile();
     if (clearHeaderPending) headerPending = false;
   }
+  const CsvFieldOptions options = fieldOptions();
+  const int fileNameSlot = fileNameFirst() ? findSlot(kFileNameKey) : kNoFileNameField;
   const int last = std::min(currentRow_, static_cast<int>(rows_.size()) - 1);
   for (int i = 0; i <= last; ++i) {
     const Row& row = rows_[static_cast<size_t>(i)];
-    if (row.cellCount > 0) writeRow(row);
+    if (row.cellCount > 0) writeRow(row, options, fileNameSlot);
   }
   return true;
 }
@@ -411,8 +613,37 @@ std::string CsvReport::expectedHeaderLine() const {
   return line;
 }
 
+namespace {
+
+// Whether a report file needs no new first line: it is empty (a UTF-8 file's
+// byte-order mark aside) or its first line is `expected`. Reads only the start of the
+// file, where an appending run's report grows long: reading it whole after every list
+// report cost time in proportion to all the rows written so far. False when the file
+// cannot be read; the caller finds that out again.
+bool headerLineHolds(const std::string& path, std::string_view expected, bool utf8) {
+  FILE* f = sys::openFile(path, "rb");
+  if (!f) return false;
+  // The mark, the line and the end of the line that follows it (CR LF at most).
+  std::string start(kUtf8Bom.size() + expected.size() + 2, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), f));
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) return false;
+  std::string_view text = start;
+  if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  if (text.empty()) return true;
+  // A line ends at its line feed; one carriage return before it is no part of it.
+  if (expected.find('\n') != std::string_view::npos || !text.starts_with(expected)) return false;
+  const std::string_view after = text.substr(expected.size());
+  return after.empty() || after[0] == '\n' || after == "\r" || after.starts_with("\r\n");
+}
+
+}  // namespace
+
 void CsvReport::replaceHeaderLine() {
   const std::string path = reportFileSystemPath(filePath_);
+  const std::string expected = expectedHeaderLine();
+  if (headerLineHolds(path, expected, utf8Charset)) return;
   const auto content = sys::readWholeFile(path);
   if (!content) return;
   std::string_view text = *content;
@@ -420,7 +651,6 @@ void CsvReport::replaceHeaderLine() {
   if (bom) text.remove_prefix(kUtf8Bom.size());
   if (text.empty()) return;
   const std::vector<std::string_view> lines = splitLines(text);
-  const std::string expected = expectedHeaderLine();
   if (lines.front() == expected) return;
 
   writeLogLine(u"Replace Header Line: " + reportName_, LOG_INFO);

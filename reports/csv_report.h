@@ -87,10 +87,24 @@ class CsvReport {
   bool winUnix = false;
 
  private:
+  // The values of a row lie one after the other in one text, each cell a span of it:
+  // writing a report reads millions of short values, and one allocation each scattered
+  // them over the heap.
   struct Row {
-    // Indexed by the slot of a key; a slot without value holds no cell.
-    std::vector<std::optional<std::u16string>> cells;
+    struct Span {
+      size_t offset = kAbsent;
+      size_t size = 0;
+    };
+    static constexpr size_t kAbsent = static_cast<size_t>(-1);
+    std::u16string text;
+    // Indexed by the slot of a key; a slot without value holds an absent span.
+    std::vector<Span> cells;
     int cellCount = 0;
+    // Units of `text` that no span covers any more (values set over).
+    size_t unused = 0;
+
+    std::u16string_view valueAt(int slot) const;
+    void set(size_t slot, std::u16string_view value);
   };
 
   CsvFieldOptions fieldOptions() const;
@@ -100,14 +114,22 @@ class CsvReport {
   void writeSideFile();
   // Steps shared by writeReport and flushRows: open, header line when due, rows.
   bool writeCollected(bool clearHeaderPending);
-  void writeRow(const Row& row);
+  // Marks a line without the file name put first; -1 is a key without a slot.
+  static constexpr int kNoFileNameField = -2;
+  void writeRow(const Row& row, const CsvFieldOptions& options, int fileNameSlot);
+  void putPendingField(std::u16string_view value, const CsvFieldOptions& options);
+  // Room for `bytes` more after the pending bytes.
+  char* pendingRoom(size_t bytes);
+  void growPending(size_t bytes);
   void handLineToFile();
   std::string expectedHeaderLine() const;
 
   FILE* stream_ = nullptr;
   bool lineStart_ = true;
-  std::string line_;  // bytes of the line being written
-  std::string pending_;  // whole lines not yet handed to the stream
+  // Bytes not yet handed to the stream: the first pendingSize_ of pending_, which is
+  // kept larger so that a field is encoded straight into it.
+  std::string pending_;
+  size_t pendingSize_ = 0;
   std::u16string lastModelName_;
   std::u16string lastModelExtension_;
   std::u16string reportName_;

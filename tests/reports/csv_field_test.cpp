@@ -73,6 +73,80 @@ TEST_F(CsvFieldTest, ValuesBecomeTheFieldsTheFileHolds) {
   }
 }
 
+// One byte of the 8-bit charset for each unit the charset shows as it is.
+std::string latin1(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) bytes.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+  return bytes;
+}
+
+// Plain units are encoded eight and four at a time; a unit that needs more than one
+// byte, doubling or the charset checks must come out the same wherever it falls in a
+// value: first, last, inside or across a block, in a value shorter than a block.
+TEST_F(CsvFieldTest, ASpecialUnitComesOutTheSameAtEveryPlaceInTheValue) {
+  struct Special {
+    const char* what;
+    std::u16string unit;
+    std::string utf8;   // its bytes in a UTF-8 report
+    std::string latin;  // its bytes in an 8-bit report
+    bool checked;       // the 8-bit checks log a line for it
+  };
+  const Special specials[] = {
+      {"quote", u"\"", "\"\"", "\"\"", false},
+      {"line feed", u"\n", "\r\n", "\r\n", false},
+      {"sharp s", u"\u00DF", "\xC3\x9F", "\xDF", false},
+      {"no-break space", u"\u00A0", "\xC2\xA0", "\xA0", false},
+      {"tilde", u"~", "~", "~", false},
+      {"space", u" ", " ", " ", false},
+      {"tab", u"\t", "\t", "", true},
+      {"delete", u"\x7F", "\x7F", "", true},
+      {"C1 control", u"\u009F", "\xC2\x9F", "", true},
+      {"euro sign", u"\u20AC", "\xE2\x82\xAC", "?", true},
+      {"unit above U+7FFF", u"\uFF21", "\xEF\xBC\xA1", "?", true},
+      {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80", "?", true},
+      {"lone high surrogate", std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD", "", true},
+  };
+  for (const auto& special : specials) {
+    for (size_t size = 1; size <= 21; ++size) {
+      for (size_t at = 0; at < size; ++at) {
+        SCOPED_TRACE(std::string(special.what) + " at " + std::to_string(at) + " of " +
+                     std::to_string(size));
+        // Letters that change with the place, so a byte written to the wrong place shows.
+        std::u16string value;
+        for (size_t i = 0; i < size; ++i) value.push_back(static_cast<char16_t>(u'a' + i % 26));
+        const std::u16string before = value.substr(0, at);
+        const std::u16string after = value.substr(at + 1);
+        value = before + special.unit + after;
+
+        std::string out = "x";
+        zam::appendCsvField(out, value, kUtf8, false, true);
+        EXPECT_EQ(out, "x,\"" + latin1(before) + special.utf8 + latin1(after) + "\"");
+
+        // Reading the run log back is slow: its lines are looked at in one value of
+        // one block and a half, at its start, inside its second block and at its end.
+        const bool lookAtLog = size == 11 && (at == 0 || at == 9 || at == 10);
+        const size_t logged = lookAtLog ? zamtest::runLogLines().size() : 0;
+        out = "x";
+        zam::appendCsvField(out, value, kLatin, false, lookAtLog);
+        EXPECT_EQ(out, "x;\"" + latin1(before) + special.latin + latin1(after) + "\"");
+        if (lookAtLog) {
+          EXPECT_EQ(zamtest::runLogLines().size() > logged, special.checked);
+        }
+      }
+    }
+  }
+}
+
+// A number with the decimal comma, of every length around a block.
+TEST_F(CsvFieldTest, TheDecimalCommaReachesEveryPoint) {
+  for (size_t digits = 1; digits <= 20; ++digits) {
+    const std::u16string number = u"-" + std::u16string(digits, u'7') + u".5e-3\n";
+    std::string out;
+    zam::appendCsvField(out, number, kUtf8Comma, true, true);
+    EXPECT_EQ(out, "\"-" + std::string(digits, '7') + ",5e-3\r\n\"") << digits;
+  }
+}
+
 // The check by hand answers as the regular expression does through matchName.
 TEST(DecimalComma, AgreesWithTheRegularExpression) {
   const std::u16string pattern = u"/^-{0,1}\\d+[\\d,e,-]*\\.{0,1}[\\d,e,-]*$/";

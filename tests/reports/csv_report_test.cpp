@@ -123,6 +123,83 @@ TEST_F(CsvReportTest, QuotesSeparatorsAndLineFeedsComeBackThroughTheCsvReader) {
   }
 }
 
+// The values of a row share one buffer: a value set over with a shorter or a longer
+// one, an empty value and a cell never set must each read back and be written as
+// themselves, also after many settings have made the buffer tidy itself.
+TEST_F(CsvReportTest, CellsSetOverKeepEveryOtherCell) {
+  CsvReport& report = freshReport();
+  report.utf8Charset = true;
+  report.overwriteFile = true;
+  for (const char16_t* key : {u"a", u"b", u"c", u"d"}) report.addColumn(key, key);
+  report.setCell(u"a", u"first value");
+  report.setCell(u"b", u"b");
+  report.setCell(u"c", u"");
+  std::u16string last;
+  for (int i = 0; i < 300; ++i) {
+    last = std::u16string(static_cast<size_t>(i % 37), u'x') + zam::fromUtf8(std::to_string(i));
+    report.setCell(u"a", last);
+    ASSERT_EQ(report.cell(0, u"b"), u"b") << i;
+  }
+  report.setCell(u"b", u"Größe");
+  report.newRow();
+  report.setCell(u"d", u"second");
+
+  EXPECT_EQ(report.cell(0, u"a"), last);
+  EXPECT_EQ(report.cell(0, u"b"), u"Größe");
+  EXPECT_EQ(report.cell(0, u"c"), u"");
+  EXPECT_EQ(report.cell(0, u"d"), std::nullopt);
+  EXPECT_EQ(report.cell(1, u"a"), std::nullopt);
+  EXPECT_EQ(report.cell(1, u"d"), u"second");
+  EXPECT_EQ(report.cell(0, u"unknown"), std::nullopt);
+  EXPECT_EQ(report.cell(2, u"a"), std::nullopt);
+  zam::writeAllReports();
+  EXPECT_EQ(readFile(temp_.file("r.csv")), "\"a\",\"b\",\"c\",\"d\"\r\n\"" + zam::toUtf8(last) +
+                                               "\",\"Gr\xC3\xB6\xC3\x9F" "e\",\"\",\"\"\r\n"
+                                               "\"\",\"\",\"\",\"second\"\r\n");
+}
+
+// An appending report checks its file's first line against its columns and rewrites
+// the file only when they differ; every way a first line can end must count as the
+// whole file's first line does.
+TEST_F(CsvReportTest, TheFirstLineIsReplacedOnlyWhenItDiffers) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string content;
+    std::string after;  // empty: the file stays as it was
+  };
+  const Case cases[] = {
+      {"same line, CR LF", false, "\"k\"\r\n\"1\"\r\n", ""},
+      {"same line, LF", false, "\"k\"\n\"1\"\n", ""},
+      {"same line alone", false, "\"k\"", ""},
+      {"same line, a CR at the end", false, "\"k\"\r", ""},
+      {"empty file", false, "", ""},
+      {"UTF-8 mark only", true, bom, ""},
+      {"same line after the UTF-8 mark", true, bom + "\"k\"\r\n\"1\"\r\n", ""},
+      {"a CR inside the line", false, "\"k\"\rx\r\n\"1\"\r\n", "\"k\"\r\n\"1\"\r\n"},
+      {"longer line", false, "\"k\";\"j\"\r\n\"1\"\n", "\"k\"\r\n\"1\"\r\n"},
+      {"shorter line", false, "\"\r\n\"1\"\r\n", "\"k\"\r\n\"1\"\r\n"},
+      {"other line", false, "\"j\"\r\n\"1\"", "\"k\"\r\n\"1\"\r\n"},
+      {"other line after the UTF-8 mark", true, bom + "\"j\"\n\"1\"\n",
+       bom + "\"k\"\r\n\"1\"\r\n"},
+      {"a UTF-8 mark opens the first line of an 8-bit report", false, bom + "\"k\"\r\n",
+       "\"k\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_.write("r.csv", c.content);
+    CsvReport report(u"R");
+    report.setReportFile(path("r.csv"));
+    report.utf8Charset = c.utf8;
+    report.addColumn(u"k", u"k");
+    const size_t logged = zamtest::runLogLines().size();
+    report.replaceHeaderLine();
+    EXPECT_EQ(readFile(temp_.file("r.csv")), c.after.empty() ? c.content : c.after);
+    EXPECT_EQ(zamtest::runLogLines().size() > logged, !c.after.empty());
+  }
+}
+
 TEST_F(CsvReportTest, AnAppendedHeaderWithAQuoteIsLeftAsWritten) {
   // First run: no side file yet, so the header line is written with the rows.
   for (int runNumber = 0; runNumber < 2; ++runNumber) {
