@@ -66,15 +66,15 @@ struct XmlDocument {
     }
   }
 
-  // Room for `bytes` bytes of a file; the bytes begin at fileBytes(). Eight zero bytes
-  // follow whatever is read, so that the parser may load eight bytes at any place.
+  // Room for `bytes` bytes of a file; the bytes begin at fileBytes(). Sixteen zero bytes
+  // follow whatever is read, so that the parser may load sixteen bytes at any place.
   char* reserveFile(size_t bytes) {
     fileUnits = bytes / 2 + 1 + kFilePadding / 2;
     file.reset(new char16_t[fileUnits]);
     return fileBytes();
   }
   void endFile(size_t bytes) { std::memset(fileBytes() + bytes, 0, kFilePadding); }
-  static constexpr size_t kFilePadding = 8;
+  static constexpr size_t kFilePadding = 16;
   char* fileBytes() const { return reinterpret_cast<char*>(file.get()); }
 
   // A value as its bytes in the file: the view starts at the unit holding its first
@@ -181,13 +181,23 @@ const Char* findChar(const Char* p, const Char* end, Char c) {
   return p;
 }
 
-// Bytes: eight at a time, as the bytes of a file are followed by at least eight more;
-// long runs through the C library's search.
+// Bytes: sixteen (or eight) at a time, as the bytes of a file are followed by at least
+// sixteen more; long runs through the C library's search.
 const char* findChar(const char* p, const char* end, char c) {
+  // Most runs between the characters looked for are short.
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(c);
+  for (int i = 0; i < 4 && p < end; ++i, p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pattern)))) {
+      p += __builtin_ctz(found);
+      return p < end ? p : end;
+    }
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  // Most runs between the characters looked for are short.
-  for (int i = 0; i < 4 && p < end; ++i, p += 8) {
+  for (int i = 0; i < 8 && p < end; ++i, p += 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     const uint64_t x = w ^ pattern;
@@ -197,11 +207,11 @@ const char* findChar(const char* p, const char* end, char c) {
       return p < end ? p : end;
     }
   }
+#endif
   if (p >= end) return end;
   const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
   return at ? static_cast<const char*>(at) : end;
 }
-
 
 // Editors break long tags over lines and indent with tabs: every blank separates the
 // names in a tag, not only the space.
@@ -239,9 +249,28 @@ const char* skipBlanks(const char* p, const char* end) {
   return p;
 }
 
-// Eight bytes at a time: the bytes of a file are followed by at least eight more.
+// Sixteen (or eight) bytes at a time: the bytes of a file are followed by at least
+// sixteen more.
 const char* findNameEnd(const char* p, const char* end, char a, char b) {
   const uint8_t stop = static_cast<uint8_t>(1 | NameStops::bit(a) | NameStops::bit(b));
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), space = _mm_set1_epi8(' ');
+  while (p < end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The bytes that may stop the name: up to " " (the blanks among them), `a` or `b`.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
+    auto maybe = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)))));
+    for (; maybe; maybe &= maybe - 1) {
+      const char* at = p + __builtin_ctz(maybe);
+      if (at >= end) return end;
+      // A control character that is no blank belongs to the name.
+      if (kNameStops.of[static_cast<unsigned char>(*at)] & stop) return at;
+    }
+    p += 16;
+  }
+  return end;
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const uint64_t wa = kOnes * static_cast<unsigned char>(a), wb = kOnes * static_cast<unsigned char>(b);
   while (p < end) {
@@ -261,6 +290,7 @@ const char* findNameEnd(const char* p, const char* end, char a, char b) {
     ++p;  // a control character that is no blank belongs to the name
   }
   return end;
+#endif
 }
 
 // UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
@@ -548,7 +578,11 @@ class Parser {
       if (p_ < end_ && *p_ == Char('?')) {
         skipDeclaration();
       } else if (p_ == end_ || *p_ != Char('!')) {
-        readTag();
+        if constexpr (std::is_same_v<Char, char>) {
+          if (!readPlainTag()) readTag();
+        } else {
+          readTag();
+        }
       } else if (lookingAt("!--")) {
         // A comment is skipped whole; read as a tag it would hold every later
         // element as its child.
@@ -626,6 +660,63 @@ class Parser {
     attributes_.push_back(XmlAttribute{name, text});
   }
 
+  // Nearly every tag of a file has the plain shape `name>`, `name/>` or
+  // `name` followed by `blanks name="value"` any number of times and then `>` or `/>`
+  // (or is the end tag `/name>`). Such a tag is read here straight through, with the
+  // result readTag gives; at anything else this answers false having changed nothing
+  // the tree shows, and readTag reads the tag from the same place.
+  bool readPlainTag() {
+    const char* p = p_;
+    if (*p == '/') {
+      const char* q = findNameEnd(p + 1, end_, '/', '>');
+      if (q == p + 1 || q >= end_ || *q != '>') return false;
+      p_ = q;
+      // End tags are not compared by name, and the root stays open.
+      if (current_ != current_->parent) close();
+      return true;
+    }
+    const char* q = findNameEnd(p, end_, '/', '>');
+    if (q == p || q >= end_) return false;
+    const std::string_view name(p, static_cast<size_t>(q - p));
+    size_t count = 0;
+    bool unread = false;
+    // At the end of the element's name or of a value; the bytes of a file are followed
+    // by zero bytes, so looking at the byte at the end is safe and ends the tag here.
+    for (;;) {
+      if (*q == '>') break;
+      if (*q == '/') {
+        if (q + 1 >= end_ || q[1] != '>') return false;
+        ++q;
+        break;
+      }
+      if (kNameStops.of[static_cast<unsigned char>(*q)] & 1) {
+        while (kNameStops.of[static_cast<unsigned char>(*++q)] & 1) {
+        }
+        continue;
+      }
+      const char* at = q;
+      const char* nameEnd = findNameEnd(q, end_, '=', '>');
+      if (nameEnd + 1 >= end_ || nameEnd[0] != '=' || nameEnd[1] != '"' || count == kPlainAttributes)
+        return false;
+      const char* value = nameEnd + 2;
+      q = findChar(value, end_, '"');
+      if (q >= end_) return false;
+      const auto length = static_cast<size_t>(q - value);
+      XmlAttribute& attribute = plain_[count++];
+      attribute.name = names_.find(doc_, std::string_view(at, static_cast<size_t>(nameEnd - at)), true);
+      attribute.value = {};
+      // Left as bytes of the file until it is read (see XmlList).
+      if (length > 0) {
+        attribute.value = doc_->unreadValue(value, length);
+        unread = true;
+      }
+      ++q;
+    }
+    p_ = q;
+    open(names_.find(doc_, name, true), plain_, count, unread, q[-1] == '/');
+    return true;
+  }
+
   void readTag() {
     name_.clear();
     attributes_.clear();
@@ -677,10 +768,15 @@ class Parser {
       if (current_ != current_->parent) close();
       return;
     }
+    open(name_.finish(doc_, names_), attributes_.data(), attributes_.size(), unread, emptyElement);
+  }
+
+  void open(std::u16string_view name, const XmlAttribute* attributes, size_t count, bool unread,
+            bool emptyElement) {
     XmlElement* element = newElement(doc_);
     element->fromText = 1;
-    element->name = name_.finish(doc_, names_);
-    XmlListAccess::assign(element->attributes, attributes_.data(), attributes_.size());
+    element->name = name;
+    XmlListAccess::assign(element->attributes, attributes, count);
     if (unread) XmlListAccess::markUnread(element->attributes);
     element->previous = last_;
     last_->next = element;
@@ -716,6 +812,8 @@ class Parser {
   NameBuilder<Char> attributeName_;
   NameCache<Char> names_;
   std::vector<XmlAttribute> attributes_;
+  static constexpr size_t kPlainAttributes = 32;
+  XmlAttribute plain_[std::is_same_v<Char, char> ? kPlainAttributes : 1];
 };
 
 // An attribute value of UTF-8 bytes as the reader of the converted text gives it.
