@@ -293,10 +293,15 @@ const char* findNameEnd(const char* p, const char* end, char a, char b) {
 #endif
 }
 
-// UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
-// widened directly; every other run goes through the system's converter, which starts
-// afresh at each ASCII byte anyway, so the result is the converter's own for the
-// whole text. Answers the units written.
+// Room a conversion needs beyond one unit per byte (see widenUtf8).
+constexpr size_t kWidenSlack = 16;
+
+// UTF-8 to UTF-16 into `out`, which has room for one unit per byte and kWidenSlack
+// more; the bytes are a file's, followed by at least sixteen more. Runs of ASCII are
+// widened sixteen bytes at a time, the last block running on past the end (what it
+// writes there is given back); every other run goes through the system's converter,
+// which starts afresh at each ASCII byte anyway, so the result is the converter's own
+// for the whole text. Answers the units written.
 size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nullptr) {
   bool ampersand = false;
   char16_t* d = out;
@@ -305,18 +310,25 @@ size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nul
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   while (i < n) {
 #if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const size_t left = n - i;
+    const unsigned inside = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    ampersand |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) &
+                  inside) != 0;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i amp = _mm_set1_epi8('&');
-    while (i + 16 <= n) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      if (_mm_movemask_epi8(v) != 0) break;
-      ampersand |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)) != 0;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
-      d += 16;
-      i += 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & inside;
+    if (!high) {
+      const size_t step = left < 16 ? left : 16;
+      d += step;
+      i += step;
+      continue;
     }
-#endif
+    const auto ascii = static_cast<unsigned>(__builtin_ctz(high));
+    d += ascii;
+    i += ascii;
+#else
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, s + i, 8);
@@ -328,6 +340,7 @@ size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nul
       d += 8;
       i += 8;
     }
+#endif
     if (i == n) break;
     const unsigned b0 = s[i];
     if (b0 < 0x80) {
@@ -426,9 +439,9 @@ std::u16string_view finishText(XmlDocument* doc, std::string_view bytes, bool /*
   // No unit takes more than four bytes, so the first 4 * limit + 4 bytes give the first
   // `limit` units exactly as the whole would.
   if (bytes.size() > 4 * limit + 4) bytes = bytes.substr(0, 4 * limit + 4);
-  char16_t* out = doc->beginText(bytes.size());
+  char16_t* out = doc->beginText(bytes.size() + kWidenSlack);
   const size_t units = std::min(widenUtf8(bytes, out, sawAmpersand), limit);
-  doc->endText(out, bytes.size(), units);
+  doc->endText(out, bytes.size() + kWidenSlack, units);
   return {out, units};
 }
 
@@ -507,7 +520,7 @@ void appendWide(std::u16string& to, std::u16string_view text) { to += text; }
 
 void appendWide(std::u16string& to, std::string_view bytes) {
   const size_t old = to.size();
-  to.resize(old + bytes.size());
+  to.resize(old + bytes.size() + kWidenSlack);
   to.resize(old + widenUtf8(bytes, to.data() + old));
 }
 

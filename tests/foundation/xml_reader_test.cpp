@@ -140,6 +140,29 @@ TEST(ParseXml, TagsWithManyAndLongAttributesAreReadWhole) {
   EXPECT_EQ(getChild(getChild(fromBytes.get(), 0), 1)->name, u"b");
 }
 
+TEST(ParseXml, ValuesEndWhereTheirQuoteIsWhateverFollows) {
+  // Values of 0 to 40 characters with one "é" at every place (or none), each followed
+  // by a value full of what a converter must not take into the one before: non-ASCII
+  // text, an entity, a quote.
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      std::string value(length, 'v');
+      std::u16string want(length, u'v');
+      if (at < length) {
+        value.replace(at, 1, "\xC3\xA9");
+        want[at] = u'\u00e9';
+      }
+      const std::string bytes =
+          "<a v=\"" + value + "\" w=\"\xC3\xA9\xE2\x82\xAC&amp;\xF0\x9F\x98\x80&quot;\"/>";
+      const XmlTree tree = parseXmlUtf8(bytes);
+      const XmlElement* a = getChild(tree.get(), 0);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(getAttributeValue(a, u"v"), want) << bytes;
+      EXPECT_EQ(getAttributeValue(a, u"w"), u"\u00e9\u20ac&\U0001F600\"") << bytes;
+    }
+  }
+}
+
 TEST(ParseXml, EveryWayOfReadingAValueGivesTheSameText) {
   const std::string bytes =
       "<a p=\"one\" q=\"Gr\xC3\xB6\xC3\x9F" "e &lt;\" r=\"&amp;lt;\" s=\"\" t=\"x\"/>";
