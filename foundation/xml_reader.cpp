@@ -37,6 +37,14 @@ struct XmlDocument {
   // Documents of elements made by createElement and appended into this one.
   std::vector<XmlDocument*> adopted;
   XmlDocument* adoptedBy = nullptr;
+  // The names a parser converts live apart from the arena, so that nothing lands
+  // between the entries of an attribute list written in place (see readPlainTag).
+  std::unique_ptr<XmlDocument> names;
+
+  XmlDocument* namesDocument() {
+    if (!names) names = std::make_unique<XmlDocument>();
+    return names.get();
+  }
 
   void* allocate(size_t size, size_t align) {
     size_t pad = (align - reinterpret_cast<uintptr_t>(cursor) % align) % align;
@@ -52,6 +60,15 @@ struct XmlDocument {
     cursor += pad + size;
     left -= pad + size;
     return p;
+  }
+
+  // Gives back the unused end of the last allocation (from `start`, `reserved` bytes
+  // of which `used` are kept).
+  void shrinkLast(void* start, size_t reserved, size_t used) {
+    if (static_cast<std::byte*>(start) + reserved == cursor) {
+      cursor = static_cast<std::byte*>(start) + used;
+      left += reserved - used;
+    }
   }
 
   // Room for up to `units` characters; endText gives back what was not used, which
@@ -127,6 +144,12 @@ struct XmlListAccess {
     // Lists are short: a loop the compiler unrolls beats a call.
     std::copy(items, items + count, list.items_);
     list.count_ = static_cast<uint32_t>(count);
+  }
+  // Takes over `count` items already in the document's storage.
+  template <typename T>
+  static void adopt(XmlList<T>& list, T* items, size_t count) {
+    list.items_ = count ? items : nullptr;
+    list.count_ = list.capacity_ = static_cast<uint32_t>(count);
   }
   static void markUnread(XmlList<XmlAttribute>& list) { list.unread_ = 1; }
   static void markRead(const XmlList<XmlAttribute>& list) { list.unread_ = 0; }
@@ -576,7 +599,13 @@ template <typename Char>
 class Parser {
  public:
   Parser(XmlDocument* doc, XmlElement* root, const Char* text, size_t length)
-      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {
+      : doc_(doc),
+        namesDoc_(doc->namesDocument()),
+        begin_(text),
+        end_(text + length),
+        p_(text),
+        current_(root),
+        last_(root) {
     openFrom_.push_back(0);
   }
 
@@ -657,7 +686,7 @@ class Parser {
     const Char* start = ++p_;
     // The name goes into the arena first: a value is written at its end.
     const std::u16string_view name =
-        haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
+        haveAttributeName ? attributeName_.finish(namesDoc_, names_) : std::u16string_view();
     p_ = findChar(p_, end_, Char('"'));
     const auto length = static_cast<size_t>(p_ - start);
     std::u16string_view text;
@@ -691,14 +720,22 @@ class Parser {
     const char* q = findNameEnd(p, end_, '/', '>');
     if (q == p || q >= end_) return false;
     const std::string_view name(p, static_cast<size_t>(q - p));
+    // The list is written straight into the arena, with room for the most a plain tag
+    // may hold; what is not used is given back, as nothing else is stored meanwhile.
+    constexpr size_t kRoom = kPlainAttributes * sizeof(XmlAttribute);
+    auto* list = static_cast<XmlAttribute*>(doc_->allocate(kRoom, alignof(XmlAttribute)));
     size_t count = 0;
     bool unread = false;
+    auto fail = [&] {
+      doc_->shrinkLast(list, kRoom, 0);
+      return false;
+    };
     // At the end of the element's name or of a value; the bytes of a file are followed
     // by zero bytes, so looking at the byte at the end is safe and ends the tag here.
     for (;;) {
       if (*q == '>') break;
       if (*q == '/') {
-        if (q + 1 >= end_ || q[1] != '>') return false;
+        if (q + 1 >= end_ || q[1] != '>') return fail();
         ++q;
         break;
       }
@@ -710,13 +747,13 @@ class Parser {
       const char* at = q;
       const char* nameEnd = findNameEnd(q, end_, '=', '>');
       if (nameEnd + 1 >= end_ || nameEnd[0] != '=' || nameEnd[1] != '"' || count == kPlainAttributes)
-        return false;
+        return fail();
       const char* value = nameEnd + 2;
       q = findChar(value, end_, '"');
-      if (q >= end_) return false;
+      if (q >= end_) return fail();
       const auto length = static_cast<size_t>(q - value);
-      XmlAttribute& attribute = plain_[count++];
-      attribute.name = names_.find(doc_, std::string_view(at, static_cast<size_t>(nameEnd - at)), true);
+      XmlAttribute& attribute = list[count++];
+      attribute.name = names_.find(namesDoc_, std::string_view(at, static_cast<size_t>(nameEnd - at)), true);
       attribute.value = {};
       // Left as bytes of the file until it is read (see XmlList).
       if (length > 0) {
@@ -726,7 +763,9 @@ class Parser {
       ++q;
     }
     p_ = q;
-    open(names_.find(doc_, name, true), plain_, count, unread, q[-1] == '/');
+    doc_->shrinkLast(list, kRoom, count * sizeof(XmlAttribute));
+    XmlElement* element = open(names_.find(namesDoc_, name, true), nullptr, 0, unread, q[-1] == '/');
+    XmlListAccess::adopt(element->attributes, list, count);
     return true;
   }
 
@@ -781,11 +820,11 @@ class Parser {
       if (current_ != current_->parent) close();
       return;
     }
-    open(name_.finish(doc_, names_), attributes_.data(), attributes_.size(), unread, emptyElement);
+    open(name_.finish(namesDoc_, names_), attributes_.data(), attributes_.size(), unread, emptyElement);
   }
 
-  void open(std::u16string_view name, const XmlAttribute* attributes, size_t count, bool unread,
-            bool emptyElement) {
+  XmlElement* open(std::u16string_view name, const XmlAttribute* attributes, size_t count,
+                   bool unread, bool emptyElement) {
     XmlElement* element = newElement(doc_);
     element->fromText = 1;
     element->name = name;
@@ -800,9 +839,11 @@ class Parser {
       openFrom_.push_back(children_.size());
       current_ = element;
     }
+    return element;
   }
 
   XmlDocument* doc_;
+  XmlDocument* namesDoc_;
   const Char* begin_;
   const Char* end_;
   const Char* p_;
@@ -826,7 +867,6 @@ class Parser {
   NameCache<Char> names_;
   std::vector<XmlAttribute> attributes_;
   static constexpr size_t kPlainAttributes = 32;
-  XmlAttribute plain_[std::is_same_v<Char, char> ? kPlainAttributes : 1];
 };
 
 // An attribute value of UTF-8 bytes as the reader of the converted text gives it.
