@@ -216,7 +216,32 @@ void operator delete[](void* p) noexcept { countedFree(p); }
 void operator delete(void* p, size_t) noexcept { countedFree(p); }
 void operator delete[](void* p, size_t) noexcept { countedFree(p); }
 
+// --count_reads=N: no timing; after the check, N reads with each reader in turn, for
+// counting instructions under callgrind (see bench/README.md).
+namespace {
+int countReads(int reads) {
+  pugi::set_memory_management_functions(countedMalloc, countedFree);
+  if (!sameWork()) return 1;
+  const std::u16string path = zam::fromUtf8(fixture().path);
+  for (int i = 0; i < reads; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      // Which reader goes first alternates, so neither always finds the caches warm.
+      if ((side + i) % 2 == 0) {
+        zam::XmlTree root = zam::readXmlFile(path);
+        benchmark::DoNotOptimize(root.get());
+      } else {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_file(fixture().path.c_str()));
+      }
+    }
+  }
+  return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--count_reads=", 14) == 0) return countReads(std::atoi(argv[i] + 14));
   if (const char* keep = std::getenv("BENCH_XML_KEEP_HEAP"); keep && *keep == '1') {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

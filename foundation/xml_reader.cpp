@@ -37,6 +37,14 @@ struct XmlDocument {
   // Documents of elements made by createElement and appended into this one.
   std::vector<XmlDocument*> adopted;
   XmlDocument* adoptedBy = nullptr;
+  // The names a parser converts live apart from the arena, so that nothing lands
+  // between the entries of an attribute list written in place (see readPlainTag).
+  std::unique_ptr<XmlDocument> names;
+
+  XmlDocument* namesDocument() {
+    if (!names) names = std::make_unique<XmlDocument>();
+    return names.get();
+  }
 
   void* allocate(size_t size, size_t align) {
     size_t pad = (align - reinterpret_cast<uintptr_t>(cursor) % align) % align;
@@ -54,6 +62,15 @@ struct XmlDocument {
     return p;
   }
 
+  // Gives back the unused end of the last allocation (from `start`, `reserved` bytes
+  // of which `used` are kept).
+  void shrinkLast(void* start, size_t reserved, size_t used) {
+    if (static_cast<std::byte*>(start) + reserved == cursor) {
+      cursor = static_cast<std::byte*>(start) + used;
+      left += reserved - used;
+    }
+  }
+
   // Room for up to `units` characters; endText gives back what was not used, which
   // works because nothing else is allocated in between.
   char16_t* beginText(size_t units) {
@@ -66,15 +83,15 @@ struct XmlDocument {
     }
   }
 
-  // Room for `bytes` bytes of a file; the bytes begin at fileBytes(). Eight zero bytes
-  // follow whatever is read, so that the parser may load eight bytes at any place.
+  // Room for `bytes` bytes of a file; the bytes begin at fileBytes(). Sixteen zero bytes
+  // follow whatever is read, so that the parser may load sixteen bytes at any place.
   char* reserveFile(size_t bytes) {
     fileUnits = bytes / 2 + 1 + kFilePadding / 2;
     file.reset(new char16_t[fileUnits]);
     return fileBytes();
   }
   void endFile(size_t bytes) { std::memset(fileBytes() + bytes, 0, kFilePadding); }
-  static constexpr size_t kFilePadding = 8;
+  static constexpr size_t kFilePadding = 16;
   char* fileBytes() const { return reinterpret_cast<char*>(file.get()); }
 
   // A value as its bytes in the file: the view starts at the unit holding its first
@@ -127,6 +144,12 @@ struct XmlListAccess {
     // Lists are short: a loop the compiler unrolls beats a call.
     std::copy(items, items + count, list.items_);
     list.count_ = static_cast<uint32_t>(count);
+  }
+  // Takes over `count` items already in the document's storage.
+  template <typename T>
+  static void adopt(XmlList<T>& list, T* items, size_t count) {
+    list.items_ = count ? items : nullptr;
+    list.count_ = list.capacity_ = static_cast<uint32_t>(count);
   }
   static void markUnread(XmlList<XmlAttribute>& list) { list.unread_ = 1; }
   static void markRead(const XmlList<XmlAttribute>& list) { list.unread_ = 0; }
@@ -181,13 +204,23 @@ const Char* findChar(const Char* p, const Char* end, Char c) {
   return p;
 }
 
-// Bytes: eight at a time, as the bytes of a file are followed by at least eight more;
-// long runs through the C library's search.
+// Bytes: sixteen (or eight) at a time, as the bytes of a file are followed by at least
+// sixteen more; long runs through the C library's search.
 const char* findChar(const char* p, const char* end, char c) {
+  // Most runs between the characters looked for are short.
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(c);
+  for (int i = 0; i < 4 && p < end; ++i, p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pattern)))) {
+      p += __builtin_ctz(found);
+      return p < end ? p : end;
+    }
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  // Most runs between the characters looked for are short.
-  for (int i = 0; i < 4 && p < end; ++i, p += 8) {
+  for (int i = 0; i < 8 && p < end; ++i, p += 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     const uint64_t x = w ^ pattern;
@@ -197,11 +230,11 @@ const char* findChar(const char* p, const char* end, char c) {
       return p < end ? p : end;
     }
   }
+#endif
   if (p >= end) return end;
   const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
   return at ? static_cast<const char*>(at) : end;
 }
-
 
 // Editors break long tags over lines and indent with tabs: every blank separates the
 // names in a tag, not only the space.
@@ -239,9 +272,28 @@ const char* skipBlanks(const char* p, const char* end) {
   return p;
 }
 
-// Eight bytes at a time: the bytes of a file are followed by at least eight more.
+// Sixteen (or eight) bytes at a time: the bytes of a file are followed by at least
+// sixteen more.
 const char* findNameEnd(const char* p, const char* end, char a, char b) {
   const uint8_t stop = static_cast<uint8_t>(1 | NameStops::bit(a) | NameStops::bit(b));
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), space = _mm_set1_epi8(' ');
+  while (p < end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The bytes that may stop the name: up to " " (the blanks among them), `a` or `b`.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
+    auto maybe = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)))));
+    for (; maybe; maybe &= maybe - 1) {
+      const char* at = p + __builtin_ctz(maybe);
+      if (at >= end) return end;
+      // A control character that is no blank belongs to the name.
+      if (kNameStops.of[static_cast<unsigned char>(*at)] & stop) return at;
+    }
+    p += 16;
+  }
+  return end;
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const uint64_t wa = kOnes * static_cast<unsigned char>(a), wb = kOnes * static_cast<unsigned char>(b);
   while (p < end) {
@@ -261,12 +313,18 @@ const char* findNameEnd(const char* p, const char* end, char a, char b) {
     ++p;  // a control character that is no blank belongs to the name
   }
   return end;
+#endif
 }
 
-// UTF-8 to UTF-16 into `out`, which has room for one unit per byte. Runs of ASCII are
-// widened directly; every other run goes through the system's converter, which starts
-// afresh at each ASCII byte anyway, so the result is the converter's own for the
-// whole text. Answers the units written.
+// Room a conversion needs beyond one unit per byte (see widenUtf8).
+constexpr size_t kWidenSlack = 16;
+
+// UTF-8 to UTF-16 into `out`, which has room for one unit per byte and kWidenSlack
+// more; the bytes are a file's, followed by at least sixteen more. Runs of ASCII are
+// widened sixteen bytes at a time, the last block running on past the end (what it
+// writes there is given back); every other run goes through the system's converter,
+// which starts afresh at each ASCII byte anyway, so the result is the converter's own
+// for the whole text. Answers the units written.
 size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nullptr) {
   bool ampersand = false;
   char16_t* d = out;
@@ -275,18 +333,25 @@ size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nul
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   while (i < n) {
 #if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const size_t left = n - i;
+    const unsigned inside = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    ampersand |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) &
+                  inside) != 0;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i amp = _mm_set1_epi8('&');
-    while (i + 16 <= n) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      if (_mm_movemask_epi8(v) != 0) break;
-      ampersand |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)) != 0;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
-      d += 16;
-      i += 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & inside;
+    if (!high) {
+      const size_t step = left < 16 ? left : 16;
+      d += step;
+      i += step;
+      continue;
     }
-#endif
+    const auto ascii = static_cast<unsigned>(__builtin_ctz(high));
+    d += ascii;
+    i += ascii;
+#else
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, s + i, 8);
@@ -298,6 +363,7 @@ size_t widenUtf8(std::string_view bytes, char16_t* out, bool* sawAmpersand = nul
       d += 8;
       i += 8;
     }
+#endif
     if (i == n) break;
     const unsigned b0 = s[i];
     if (b0 < 0x80) {
@@ -396,9 +462,9 @@ std::u16string_view finishText(XmlDocument* doc, std::string_view bytes, bool /*
   // No unit takes more than four bytes, so the first 4 * limit + 4 bytes give the first
   // `limit` units exactly as the whole would.
   if (bytes.size() > 4 * limit + 4) bytes = bytes.substr(0, 4 * limit + 4);
-  char16_t* out = doc->beginText(bytes.size());
+  char16_t* out = doc->beginText(bytes.size() + kWidenSlack);
   const size_t units = std::min(widenUtf8(bytes, out, sawAmpersand), limit);
-  doc->endText(out, bytes.size(), units);
+  doc->endText(out, bytes.size() + kWidenSlack, units);
   return {out, units};
 }
 
@@ -477,7 +543,7 @@ void appendWide(std::u16string& to, std::u16string_view text) { to += text; }
 
 void appendWide(std::u16string& to, std::string_view bytes) {
   const size_t old = to.size();
-  to.resize(old + bytes.size());
+  to.resize(old + bytes.size() + kWidenSlack);
   to.resize(old + widenUtf8(bytes, to.data() + old));
 }
 
@@ -533,7 +599,13 @@ template <typename Char>
 class Parser {
  public:
   Parser(XmlDocument* doc, XmlElement* root, const Char* text, size_t length)
-      : doc_(doc), begin_(text), end_(text + length), p_(text), current_(root), last_(root) {
+      : doc_(doc),
+        namesDoc_(doc->namesDocument()),
+        begin_(text),
+        end_(text + length),
+        p_(text),
+        current_(root),
+        last_(root) {
     openFrom_.push_back(0);
   }
 
@@ -548,7 +620,11 @@ class Parser {
       if (p_ < end_ && *p_ == Char('?')) {
         skipDeclaration();
       } else if (p_ == end_ || *p_ != Char('!')) {
-        readTag();
+        if constexpr (std::is_same_v<Char, char>) {
+          if (!readPlainTag()) readTag();
+        } else {
+          readTag();
+        }
       } else if (lookingAt("!--")) {
         // A comment is skipped whole; read as a tag it would hold every later
         // element as its child.
@@ -610,7 +686,7 @@ class Parser {
     const Char* start = ++p_;
     // The name goes into the arena first: a value is written at its end.
     const std::u16string_view name =
-        haveAttributeName ? attributeName_.finish(doc_, names_) : std::u16string_view();
+        haveAttributeName ? attributeName_.finish(namesDoc_, names_) : std::u16string_view();
     p_ = findChar(p_, end_, Char('"'));
     const auto length = static_cast<size_t>(p_ - start);
     std::u16string_view text;
@@ -624,6 +700,73 @@ class Parser {
       text = value(start, length);
     }
     attributes_.push_back(XmlAttribute{name, text});
+  }
+
+  // Nearly every tag of a file has the plain shape `name>`, `name/>` or
+  // `name` followed by `blanks name="value"` any number of times and then `>` or `/>`
+  // (or is the end tag `/name>`). Such a tag is read here straight through, with the
+  // result readTag gives; at anything else this answers false having changed nothing
+  // the tree shows, and readTag reads the tag from the same place.
+  bool readPlainTag() {
+    const char* p = p_;
+    if (*p == '/') {
+      const char* q = findNameEnd(p + 1, end_, '/', '>');
+      if (q == p + 1 || q >= end_ || *q != '>') return false;
+      p_ = q;
+      // End tags are not compared by name, and the root stays open.
+      if (current_ != current_->parent) close();
+      return true;
+    }
+    const char* q = findNameEnd(p, end_, '/', '>');
+    if (q == p || q >= end_) return false;
+    const std::string_view name(p, static_cast<size_t>(q - p));
+    // The list is written straight into the arena, with room for the most a plain tag
+    // may hold; what is not used is given back, as nothing else is stored meanwhile.
+    constexpr size_t kRoom = kPlainAttributes * sizeof(XmlAttribute);
+    auto* list = static_cast<XmlAttribute*>(doc_->allocate(kRoom, alignof(XmlAttribute)));
+    size_t count = 0;
+    bool unread = false;
+    auto fail = [&] {
+      doc_->shrinkLast(list, kRoom, 0);
+      return false;
+    };
+    // At the end of the element's name or of a value; the bytes of a file are followed
+    // by zero bytes, so looking at the byte at the end is safe and ends the tag here.
+    for (;;) {
+      if (*q == '>') break;
+      if (*q == '/') {
+        if (q + 1 >= end_ || q[1] != '>') return fail();
+        ++q;
+        break;
+      }
+      if (kNameStops.of[static_cast<unsigned char>(*q)] & 1) {
+        while (kNameStops.of[static_cast<unsigned char>(*++q)] & 1) {
+        }
+        continue;
+      }
+      const char* at = q;
+      const char* nameEnd = findNameEnd(q, end_, '=', '>');
+      if (nameEnd + 1 >= end_ || nameEnd[0] != '=' || nameEnd[1] != '"' || count == kPlainAttributes)
+        return fail();
+      const char* value = nameEnd + 2;
+      q = findChar(value, end_, '"');
+      if (q >= end_) return fail();
+      const auto length = static_cast<size_t>(q - value);
+      XmlAttribute& attribute = list[count++];
+      attribute.name = names_.find(namesDoc_, std::string_view(at, static_cast<size_t>(nameEnd - at)), true);
+      attribute.value = {};
+      // Left as bytes of the file until it is read (see XmlList).
+      if (length > 0) {
+        attribute.value = doc_->unreadValue(value, length);
+        unread = true;
+      }
+      ++q;
+    }
+    p_ = q;
+    doc_->shrinkLast(list, kRoom, count * sizeof(XmlAttribute));
+    XmlElement* element = open(names_.find(namesDoc_, name, true), nullptr, 0, unread, q[-1] == '/');
+    XmlListAccess::adopt(element->attributes, list, count);
+    return true;
   }
 
   void readTag() {
@@ -677,10 +820,15 @@ class Parser {
       if (current_ != current_->parent) close();
       return;
     }
+    open(name_.finish(namesDoc_, names_), attributes_.data(), attributes_.size(), unread, emptyElement);
+  }
+
+  XmlElement* open(std::u16string_view name, const XmlAttribute* attributes, size_t count,
+                   bool unread, bool emptyElement) {
     XmlElement* element = newElement(doc_);
     element->fromText = 1;
-    element->name = name_.finish(doc_, names_);
-    XmlListAccess::assign(element->attributes, attributes_.data(), attributes_.size());
+    element->name = name;
+    XmlListAccess::assign(element->attributes, attributes, count);
     if (unread) XmlListAccess::markUnread(element->attributes);
     element->previous = last_;
     last_->next = element;
@@ -691,9 +839,11 @@ class Parser {
       openFrom_.push_back(children_.size());
       current_ = element;
     }
+    return element;
   }
 
   XmlDocument* doc_;
+  XmlDocument* namesDoc_;
   const Char* begin_;
   const Char* end_;
   const Char* p_;
@@ -716,6 +866,7 @@ class Parser {
   NameBuilder<Char> attributeName_;
   NameCache<Char> names_;
   std::vector<XmlAttribute> attributes_;
+  static constexpr size_t kPlainAttributes = 32;
 };
 
 // An attribute value of UTF-8 bytes as the reader of the converted text gives it.

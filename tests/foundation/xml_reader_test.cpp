@@ -81,6 +81,30 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
       {u"<l><a/></l><m><b/>", u"root(l(a) m(b))"},
       // Values at odd and even places, empty, and of one character.
       {u"<a x=\"\" y=\"1\" zz=\"22\" w=\"&amp;\"/>", u"root(a{x=,y=1,zz=22,w=&})"},
+      // A "/" that does not close the tag: right after the name it still makes the
+      // element empty; after an attribute it starts the next name and does not.
+      {u"<a/ x=\"1\"><b/>", u"root(a{x=1} b)"},
+      {u"<a x=\"1\"/ ><b/>", u"root(a{x=1}(b))"},
+      {u"<a /x=\"1\"/>", u"root(a{/x=1})"},
+      {u"<a=b/><c/>", u"root(a=b c)"},
+      // Attributes without a blank between them; a name that is empty or quoted.
+      {u"<a x=\"1\"y=\"2\"/>", u"root(a{x=1,y=2})"},
+      {u"<a x=\"1\"=\"2\"/>", u"root(a{x=1,=2})"},
+      {u"<a =\"1\"/>", u"root(a{=1})"},
+      {u"<a x=\"1\"\"y\"=\"2\"/>", u"root(a{x=1,\"y\"=2})"},
+      // Blanks around "=", a name without a value before ">".
+      {u"<a x =\"1\" y= \"2\" z=\"3\"/>", u"root(a{x=1,\"2\"z=3})"},
+      {u"<a x><b/></a>", u"root(a(b))"},
+      // An end tag with attributes, whose values may hold ">".
+      {u"<a><b></a x=\"1>\"><c/>", u"root(a(b c))"},
+      {u"<a><b></a/><c/>", u"root(a(b c))"},
+      // Tags cut by the end of the text.
+      {u"<a x=\"1\"", u"root(a{x=1})"},
+      {u"<a x=\"1\"/", u"root(a{x=1})"},
+      {u"<a x=", u"root(a)"},
+      {u"<a x=\"1\" ", u"root(a{x=1})"},
+      {u"<a><b/></a", u"root(a(b))"},
+      {u"<a", u"root(a)"},
   };
   for (const auto& c : cases) {
     const XmlTree doc = parseXml(c.text);
@@ -90,6 +114,52 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
     const XmlTree fromBytes = parseXmlUtf8(bytes);
     bytes.assign(bytes.size(), '"');  // the tree must hold its own copy
     EXPECT_EQ(toUtf8(shape(fromBytes.get())), toUtf8(c.tree)) << toUtf8(c.text);
+  }
+}
+
+TEST(ParseXml, TagsWithManyAndLongAttributesAreReadWhole) {
+  // Forty attributes in one tag, names of 1 to 40 and values of 0 to 78 characters:
+  // more than a tag usually holds, and runs that cross every width the reader scans by.
+  std::string bytes = "<l><a";
+  for (int i = 0; i < 40; ++i)
+    bytes += (i % 3 ? " " : "\n\t") + std::string(i + 1, char('a' + i % 26)) + "=\"" +
+             std::string(2 * i, char('0' + i % 10)) + "\"";
+  bytes += "/><b/></l>";
+  const XmlTree fromBytes = parseXmlUtf8(bytes);
+  const XmlTree fromText = parseXml(fromUtf8(bytes));
+  EXPECT_EQ(toUtf8(shape(fromBytes.get())), toUtf8(shape(fromText.get())));
+  const XmlElement* a = getChild(getChild(fromBytes.get(), 0), 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->attributes.size(), 40u);
+  EXPECT_EQ(getChildCount(a), 0);
+  for (int i = 0; i < 40; ++i) {
+    const std::u16string name(size_t(i + 1), char16_t('a' + i % 26));
+    EXPECT_EQ(getAttributeValue(a, name), std::u16string(size_t(2 * i), char16_t('0' + i % 10)))
+        << i;
+  }
+  EXPECT_EQ(getChild(getChild(fromBytes.get(), 0), 1)->name, u"b");
+}
+
+TEST(ParseXml, ValuesEndWhereTheirQuoteIsWhateverFollows) {
+  // Values of 0 to 40 characters with one "é" at every place (or none), each followed
+  // by a value full of what a converter must not take into the one before: non-ASCII
+  // text, an entity, a quote.
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      std::string value(length, 'v');
+      std::u16string want(length, u'v');
+      if (at < length) {
+        value.replace(at, 1, "\xC3\xA9");
+        want[at] = u'\u00e9';
+      }
+      const std::string bytes =
+          "<a v=\"" + value + "\" w=\"\xC3\xA9\xE2\x82\xAC&amp;\xF0\x9F\x98\x80&quot;\"/>";
+      const XmlTree tree = parseXmlUtf8(bytes);
+      const XmlElement* a = getChild(tree.get(), 0);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(getAttributeValue(a, u"v"), want) << bytes;
+      EXPECT_EQ(getAttributeValue(a, u"w"), u"\u00e9\u20ac&\U0001F600\"") << bytes;
+    }
   }
 }
 
