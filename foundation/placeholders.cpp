@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "foundation/name_pattern.h"
@@ -32,8 +34,16 @@ constexpr size_t kMaxEnvironmentCandidates = 4096;
 // Candidate names repeat across the opening signs of a hostile text: compared as
 // bytes, not one character at a time.
 struct NameEqual {
+  using is_transparent = void;
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+};
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const {
+    return std::hash<std::u16string_view>{}(name);
   }
 };
 
@@ -127,6 +137,9 @@ void replaceNumber(SubstitutionCall& call) {
 
 void replaceEnvironment(SubstitutionCall& call) {
   WorkText& work = call.work;
+  // The environment does not change while a text is substituted, and the candidates of
+  // one pass are mostly those of the pass before: each name is looked up once a call.
+  std::unordered_map<std::u16string, std::optional<std::u16string>, NameHash, NameEqual> looked;
   for (int pass = 0;; ++pass) {
     if (pass == kMaxEnvironmentPasses) {
       writeLogLine(u"Environment variables are nested too deeply; the rest stays as it is",
@@ -138,8 +151,8 @@ void replaceEnvironment(SubstitutionCall& call) {
     const std::u16string passText = work.text;
     const std::u16string_view t = passText;
     std::vector<std::u16string_view> names;
-    // Each name is looked up once a pass.
-    std::unordered_set<std::u16string_view, std::hash<std::u16string_view>, NameEqual> seen;
+    // Each name is taken once a pass.
+    std::unordered_set<std::u16string_view, NameHash, NameEqual> seen;
     size_t candidates = 0;  // repeats included: each costs its length
     bool tooMany = false;
     // Pairs are formed from the signs' positions, so that the characters between two
@@ -178,9 +191,15 @@ void replaceEnvironment(SubstitutionCall& call) {
     for (const std::u16string_view name : names) {
       writeLogLine(u"FOUND Environment variable", LOG_DEBUG);
       writeLogLine(name, LOG_DEBUG);
-      const auto value = sys::getEnvironment(toUtf8(name));
-      if (!value) continue;
-      const std::u16string wide = fromUtf8(*value);
+      auto known = looked.find(name);
+      if (known == looked.end()) {
+        const auto value = sys::getEnvironment(toUtf8(name));
+        known = looked.emplace(std::u16string(name),
+                               value ? std::optional(fromUtf8(*value)) : std::nullopt)
+                    .first;
+      }
+      if (!known->second) continue;
+      const std::u16string& wide = *known->second;
       if (wide.size() > kEnvironmentValueChars) {
         writeLogLine(format("Environment variable %s is longer than %d characters", name,
                             static_cast<int>(kEnvironmentValueChars)),

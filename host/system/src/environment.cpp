@@ -25,11 +25,14 @@ std::string existingSpelling(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> getEnvironment(const std::string& name) {
-  const std::string spelling = existingSpelling(name);
-  if (spelling.empty()) return std::nullopt;
-  const char* value = std::getenv(spelling.c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
+  // The first entry whose name matches, as the spelling look-up and getenv would find it.
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const char* eq = std::strchr(*entry, '=');
+    if (!eq) continue;
+    const std::string_view key(*entry, static_cast<size_t>(eq - *entry));
+    if (!key.empty() && equalsIgnoreCase(key, name)) return std::string(eq + 1);
+  }
+  return std::nullopt;
 }
 
 void setEnvironment(const std::string& name, const std::string& value) {
