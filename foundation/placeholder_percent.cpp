@@ -2,7 +2,7 @@
 // the part's current material), user variables, configuration options and files as
 // Base64, with the prefixes that transform a value.
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 #include "foundation/encoding.h"
 #include "foundation/placeholder_work.h"
@@ -115,7 +115,7 @@ enum class Next { Continue, Restart, End, Stop };
 // "%...%", `name` what lies between the signs.
 // On Restart, `restart` is where the scan starts again.
 Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder,
-            std::u16string name, std::set<std::u16string, std::less<>>& leftAlone,
+            std::u16string name, std::unordered_set<std::u16string, NameHash, NameEqual>& leftAlone,
             size_t& restart) {
   WorkText& work = call.work;
   const Prefixes p = readPrefixes(name);
@@ -266,7 +266,7 @@ Next expand(SubstitutionCall& call, size_t at, const std::u16string& placeholder
 void replacePercentPlaceholders(SubstitutionCall& call) {
   WorkText& work = call.work;
   // Placeholders that stay in the text are passed over when a later scan meets them again.
-  std::set<std::u16string, std::less<>> leftAlone;
+  std::unordered_set<std::u16string, NameHash, NameEqual> leftAlone;
   int expansions = 0;
   size_t p = 0;
   while (p < work.text.size()) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,22 @@ constexpr uint8_t kMaxInsertDepth = 8;
 // working texts of tens of thousands of characters dozens of times a call; the C
 // library's byte search does that many times faster than a loop over characters.
 size_t findIn(std::u16string_view text, std::u16string_view part, size_t from = 0);
+
+// Hash and equality for sets and maps of names looked up by views of the working text,
+// with no string made per look-up. Hostile texts repeat long names many times over, so
+// names are compared as bytes, not one character at a time.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const {
+    return std::hash<std::u16string_view>{}(name);
+  }
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+};
 
 // The working text with the origin of every character: 0 for what the action list itself
 // wrote, n > 0 for text inserted as a value, n being how many insertions deep it lies.

@@ -31,22 +31,6 @@ constexpr int kMaxEnvironmentPasses = 64;
 // holds millions, each to be logged and looked up; written lists hold a few dozen.
 constexpr size_t kMaxEnvironmentCandidates = 4096;
 
-// Candidate names repeat across the opening signs of a hostile text: compared as
-// bytes, not one character at a time.
-struct NameEqual {
-  using is_transparent = void;
-  bool operator()(std::u16string_view a, std::u16string_view b) const {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-  }
-};
-
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view name) const {
-    return std::hash<std::u16string_view>{}(name);
-  }
-};
-
 // The working texts hold ten times what the caller's buffer holds.
 size_t workingLimit(size_t capacity) {
   const size_t most = std::numeric_limits<size_t>::max() / 16;
