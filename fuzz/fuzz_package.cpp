@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/packages.h"
 #include "foundation/settings.h"
@@ -29,9 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Deep enough that an entry climbing out would land in a folder checked below.
   const std::string base = root + "a/b/";
   std::error_code ec;
-  fs::remove_all(root + "a", ec);
-  fs::create_directories(base + "zpk", ec);
-  fs::create_directories(base + "tmp", ec);
+  static const bool made = [&] {
+    fs::create_directories(base + "zpk");
+    fs::create_directories(base + "tmp");
+    return true;
+  }();
+  (void)made;
+  // The check below leaves nothing but these folders and what the last call unpacked;
+  // only that is removed, since making the folders again each call costs more than
+  // many an unpacking.
+  std::vector<fs::path> unpacked;
+  for (const auto& entry : fs::directory_iterator(base + "tmp", ec)) unpacked.push_back(entry.path());
+  for (const fs::path& path : unpacked) fs::remove_all(path, ec);
 
   zam::Settings& s = zam::getSettings();
   s.newLogFileForEveryRun = 0;
