@@ -204,8 +204,10 @@ struct Dialog {
   std::deque<Component> components;  // in resource order, copies after
   long serial = 0;
   // Positions of the first `indexed` components by name, for quick look-ups; a removal
-  // empties it (forgetPositions) and it is built again on the next look-up.
-  mutable NameMap<size_t> positions;
+  // empties it (forgetPositions) and it is built again on the next look-up. The keys view
+  // the components' own names, which stay where they are while indexed: appending to the
+  // deque moves no component, and every removal takes its key out or empties the index.
+  mutable std::unordered_map<std::string_view, size_t> positions;
   mutable size_t indexed = 0;
   void forgetPositions() const {
     positions.clear();
