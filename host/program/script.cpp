@@ -84,6 +84,8 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
   if (!c.text.empty()) std::fprintf(out, " %s", quoted(c.text).c_str());
   if (!c.bitmap.empty()) std::fprintf(out, " bitmap=%s", c.bitmap.c_str());
   if (!c.enabled) std::fprintf(out, " disabled");
+  const host::ListPart& list = c.listPart();
+  const host::TablePart& grid = c.tablePart();
   switch (c.kind) {
     case K::CheckButton:
       std::fprintf(out, " %s\n", c.checked ? "[x]" : "[ ]");
@@ -91,10 +93,11 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
     case K::OptionMenu:
     case K::List:
       std::fprintf(out, ":");
-      for (size_t i = 0; i < c.names.size(); ++i) {
-        const std::string& n = c.names[i];
-        const bool chosen = std::find(c.selected.begin(), c.selected.end(), n) != c.selected.end();
-        const std::u16string label = i < c.labels.size() ? c.labels[i] : sys::utf8ToUtf16(n);
+      for (size_t i = 0; i < list.names.size(); ++i) {
+        const std::string& n = list.names[i];
+        const bool chosen =
+            std::find(list.selected.begin(), list.selected.end(), n) != list.selected.end();
+        const std::u16string label = i < list.labels.size() ? list.labels[i] : sys::utf8ToUtf16(n);
         std::fprintf(out, " %s%s", quoted(label).c_str(), chosen ? "*" : "");
       }
       std::fprintf(out, "\n");
@@ -120,12 +123,12 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
       std::fprintf(out, " %d of %d (from %d)\n", c.progress, c.maximum, c.minimum);
       return;
     case K::Table:
-      std::fprintf(out, ": %zu rows\n", c.rows.size());
-      for (const auto& r : c.rows) {
-        const bool chosen = std::find(c.selectedRows.begin(), c.selectedRows.end(), r.name) !=
-                            c.selectedRows.end();
+      std::fprintf(out, ": %zu rows\n", grid.rows.size());
+      for (const auto& r : grid.rows) {
+        const bool chosen = std::find(grid.selectedRows.begin(), grid.selectedRows.end(), r.name) !=
+                            grid.selectedRows.end();
         std::fprintf(out, "    %s%s", r.name.c_str(), chosen ? " selected" : "");
-        for (const auto& column : c.columns) {
+        for (const auto& column : grid.columns) {
           const host::TableCell* cell = r.cell(column);
           if (!cell) continue;
           if (!cell->component.empty()) {

@@ -159,8 +159,8 @@ TEST_F(UserVariableActionsTest, TheDialogShowsTheQuestion) {
 
   const host::Component* chooser = host::findComponent(kDialog, "velmorUVChooser");
   ASSERT_NE(chooser, nullptr);
-  EXPECT_EQ(chooser->names, (std::vector<std::string>{"TOP.asm", "NUT.prt"}));
-  EXPECT_EQ(chooser->labels, (std::vector<std::u16string>{u"TOP.asm", u"NUT.prt"}));
+  EXPECT_EQ(chooser->listPart().names, (std::vector<std::string>{"TOP.asm", "NUT.prt"}));
+  EXPECT_EQ(chooser->listPart().labels, (std::vector<std::u16string>{u"TOP.asm", u"NUT.prt"}));
   EXPECT_TRUE(chooser->visible);
   EXPECT_FALSE(host::findComponent(kDialog, "velmorUVInputPanel")->visible);
   EXPECT_FALSE(host::findComponent(kDialog, "velmorUVCheck")->visible);

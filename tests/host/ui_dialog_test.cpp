@@ -96,7 +96,7 @@ TEST_F(DialogTest, ComponentsKeepTheirState) {
   const char* first[] = {"x", "b", "y"};
   ASSERT_EQ(ProUIOptionmenuSelectNamesSet("ask", "kind", 1, first + 1), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProUIOptionmenuNamesSet("ask", "kind", 3, first), PRO_TK_NO_ERROR);
-  EXPECT_EQ(host::findComponent("ask", "kind")->selected, std::vector<std::string>{"b"});
+  EXPECT_EQ(host::findComponent("ask", "kind")->listPart().selected, std::vector<std::string>{"b"});
   const char* second[] = {"p", "q"};
   ASSERT_EQ(ProUIOptionmenuNamesSet("ask", "kind", 2, second), PRO_TK_NO_ERROR);
   int count = 0;
@@ -145,7 +145,7 @@ TEST_F(DialogTest, AModalDialogIsAnsweredByQueuedInteraction) {
   EXPECT_EQ(status, 7);
   EXPECT_EQ(seen.calls, (std::vector<std::string>{"ask.flag", "ask.kind", "ask.ok"}));
   EXPECT_EQ(seen.field, u"Ada");
-  EXPECT_EQ(host::findComponent("ask", "kind")->selected, std::vector<std::string>{"b"});
+  EXPECT_EQ(host::findComponent("ask", "kind")->listPart().selected, std::vector<std::string>{"b"});
   EXPECT_EQ(host::pendingInteraction(), 2u);
   EXPECT_TRUE(host::findDialog("ask")->exited);
   EXPECT_EQ(host::lastExitStatus("ask"), 7);

@@ -45,9 +45,9 @@ TEST_F(DialogResourceTest, ShippedDialogsHoldTheirComponents) {
   }
   EXPECT_TRUE(host::uiErrors().empty());
   const host::Component* tree = host::findComponent("velmorrunner", "velmorLogTT");
-  EXPECT_EQ(tree->nodeTypes.size(), 8u);
+  EXPECT_EQ(tree->treePart().nodeTypes.size(), 8u);
   const host::Component* chooser = host::findComponent("velmorfilter", "velmorFilterChooser");
-  EXPECT_EQ(chooser->selected, std::vector<std::string>{"no Filter"});
+  EXPECT_EQ(chooser->listPart().selected, std::vector<std::string>{"no Filter"});
 }
 
 TEST_F(DialogResourceTest, UnknownResourcesAndNamesThatLeaveTheTextFolderFail) {
@@ -105,9 +105,9 @@ TEST_F(DialogResourceTest, QuotedTextsKeepBlanksEscapesAndNonAsciiCharacters) {
   ASSERT_EQ(ProUIDialogCreate("q", "q.res"), PRO_TK_NO_ERROR);
   EXPECT_EQ(host::findDialog("q")->title, u"Gr\u00fc\u00df \"e\" \\");
   const host::Component* m = host::findComponent("q", "m");
-  EXPECT_EQ(m->names, (std::vector<std::string>{"a b", "c"}));
+  EXPECT_EQ(m->listPart().names, (std::vector<std::string>{"a b", "c"}));
   EXPECT_EQ(m->labelOf("c"), u"Second");
-  EXPECT_EQ(m->selected, std::vector<std::string>{"c"});
+  EXPECT_EQ(m->listPart().selected, std::vector<std::string>{"c"});
 }
 
 }  // namespace

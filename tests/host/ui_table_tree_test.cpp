@@ -92,8 +92,8 @@ TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
   EXPECT_EQ(ProUITableCellLabelSet("grid", "rows", "C.DRW", "9", u"x"), PRO_TK_E_NOT_FOUND);
   EXPECT_EQ(ProUITableColumnWidthSet("grid", "rows", "3", 0), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProUITableColumnLabelSet("grid", "rows", "3", u"Model"), PRO_TK_NO_ERROR);
-  EXPECT_EQ(table->widths, (std::vector<int>{4, 4, 0}));
-  EXPECT_EQ(table->titles[2], u"Model");
+  EXPECT_EQ(table->tablePart().widths, (std::vector<int>{4, 4, 0}));
+  EXPECT_EQ(table->tablePart().titles[2], u"Model");
 
   // The templates sit in a hidden layout; their copies show with the table and the
   // user can tick them.
@@ -121,7 +121,7 @@ TEST_F(TableTreeTest, DeletedRowsLeaveTheirCopiesUntilTheyAreRemoved) {
   const char* all[] = {"A.PRT", "B.PRT"};
   ASSERT_EQ(ProUITableRowsDelete("grid", "rows", 2, all), PRO_TK_NO_ERROR);
   EXPECT_TRUE(rowNames().empty());
-  EXPECT_TRUE(host::findComponent("grid", "rows")->selectedRows.empty());
+  EXPECT_TRUE(host::findComponent("grid", "rows")->tablePart().selectedRows.empty());
   // Filling the table again before the copies are removed fails on their names.
   const char* a = "A.PRT";
   ASSERT_EQ(ProUITableRowsInsert("grid", "rows", nullptr, 1, &a), PRO_TK_NO_ERROR);
@@ -308,7 +308,7 @@ TEST_F(TableTreeTest, ATreeOfThreeLevelsChangesTypesAndDeletesBranches) {
 
   const host::Component* tree = host::findComponent("grid", "log");
   std::vector<std::string> left;
-  for (const auto& n : tree->nodes) left.push_back(n.name + "<" + n.parent);
+  for (const auto& n : tree->treePart().nodes) left.push_back(n.name + "<" + n.parent);
   EXPECT_EQ(left, (std::vector<std::string>{"root<", "b<root", "b1<b"}));
   EXPECT_EQ(tree->node("b1")->label, u"label b1");
   ASSERT_EQ(ProUITreeAllnodesDeselect("grid", "log"), PRO_TK_NO_ERROR);

@@ -61,7 +61,7 @@ class LogViewTest : public zamtest::HostTest {
   std::string typeOf(const std::string& node) const { return tree().node(node)->type; }
 
   const host::TreeNode* nodeLabelled(const std::string& label) const {
-    for (const auto& n : tree().nodes)
+    for (const auto& n : tree().treePart().nodes)
       if (sys::utf16ToUtf8(n.label).find(label) != std::string::npos) return &n;
     return nullptr;
   }
@@ -159,7 +159,7 @@ TEST_F(LogViewTest, ViewLevelsChooseTheLines) {
     zam::getSettings().showNoWarningsInLog = c.noWarnings;
     rebuild();
     std::vector<std::string> labels;
-    for (const auto& n : tree().nodes)
+    for (const auto& n : tree().treePart().nodes)
       if (n.name != "velmorRootNode") {
         std::string label = sys::utf16ToUtf8(n.label);
         labels.push_back(label.substr(label.rfind(' ') + 1));
@@ -174,9 +174,9 @@ TEST_F(LogViewTest, ViewLevelsChooseTheLines) {
   EXPECT_EQ(failed->parent, "velmorn0");
   EXPECT_EQ(typeOf("velmorn0"), "velmorParentErr");
   // Rebuilding again without new lines makes the same nodes.
-  const size_t before = tree().nodes.size();
+  const size_t before = tree().treePart().nodes.size();
   rebuild();
-  EXPECT_EQ(tree().nodes.size(), before);
+  EXPECT_EQ(tree().treePart().nodes.size(), before);
   EXPECT_EQ(zam::logNodeCount(), 2);
 }
 
@@ -203,7 +203,7 @@ TEST_F(LogViewTest, TextModeShowsTheWholeFileAndClearing) {
   rebuild();
   const host::Component* text = host::findComponent("velmorrunner", "velmorLogTA");
   EXPECT_EQ(text->value, u"9 Section\n8(DBG) traced\n");
-  EXPECT_EQ(tree().nodes.size(), 1u);
+  EXPECT_EQ(tree().treePart().nodes.size(), 1u);
   zam::showLogLineInText(u"more\n", LOG_WARNING);  // level 2 lets no warning through
   zam::showLogLineInText(u"bad\n", LOG_ERROR);
   EXPECT_EQ(host::findComponent("velmorrunner", "velmorLogTA")->value,
@@ -216,12 +216,12 @@ TEST_F(LogViewTest, TextModeShowsTheWholeFileAndClearing) {
 TEST_F(LogViewTest, VanishedLogFileLeavesOnlyTheRootAndTextFailuresAreReported) {
   zam::writeLogLine(u"Section", LOG_SECTION);
   rebuild();
-  ASSERT_EQ(tree().nodes.size(), 2u);
+  ASSERT_EQ(tree().treePart().nodes.size(), 2u);
   zam::writeLogLine(u"Next", LOG_SECTION);
   zam::closeLogFile();
   ASSERT_TRUE(sys::removeFile(sys::utf16ToUtf8(zam::getSettings().logFileName)));
   rebuild();
-  EXPECT_EQ(tree().nodes.size(), 1u);
+  EXPECT_EQ(tree().treePart().nodes.size(), 1u);
   EXPECT_EQ(zam::getLogState(), zam::kLogStateClosed);
 
   ProUIDialogDestroy("velmorrunner");
@@ -236,19 +236,19 @@ TEST_F(LogViewTest, VanishedLogFileLeavesOnlyTheRootAndTextFailuresAreReported) 
 TEST_F(LogViewTest, TriggerRunOnlyClosesTheFileAndClosingDeletesTheNodes) {
   zam::writeLogLine(u"Section", LOG_SECTION);
   rebuild();
-  ASSERT_EQ(tree().nodes.size(), 2u);
+  ASSERT_EQ(tree().treePart().nodes.size(), 2u);
   zam::writeLogLine(u"During trigger", LOG_SECTION);
   zam::getSettings().triggerKind = 2;
   zam::refreshLogView();
   EXPECT_FALSE(zam::isLogFileOpen());
-  EXPECT_EQ(tree().nodes.size(), 2u);
+  EXPECT_EQ(tree().treePart().nodes.size(), 2u);
   zam::getSettings().triggerKind = 0;
 
   zam::closeLogView();  // state 1: nothing happens
-  EXPECT_EQ(tree().nodes.size(), 2u);
+  EXPECT_EQ(tree().treePart().nodes.size(), 2u);
   zam::setLogState(zam::kLogStateRebuildView);
   zam::closeLogView();
-  EXPECT_EQ(tree().nodes.size(), 1u);
+  EXPECT_EQ(tree().treePart().nodes.size(), 1u);
   EXPECT_EQ(zam::logNodeCount(), 0);
   EXPECT_EQ(zam::getLogState(), zam::kLogStateClosed);
 }

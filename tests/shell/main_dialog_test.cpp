@@ -86,7 +86,8 @@ class MainDialogTest : public zamtest::HostTest {
   // Every node label of the log tree.
   std::vector<std::string> treeLabels() const {
     std::vector<std::string> labels;
-    for (const auto& n : component("velmorLogTT")->nodes) labels.push_back(sys::utf16ToUtf8(n.label));
+    for (const auto& n : component("velmorLogTT")->treePart().nodes)
+      labels.push_back(sys::utf16ToUtf8(n.label));
     return labels;
   }
   bool inTree(const std::string& part) const {
@@ -124,13 +125,16 @@ TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->activated);
   EXPECT_EQ(dialog->title, u"Velmora User - 11.0.1.0");
-  EXPECT_EQ(component("velmorZPKChooser")->names, (std::vector<std::string>{"Alpha.zpk", "Bare.zpk"}));
-  EXPECT_EQ(component("velmorZPKChooser")->selected, std::vector<std::string>{"Alpha.zpk"});
-  EXPECT_EQ(component("velmorActionlistChooser")->names,
+  EXPECT_EQ(component("velmorZPKChooser")->listPart().names,
+            (std::vector<std::string>{"Alpha.zpk", "Bare.zpk"}));
+  EXPECT_EQ(component("velmorZPKChooser")->listPart().selected,
+            std::vector<std::string>{"Alpha.zpk"});
+  EXPECT_EQ(component("velmorActionlistChooser")->listPart().names,
             (std::vector<std::string>{"Check.xml", "Rename.xml"}));
   EXPECT_EQ(component("velmorZPKInfoTa")->value, u"First \nSecond");
   EXPECT_EQ(component("velmorALInfoTa")->value, u"No info file.");
-  EXPECT_EQ(component("velmorLayerLogFilterChooser")->selected, std::vector<std::string>{"0"});
+  EXPECT_EQ(component("velmorLayerLogFilterChooser")->listPart().selected,
+            std::vector<std::string>{"0"});
   EXPECT_NE(host::findDialog(zam::kFilterDialog), nullptr);
   EXPECT_TRUE(inTree("Welcome to the Korvex Solutions Velmora Player"));
   EXPECT_TRUE(inTree("3. Start your rework process."));
@@ -141,8 +145,8 @@ TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
         << sys::utf16ToUtf8(line);
   // Without a server workspace there is nothing to check out.
   EXPECT_FALSE(component("velmorCheckout")->enabled);
-  EXPECT_EQ(component("LargeTable")->widths, (std::vector<int>{6, 4, 30, 0, 6, 4}));
-  EXPECT_EQ(component("LargeTable")->titles[3], u"");
+  EXPECT_EQ(component("LargeTable")->tablePart().widths, (std::vector<int>{6, 4, 30, 0, 6, 4}));
+  EXPECT_EQ(component("LargeTable")->tablePart().titles[3], u"");
 
   // A second opening brings the dialog forward and creates nothing.
   const int visits = zam::mainDialogVisits();
@@ -162,7 +166,7 @@ TEST_F(MainDialogTest, ChoosersShowTheirDescriptionsAndStartWithoutListIsRefused
   host::queueChoose(kDialog, "velmorZPKChooser", "Bare.zpk");
   drive();
   EXPECT_TRUE(shown("<ZAM> NO ACTIONLISTS"));
-  EXPECT_TRUE(component("velmorActionlistChooser")->names.empty());
+  EXPECT_TRUE(component("velmorActionlistChooser")->listPart().names.empty());
   EXPECT_EQ(component("velmorALInfoTa")->value, u"");
   EXPECT_EQ(zam::getSettings().packageName, u"Bare.zpk");
 
@@ -190,7 +194,7 @@ TEST_F(MainDialogTest, StartRunsTheTickedModelAndTheLogTreeMarksTheErrors) {
   EXPECT_TRUE(inTree("Run finished"));
   const host::Component* tree = component("velmorLogTT");
   EXPECT_EQ(tree->node("velmorRootNode")->type, "velmorParentErr");
-  for (const auto& n : tree->nodes) {
+  for (const auto& n : tree->treePart().nodes) {
     const std::string label = sys::utf16ToUtf8(n.label);
     if (label == "Run Head actions" || label == "work now on BOLT.PRT") {
       EXPECT_EQ(n.type, "velmorParentErr") << label;
@@ -206,7 +210,7 @@ TEST_F(MainDialogTest, StartRunsTheTickedModelAndTheLogTreeMarksTheErrors) {
   host::queueChoose(kDialog, "velmorLayerLogFilterChooser", "2");
   drive();
   EXPECT_EQ(zam::getSettings().logViewLevel, 2);
-  for (const auto& n : component("velmorLogTT")->nodes) {
+  for (const auto& n : component("velmorLogTT")->treePart().nodes) {
     if (n.name == "velmorRootNode") continue;
     const bool error = n.type == "velmorChildErr";
     const bool section = n.type == "velmorChild" || n.type == "velmorParent" ||
@@ -324,8 +328,8 @@ TEST_F(MainDialogTest, ButtonsAndSwitchesDoWhatTheySay) {
   s.columnParameterWidth = 12;
   s.writeHistoryInModels = 1;
   ASSERT_EQ(zam::openMainDialog(), 0);
-  EXPECT_EQ(component("LargeTable")->titles[3], u"PART_NO");
-  EXPECT_EQ(component("LargeTable")->widths, (std::vector<int>{4, 2, 30, 12, 4, 4}));
+  EXPECT_EQ(component("LargeTable")->tablePart().titles[3], u"PART_NO");
+  EXPECT_EQ(component("LargeTable")->tablePart().widths, (std::vector<int>{4, 2, 30, 12, 4, 4}));
   EXPECT_TRUE(component("velmorWriteExtData")->checked);
 
   host::queueTick(kDialog, "velmorWriteExtData", false);

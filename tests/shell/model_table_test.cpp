@@ -87,7 +87,8 @@ class ModelTableTest : public zamtest::HostTest {
   }
   std::vector<std::string> rows() const {
     std::vector<std::string> names;
-    for (const auto& r : host::findComponent(kDialog, "LargeTable")->rows) names.push_back(r.name);
+    for (const auto& r : host::findComponent(kDialog, "LargeTable")->tablePart().rows)
+      names.push_back(r.name);
     return names;
   }
   const host::Component* component(const std::string& name) const {

@@ -40,7 +40,7 @@ class InfoDialogTest : public zamtest::HostTest {
 
   std::vector<std::u16string> shownLines() const {
     const host::Component* list = host::findComponent(kInfo, "velmorInfoConfigList");
-    return list ? list->labels : std::vector<std::u16string>{};
+    return list ? list->listPart().labels : std::vector<std::u16string>{};
   }
 };
 

@@ -266,7 +266,7 @@ TEST_F(TriggerTest, ShowUIRunsAndLeavesTheDialogOpen) {
   const host::Component* tree = host::findComponent("velmorrunner", "velmorLogTT");
   ASSERT_NE(tree, nullptr);
   bool finished = false;
-  for (const auto& node : tree->nodes) finished |= node.label == u"Run finished";
+  for (const auto& node : tree->treePart().nodes) finished |= node.label == u"Run finished";
   EXPECT_TRUE(finished);
 }
 

@@ -24,14 +24,15 @@ ProError setNames(const char* d, const char* c, ComponentKind kind, int count,
     if (!names[i]) return PRO_TK_BAD_INPUTS;
     items.emplace_back(names[i]);
   }
-  comp->names = std::move(items);
+  host::ListPart& list = comp->listPart();
+  list.names = std::move(items);
   // Labels belong to the items by position; new items start without them.
-  comp->labels.resize(std::min(comp->labels.size(), comp->names.size()));
+  list.labels.resize(std::min(list.labels.size(), list.names.size()));
   std::vector<std::string> kept;
-  for (const auto& s : comp->selected)
-    if (std::find(comp->names.begin(), comp->names.end(), s) != comp->names.end()) kept.push_back(s);
-  if (kind == kMenu && kept.empty() && !comp->names.empty()) kept.push_back(comp->names.front());
-  comp->selected = std::move(kept);
+  for (const auto& s : list.selected)
+    if (std::find(list.names.begin(), list.names.end(), s) != list.names.end()) kept.push_back(s);
+  if (kind == kMenu && kept.empty() && !list.names.empty()) kept.push_back(list.names.front());
+  list.selected = std::move(kept);
   return PRO_TK_NO_ERROR;
 }
 
@@ -45,7 +46,7 @@ ProError setLabels(const char* d, const char* c, ComponentKind kind, int count,
     if (!labels[i]) return PRO_TK_BAD_INPUTS;
     items.emplace_back(labels[i]);
   }
-  comp->labels = std::move(items);
+  comp->listPart().labels = std::move(items);
   return PRO_TK_NO_ERROR;
 }
 
@@ -54,7 +55,7 @@ ProError getNames(const char* d, const char* c, ComponentKind kind, bool selecte
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kind, comp)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
-  const auto& items = selectedOnly ? comp->selected : comp->names;
+  const auto& items = selectedOnly ? comp->listPart().selected : comp->listPart().names;
   *count = static_cast<int>(items.size());
   *names = host::newStringArray(items);
   return PRO_TK_NO_ERROR;
@@ -67,8 +68,9 @@ ProError getLabels(const char* d, const char* c, ComponentKind kind, int* count,
   if (!count || !labels) return PRO_TK_BAD_INPUTS;
   // By position: items may share a name and still carry labels of their own.
   std::vector<std::u16string> shown;
-  for (size_t i = 0; i < comp->names.size(); ++i)
-    shown.push_back(i < comp->labels.size() ? comp->labels[i] : sys::utf8ToUtf16(comp->names[i]));
+  const host::ListPart& list = comp->listPart();
+  for (size_t i = 0; i < list.names.size(); ++i)
+    shown.push_back(i < list.labels.size() ? list.labels[i] : sys::utf8ToUtf16(list.names[i]));
   *count = static_cast<int>(shown.size());
   *labels = host::newWideStringArray(shown);
   return PRO_TK_NO_ERROR;
@@ -103,9 +105,9 @@ ProError ProUIOptionmenuSelectNamesSet(const char* d, const char* c, int n, cons
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
   if (n != 1 || !names || !names[0]) return PRO_TK_BAD_INPUTS;
-  if (std::find(comp->names.begin(), comp->names.end(), names[0]) == comp->names.end())
-    return PRO_TK_E_NOT_FOUND;
-  comp->selected = {names[0]};
+  const auto& items = comp->listPart().names;
+  if (std::find(items.begin(), items.end(), names[0]) == items.end()) return PRO_TK_E_NOT_FOUND;
+  comp->listPart().selected = {names[0]};
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuSelectActionSet(const char* d, const char* c, ProUIAction a, ProAppData x) {

@@ -29,7 +29,9 @@ const TableCell* TableRow::cell(const std::string& column) const {
   return nullptr;
 }
 
-const TableRow* Component::row(const std::string& rowName) const { return rows.find(rowName); }
+const TableRow* Component::row(const std::string& rowName) const {
+  return tablePart().rows.find(rowName);
+}
 
 TableRow* TableRows::find(std::string_view name) {
   const auto place = index_.find(name);
@@ -67,14 +69,16 @@ void TableRows::reindex() {
 }
 
 const TreeNode* Component::node(const std::string& nodeName) const {
-  for (const auto& n : nodes)
+  for (const auto& n : treePart().nodes)
     if (n.name == nodeName) return &n;
   return nullptr;
 }
 
 std::u16string Component::labelOf(const std::string& item) const {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == item) return i < labels.size() ? labels[i] : sys::utf8ToUtf16(item);
+  const ListPart& items = listPart();
+  for (size_t i = 0; i < items.names.size(); ++i)
+    if (items.names[i] == item)
+      return i < items.labels.size() ? items.labels[i] : sys::utf8ToUtf16(item);
   return {};
 }
 
@@ -105,7 +109,7 @@ std::optional<int> lastExitStatus(const std::string& dialog) {
 
 std::vector<const TreeNode*> childNodes(const Component& tree, const std::string& parent) {
   std::vector<const TreeNode*> children;
-  for (const auto& n : tree.nodes)
+  for (const auto& n : tree.treePart().nodes)
     if (n.parent == parent) children.push_back(&n);
   return children;
 }

@@ -89,11 +89,11 @@ bool performInteraction(const Interaction& step) {
     case Interaction::Choose: {
       Component* c = reachable(step, {ComponentKind::OptionMenu, ComponentKind::List});
       if (!c) return false;
-      if (step.names.empty() || !holds(c->names, step.names[0])) {
+      if (step.names.empty() || !holds(c->listPart().names, step.names[0])) {
         refuse(step, "no item '" + (step.names.empty() ? std::string() : step.names[0]) + "'");
         return false;
       }
-      c->selected = {step.names[0]};
+      c->listPart().selected = {step.names[0]};
       callAction(actionOf(*c, "select"), step.dialog, step.component);
       return true;
     }
@@ -111,7 +111,7 @@ bool performInteraction(const Interaction& step) {
           refuse(step, "no row '" + r + "'");
           return false;
         }
-      c->selectedRows = step.names;
+      c->tablePart().selectedRows = step.names;
       callAction(actionOf(*c, "select"), step.dialog, step.component);
       return true;
     }
@@ -123,7 +123,7 @@ bool performInteraction(const Interaction& step) {
           refuse(step, "no node '" + n + "'");
           return false;
         }
-      for (auto& n : c->nodes) n.selected = holds(step.names, n.name);
+      for (auto& n : c->treePart().nodes) n.selected = holds(step.names, n.name);
       callAction(actionOf(*c, "select"), step.dialog, step.component);
       return true;
     }

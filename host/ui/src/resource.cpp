@@ -164,15 +164,16 @@ bool applyProperty(Component& c, const Token& t, const Dialog& dialog, std::stri
   if ((k == "names" || k == "labels" || k == "selected") &&
       kindIs({ComponentKind::OptionMenu, ComponentKind::List})) {
     const auto items = splitList(v);
+    host::ListPart& list = c.listPart();
     if (k == "names") {
       for (const auto& n : items)
         if (!validName(n)) { why = "an empty item name"; return false; }
-      c.names = items;
+      list.names = items;
     } else if (k == "labels") {
-      c.labels.clear();
-      for (const auto& l : items) c.labels.push_back(sys::utf8ToUtf16(l));
+      list.labels.clear();
+      for (const auto& l : items) list.labels.push_back(sys::utf8ToUtf16(l));
     } else {
-      c.selected = items;
+      list.selected = items;
     }
     return true;
   }
@@ -188,21 +189,22 @@ bool applyProperty(Component& c, const Token& t, const Dialog& dialog, std::stri
   }
   if ((k == "columns" || k == "widths" || k == "titles") && kindIs({ComponentKind::Table})) {
     const auto items = splitList(v);
+    host::TablePart& grid = c.tablePart();
     if (k == "columns") {
       std::set<std::string> seen;
       for (const auto& n : items)
         if (!validName(n) || !seen.insert(n).second) { why = "empty or repeated column name"; return false; }
-      c.columns = items;
+      grid.columns = items;
     } else if (k == "widths") {
-      c.widths.clear();
+      grid.widths.clear();
       for (const auto& w : items) {
         int n = 0;
         if (!parseInt(w, n) || n < 0) { why = "widths must be whole numbers of 0 or more"; return false; }
-        c.widths.push_back(n);
+        grid.widths.push_back(n);
       }
     } else {
-      c.titles.clear();
-      for (const auto& l : items) c.titles.push_back(sys::utf8ToUtf16(l));
+      grid.titles.clear();
+      for (const auto& l : items) grid.titles.push_back(sys::utf8ToUtf16(l));
     }
     return true;
   }
@@ -213,22 +215,24 @@ bool applyProperty(Component& c, const Token& t, const Dialog& dialog, std::stri
 // Checks that the properties of a component agree with each other.
 bool checkComponent(Component& c, std::string& why) {
   if (c.kind == ComponentKind::OptionMenu || c.kind == ComponentKind::List) {
-    if (c.labels.size() > c.names.size()) { why = "more labels than names"; return false; }
-    for (const auto& s : c.selected) {
+    host::ListPart& list = c.listPart();
+    if (list.labels.size() > list.names.size()) { why = "more labels than names"; return false; }
+    for (const auto& s : list.selected) {
       bool found = false;
-      for (const auto& n : c.names) found = found || n == s;
+      for (const auto& n : list.names) found = found || n == s;
       if (!found) { why = "selected item '" + s + "' is not among the names"; return false; }
     }
     if (c.kind == ComponentKind::OptionMenu) {
-      if (c.selected.size() > 1) { why = "an option menu selects one item"; return false; }
-      if (c.selected.empty() && !c.names.empty()) c.selected.push_back(c.names.front());
+      if (list.selected.size() > 1) { why = "an option menu selects one item"; return false; }
+      if (list.selected.empty() && !list.names.empty()) list.selected.push_back(list.names.front());
     }
   }
   if (c.kind == ComponentKind::Table) {
-    if (c.widths.empty()) c.widths.assign(c.columns.size(), 8);
-    if (c.widths.size() != c.columns.size()) { why = "widths and columns differ in number"; return false; }
-    if (c.titles.size() > c.columns.size()) { why = "more titles than columns"; return false; }
-    c.titles.resize(c.columns.size());
+    host::TablePart& grid = c.tablePart();
+    if (grid.widths.empty()) grid.widths.assign(grid.columns.size(), 8);
+    if (grid.widths.size() != grid.columns.size()) { why = "widths and columns differ in number"; return false; }
+    if (grid.titles.size() > grid.columns.size()) { why = "more titles than columns"; return false; }
+    grid.titles.resize(grid.columns.size());
   }
   if (c.kind == ComponentKind::ProgressBar &&
       (c.minimum > c.maximum || c.progress < c.minimum || c.progress > c.maximum)) {
@@ -292,7 +296,7 @@ bool parseResource(const std::string& path, const std::string& content, Dialog& 
       for (auto& c : dialog.components)
         if (c.name == tree && c.kind == ComponentKind::Tree) owner = &c;
       if (!owner) return fail("node type '" + name + "' names no tree declared above");
-      if (!owner->nodeTypes.emplace(name, bitmap).second)
+      if (!owner->treePart().nodeTypes.emplace(name, bitmap).second)
         return fail("duplicate node type '" + name + "' of tree '" + tree + "'");
       continue;
     }

@@ -17,11 +17,18 @@ namespace {
 constexpr ComponentKind kTable = ComponentKind::Table;
 
 TableRow* rowOf(Component& table, const char* row) {
-  return row ? table.rows.find(row) : nullptr;
+  return row ? table.tablePart().rows.find(row) : nullptr;
 }
 
 bool hasColumn(const Component& table, const char* column) {
-  return column && std::find(table.columns.begin(), table.columns.end(), column) != table.columns.end();
+  const auto& columns = table.tablePart().columns;
+  return column && std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// Position of a column the table has.
+size_t columnAt(const Component& table, const char* column) {
+  const auto& columns = table.tablePart().columns;
+  return static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
 }
 
 host::TableCell& cellOf(const Component& table, TableRow& row, std::string_view column) {
@@ -29,7 +36,7 @@ host::TableCell& cellOf(const Component& table, TableRow& row, std::string_view 
     if (c.column == column) return c;
   // Room for every column at the row's first cell: one allocation per row, not one per
   // doubling while its cells are set.
-  if (row.cells.empty()) row.cells.reserve(table.columns.size());
+  if (row.cells.empty()) row.cells.reserve(table.tablePart().columns.size());
   row.cells.push_back(host::TableCell{std::string(column), {}, {}});
   return row.cells.back();
 }
@@ -44,7 +51,7 @@ ProError lookUpCell(const char* d, const char* t, const char* row, const char* c
 }
 
 void forgetComponent(Component& table, const std::string& name) {
-  for (auto& r : table.rows)
+  for (auto& r : table.tablePart().rows)
     for (auto& c : r.cells)
       if (c.component == name) c.component.clear();
 }
@@ -90,7 +97,7 @@ ProError ProUITableRownamesGet(const char* d, const char* t, int* count, char***
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
   std::vector<std::string> rows;
-  for (const auto& r : table->rows) rows.push_back(r.name);
+  for (const auto& r : table->tablePart().rows) rows.push_back(r.name);
   *count = static_cast<int>(rows.size());
   *names = host::newStringArray(rows);
   return PRO_TK_NO_ERROR;
@@ -103,7 +110,7 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (count < 0 || (count > 0 && !names)) return PRO_TK_BAD_INPUTS;
   const std::string first = after ? after : "";
-  if (!first.empty() && !table->rows.find(first)) return PRO_TK_E_NOT_FOUND;
+  if (!first.empty() && !table->tablePart().rows.find(first)) return PRO_TK_E_NOT_FOUND;
   std::set<std::string> fresh;
   for (int i = 0; i < count; ++i) {
     if (!names[i] || !*names[i] || rowOf(*table, names[i]) || !fresh.insert(names[i]).second)
@@ -112,7 +119,7 @@ ProError ProUITableRowsInsert(const char* d, const char* t, const char* after, i
   // Each new row goes after the one inserted before it, so the names keep their order.
   std::string previous = first;
   for (int i = 0; i < count; ++i) {
-    table->rows.insertAfter(previous, names[i]);
+    table->tablePart().rows.insertAfter(previous, names[i]);
     previous = names[i];
   }
   return PRO_TK_NO_ERROR;
@@ -131,9 +138,9 @@ ProError ProUITableRowsDelete(const char* d, const char* t, int count, const cha
     gone.insert(names[i]);
   }
   for (const auto name : gone)
-    if (!table->rows.find(name)) return PRO_TK_E_NOT_FOUND;
-  for (const auto name : gone) table->rows.erase(name);
-  auto& sel = table->selectedRows;
+    if (!table->tablePart().rows.find(name)) return PRO_TK_E_NOT_FOUND;
+  for (const auto name : gone) table->tablePart().rows.erase(name);
+  auto& sel = table->tablePart().selectedRows;
   sel.erase(std::remove_if(sel.begin(), sel.end(),
                            [&](const std::string& r) { return gone.count(r) != 0; }),
             sel.end());
@@ -145,8 +152,8 @@ ProError ProUITableSelectednamesGet(const char* d, const char* t, int* count, ch
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
-  *count = static_cast<int>(table->selectedRows.size());
-  *names = host::newStringArray(table->selectedRows);
+  *count = static_cast<int>(table->tablePart().selectedRows.size());
+  *names = host::newStringArray(table->tablePart().selectedRows);
   return PRO_TK_NO_ERROR;
 }
 
@@ -243,8 +250,7 @@ ProError ProUITableColumnLabelSet(const char* d, const char* t, const char* colu
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
   if (!label) return PRO_TK_BAD_INPUTS;
-  const size_t i = std::find(table->columns.begin(), table->columns.end(), column) - table->columns.begin();
-  table->titles[i] = label;
+  table->tablePart().titles[columnAt(*table, column)] = label;
   return PRO_TK_NO_ERROR;
 }
 
@@ -254,8 +260,7 @@ ProError ProUITableColumnWidthSet(const char* d, const char* t, const char* colu
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
   if (width < 0) return PRO_TK_BAD_INPUTS;
-  const size_t i = std::find(table->columns.begin(), table->columns.end(), column) - table->columns.begin();
-  table->widths[i] = width;
+  table->tablePart().widths[columnAt(*table, column)] = width;
   return PRO_TK_NO_ERROR;
 }
 

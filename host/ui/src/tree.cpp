@@ -16,7 +16,7 @@ constexpr ComponentKind kTree = ComponentKind::Tree;
 
 TreeNode* nodeOf(Component& tree, const char* node) {
   if (!node) return nullptr;
-  for (auto& n : tree.nodes)
+  for (auto& n : tree.treePart().nodes)
     if (n.name == node) return &n;
   return nullptr;
 }
@@ -34,7 +34,7 @@ std::set<std::string> subtree(const Component& tree, const std::string& root) {
   bool grew = true;
   while (grew) {
     grew = false;
-    for (const auto& n : tree.nodes)
+    for (const auto& n : tree.treePart().nodes)
       if (!n.parent.empty() && names.count(n.parent) && names.insert(n.name).second) grew = true;
   }
   return names;
@@ -46,7 +46,7 @@ ProError expand(const char* d, const char* t, const char* node, ProBoolean desce
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
   const std::set<std::string> names =
       descendants ? subtree(*tree, n->name) : std::set<std::string>{n->name};
-  for (auto& each : tree->nodes)
+  for (auto& each : tree->treePart().nodes)
     if (names.count(each.name)) each.expanded = open;
   return PRO_TK_NO_ERROR;
 }
@@ -70,13 +70,13 @@ ProError ProUITreeNodeAdd(const char* d, const char* t, const char* node, const 
   if (!node || !*node || !label || !type) return PRO_TK_BAD_INPUTS;
   if (nodeOf(*tree, node)) return PRO_TK_BAD_INPUTS;
   if (parent && *parent && !nodeOf(*tree, parent)) return PRO_TK_E_NOT_FOUND;
-  if (!tree->nodeTypes.count(type)) return PRO_TK_E_NOT_FOUND;
+  if (!tree->treePart().nodeTypes.count(type)) return PRO_TK_E_NOT_FOUND;
   TreeNode n;
   n.name = node;
   n.label = label;
   n.parent = parent ? parent : "";
   n.type = type;
-  tree->nodes.push_back(std::move(n));
+  tree->treePart().nodes.push_back(std::move(n));
   return PRO_TK_NO_ERROR;
 }
 
@@ -86,7 +86,7 @@ ProError ProUITreeNodeDelete(const char* d, const char* t, const char* node) {
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
   const std::set<std::string> gone = subtree(*tree, n->name);
-  auto& nodes = tree->nodes;
+  auto& nodes = tree->treePart().nodes;
   nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
                              [&](const TreeNode& each) { return gone.count(each.name) > 0; }),
               nodes.end());
@@ -109,7 +109,7 @@ ProError ProUITreeNodeTypeSet(const char* d, const char* t, const char* node, co
   TreeNode* n = nullptr;
   if (ProError s = lookUpNode(d, t, node, tree, n)) return s;
   if (!type) return PRO_TK_BAD_INPUTS;
-  if (!tree->nodeTypes.count(type)) return PRO_TK_E_NOT_FOUND;
+  if (!tree->treePart().nodeTypes.count(type)) return PRO_TK_E_NOT_FOUND;
   n->type = type;
   return PRO_TK_NO_ERROR;
 }
@@ -171,7 +171,7 @@ ProError ProUITreeSelectednamesGet(const char* d, const char* t, int* count, cha
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
   if (!count || !names) return PRO_TK_BAD_INPUTS;
   std::vector<std::string> selected;
-  for (const auto& n : tree->nodes)
+  for (const auto& n : tree->treePart().nodes)
     if (n.selected) selected.push_back(n.name);
   *count = static_cast<int>(selected.size());
   *names = host::newStringArray(selected);
@@ -182,7 +182,7 @@ ProError ProUITreeAllnodesDeselect(const char* d, const char* t) {
   HOST_CALL("ProUITreeAllnodesDeselect");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
-  for (auto& n : tree->nodes) n.selected = false;
+  for (auto& n : tree->treePart().nodes) n.selected = false;
   return PRO_TK_NO_ERROR;
 }
 
@@ -190,7 +190,7 @@ ProError ProUITreeTreeredraw(const char* d, const char* t, ProBoolean /*full*/) 
   HOST_CALL("ProUITreeTreeredraw");
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
-  ++tree->redraws;
+  ++tree->treePart().redraws;
   return PRO_TK_NO_ERROR;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,8 +99,59 @@ struct TreeNode {
   bool selected = false;
 };
 
-// One component with everything a user can see of it. Fields that do not belong to
-// the component's kind stay empty.
+// A part of a component that only some kinds have, made on the first write to it. A
+// dialog holds tens of thousands of label and check button copies in a large table;
+// without the parts that tables, trees and lists need, each of them is a small object.
+// Reading a part a component never had gives an empty one. Copies are deep.
+template <typename T>
+class KindPart {
+ public:
+  KindPart() = default;
+  KindPart(const KindPart& other)
+      : part_(other.part_ ? std::make_unique<T>(*other.part_) : nullptr) {}
+  KindPart& operator=(const KindPart& other) {
+    if (this != &other) part_ = other.part_ ? std::make_unique<T>(*other.part_) : nullptr;
+    return *this;
+  }
+  KindPart(KindPart&&) noexcept = default;
+  KindPart& operator=(KindPart&&) noexcept = default;
+
+  T& get() {
+    if (!part_) part_ = std::make_unique<T>();
+    return *part_;
+  }
+  const T& get() const {
+    static const T none;
+    return part_ ? *part_ : none;
+  }
+
+ private:
+  std::unique_ptr<T> part_;
+};
+
+// Option menus and lists.
+struct ListPart {
+  std::vector<std::string> names;
+  std::vector<std::u16string> labels;  // by position of names
+  std::vector<std::string> selected;   // selected names
+};
+
+struct TablePart {
+  std::vector<std::string> columns;
+  std::vector<int> widths;
+  std::vector<std::u16string> titles;
+  TableRows rows;
+  std::vector<std::string> selectedRows;
+};
+
+struct TreePart {
+  std::vector<TreeNode> nodes;                   // in order of addition
+  std::map<std::string, std::string> nodeTypes;  // type -> bitmap
+  int redraws = 0;
+};
+
+// One component with everything a user can see of it. Fields and parts that do not
+// belong to the component's kind stay empty.
 struct Component {
   std::string name;
   ComponentKind kind = ComponentKind::Label;
@@ -115,25 +167,26 @@ struct Component {
   bool resizable = false;
   int x = 0, y = 0;
   bool anchored = false;
-  std::vector<std::string> names;        // option menus, lists
-  std::vector<std::u16string> labels;    // by position of names
-  std::vector<std::string> selected;     // selected names
   std::u16string value;                  // input panels, text areas
   int minimum = 0, maximum = 100, progress = 0;
-  std::vector<std::string> columns;      // tables
-  std::vector<int> widths;
-  std::vector<std::u16string> titles;
-  TableRows rows;
-  std::vector<std::string> selectedRows;
-  std::vector<TreeNode> nodes;           // trees, in order of addition
-  std::map<std::string, std::string> nodeTypes;  // type -> bitmap
-  int redraws = 0;
   std::map<std::string, UiAction> actions;  // "activate", "select", "expand", ...
+
+  ListPart& listPart() { return list_.get(); }
+  const ListPart& listPart() const { return list_.get(); }
+  TablePart& tablePart() { return table_.get(); }
+  const TablePart& tablePart() const { return table_.get(); }
+  TreePart& treePart() { return tree_.get(); }
+  const TreePart& treePart() const { return tree_.get(); }
 
   const TableRow* row(const std::string& name) const;
   const TreeNode* node(const std::string& name) const;
   // The label shown for item `name` of an option menu or list.
   std::u16string labelOf(const std::string& name) const;
+
+ private:
+  KindPart<ListPart> list_;
+  KindPart<TablePart> table_;
+  KindPart<TreePart> tree_;
 };
 
 struct Dialog {
@@ -151,8 +204,10 @@ struct Dialog {
   std::deque<Component> components;  // in resource order, copies after
   long serial = 0;
   // Positions of the first `indexed` components by name, for quick look-ups; a removal
-  // empties it (forgetPositions) and it is built again on the next look-up.
-  mutable NameMap<size_t> positions;
+  // empties it (forgetPositions) and it is built again on the next look-up. The keys view
+  // the components' own names, which stay where they are while indexed: appending to the
+  // deque moves no component, and every removal takes its key out or empties the index.
+  mutable std::unordered_map<std::string_view, size_t> positions;
   mutable size_t indexed = 0;
   void forgetPositions() const {
     positions.clear();
