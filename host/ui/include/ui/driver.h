@@ -190,6 +190,12 @@ struct Component {
 };
 
 struct Dialog {
+  Dialog() = default;
+  // The index of components views the components' names: a copy would view another
+  // dialog's components.
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
   std::string name;
   std::string resource;  // path of the resource file
   std::u16string title;
