@@ -122,7 +122,7 @@ void replaceNumber(SubstitutionCall& call) {
 void replaceEnvironment(SubstitutionCall& call) {
   WorkText& work = call.work;
   // The environment does not change while a text is substituted, and the candidates of
-  // one pass are mostly those of the pass before: each name is looked up once a call.
+  // one pass are mostly those of the pass before: a name is looked up once, not once a pass.
   std::unordered_map<std::u16string, std::optional<std::u16string>, NameHash, NameEqual> looked;
   for (int pass = 0;; ++pass) {
     if (pass == kMaxEnvironmentPasses) {
@@ -177,6 +177,9 @@ void replaceEnvironment(SubstitutionCall& call) {
       writeLogLine(name, LOG_DEBUG);
       auto known = looked.find(name);
       if (known == looked.end()) {
+        // Held to one pass's worth of names, so that a hostile text's ever new names
+        // cannot grow it pass after pass.
+        if (looked.size() >= kMaxEnvironmentCandidates) looked.clear();
         const auto value = sys::getEnvironment(toUtf8(name));
         known = looked.emplace(std::u16string(name),
                                value ? std::optional(fromUtf8(*value)) : std::nullopt)
