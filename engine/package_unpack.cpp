@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/packages.h"
@@ -34,6 +36,30 @@ bool createFolders(const std::string& path) {
   }
   return path.empty() || path.back() == '/' || sys::createDirectory(path);
 }
+
+// Makes the folders that entries lie in below `base`, a folder that exists: each one
+// once per unpacking. Making every folder above every entry from the root cost a
+// mkdir and a look at each of them for each of thousands of entries.
+class EntryFolders {
+ public:
+  explicit EntryFolders(std::string base) : base_(std::move(base)) {}
+
+  // `name` is an entry's name with "/" separators.
+  void makeFor(std::string_view name) {
+    const size_t last = name.find_last_of('/');
+    if (last == std::string_view::npos || made_.count(std::string(name.substr(0, last)))) return;
+    for (size_t slash = name.find('/'); slash != std::string_view::npos && slash <= last;
+         slash = name.find('/', slash + 1)) {
+      std::string folder(name.substr(0, slash));
+      // A folder that cannot be made is not tried again: the entries in it fail anyway.
+      if (made_.insert(folder).second) sys::createDirectory(base_ + folder);
+    }
+  }
+
+ private:
+  std::string base_;
+  std::unordered_set<std::string> made_;
+};
 
 // True when `folder` lies strictly inside `parent` (both end with a separator or not;
 // no ".." part in either, as both are built from the Settings and archive names).
@@ -114,9 +140,12 @@ std::string declaredLimitsRefusal(zip_t* archive, const Settings& s) {
   return {};
 }
 
-// Writes one entry under a temporary name and renames it into place only once it was
-// read whole, its checksum matched and it stayed within its declared size and the
-// package's limits; otherwise the temporary file goes and the refusal says why.
+// Writes one entry into the staging folder, checking that it is read whole, that its
+// checksum matches and that it stays within its declared size and the package's limits;
+// otherwise the refusal says why. The staging folder is the entries' temporary name: it
+// takes the package folder's place only when every entry was written whole, and a
+// refusal removes it, so an entry needs no temporary name of its own (which cost a
+// rename per entry).
 void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& target,
                   Unpacking& u) {
   const std::string name = stat.name;
@@ -125,10 +154,9 @@ void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& tar
     u.refusal = "the entry " + name + " cannot be read";
     return;
   }
-  const std::string partial = target + ".zampart";
-  FILE* out = sys::openFile(partial, "wb");
+  FILE* out = sys::openFile(target, "wb");
   bool ok = out != nullptr;
-  if (!ok) u.refusal = "the file " + partial + " cannot be written";
+  if (!ok) u.refusal = "the file " + target + " cannot be written";
   const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
   zip_uint64_t read = 0;
   std::vector<char>& buffer = u.buffer;
@@ -163,14 +191,11 @@ void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& tar
     u.refusal = "the entry " + name + " ends before its declared size";
     ok = false;
   }
-  if (ok && !sys::renameFile(partial, target)) {
-    u.refusal = "the file " + target + " cannot be written";
-    ok = false;
-  }
-  if (!ok) sys::removeFile(partial);
+  if (!ok && out) sys::removeFile(target);
 }
 
 void unpackEntries(zip_t* archive, const std::string& folder, Unpacking& u) {
+  EntryFolders folders(folder);
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count && u.refusal.empty(); ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -187,10 +212,8 @@ void unpackEntries(zip_t* archive, const std::string& folder, Unpacking& u) {
     }
     for (char& c : name)
       if (c == '\\') c = '/';
-    const std::string target = folder + name;
-    const size_t slash = target.find_last_of('/');
-    createFolders(target.substr(0, slash + 1));
-    extractEntry(archive, stat, target, u);
+    folders.makeFor(name);
+    extractEntry(archive, stat, folder + name, u);
     if (u.refusal.empty()) u.names.push_back(name);
   }
 }
@@ -210,11 +233,11 @@ bool moveIntoPlace(const std::string& staging, const std::string& folder, bool r
     }
   }
   if (!createFolders(folder)) return false;
+  EntryFolders folders(folder);
   bool moved = true;
   for (const std::string& name : names) {
-    const std::string target = folder + name;
-    createFolders(target.substr(0, target.find_last_of('/') + 1));
-    moved &= sys::renameFile(staging + name, target);
+    folders.makeFor(name);
+    moved &= sys::renameFile(staging + name, folder + name);
   }
   sys::removeTree(staging);
   return moved;

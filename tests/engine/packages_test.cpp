@@ -322,6 +322,29 @@ TEST_F(PackagesTest, AFolderOutsideTheTemporaryFolderIsNeverRemoved) {
   EXPECT_TRUE(contains(zamtest::runLogLines(), "is not inside the temporary folder"));
 }
 
+// Folders are made once per unpacking: entries deep, shallow, in a folder met again after
+// others, and beside a file of a similar name must all land, whether the package replaces
+// its folder or is moved in file by file.
+TEST_F(PackagesTest, EntriesInNestedFoldersLandWhereTheirNamesSay) {
+  ZipEntries entries = packageEntries({{"Rename.xml", "<l/>"}});
+  const ZipEntries nested = {{"models/a/b/c/deep.prt", "deep"}, {"models/a/b/side.prt", "side"},
+                             {"models/x/other.prt", "other"},   {"models/a/b/c/again.prt", "again"},
+                             {"models/a.b/dot.prt", "dot"},      {"models/a//twice.prt", "twice"}};
+  entries.insert(entries.end(), nested.begin(), nested.end());
+  zamtest::TempDir elsewhere;
+  for (const bool inTemp : {true, false}) {
+    SCOPED_TRACE(inTemp ? "replacing the folder" : "file by file");
+    if (!inTemp) zam::getSettings().extractionFolder = elsewhere.path() + "/open_zpk/";
+    writeZip(archive("deep.zpk"), entries);
+    zam::extractPackage("deep.zpk", 0);
+    const std::string folder =
+        inTemp ? unpacked("deep") : elsewhere.path() + "/open_zpk_deep/";
+    for (const auto& [name, content] : nested)
+      EXPECT_EQ(zamtest::readFile(folder + name), content) << name;
+    EXPECT_FALSE(sys::fileExists(folder.substr(0, folder.size() - 1) + ".zamunpack"));
+  }
+}
+
 TEST_F(PackagesTest, ListsPackagesListsDescriptionsAndFilters) {
   ZipEntries entries = packageEntries({{"A.xml", "<l><h/><b/></l>"},
                                        {"A.xmlinfo", "Renames every model."},
