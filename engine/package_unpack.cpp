@@ -144,8 +144,8 @@ std::string declaredLimitsRefusal(zip_t* archive, const Settings& s) {
 // checksum matches and that it stays within its declared size and the package's limits;
 // otherwise the refusal says why. The staging folder is the entries' temporary name: it
 // takes the package folder's place only when every entry was written whole, and a
-// refusal removes it, so an entry needs no temporary name of its own (which cost a
-// rename per entry).
+// refusal removes it with the entry written half, so an entry needs no temporary name
+// of its own (which cost a rename per entry).
 void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& target,
                   Unpacking& u) {
   const std::string name = stat.name;
@@ -191,7 +191,6 @@ void extractEntry(zip_t* archive, const zip_stat_t& stat, const std::string& tar
     u.refusal = "the entry " + name + " ends before its declared size";
     ok = false;
   }
-  if (!ok && out) sys::removeFile(target);
 }
 
 void unpackEntries(zip_t* archive, const std::string& folder, Unpacking& u) {

@@ -11,28 +11,33 @@ namespace sys {
 
 namespace {
 
+// The first entry whose name is `name`, ignoring case, and where its "=" stands; null
+// when it is not set. getenv would find the same entry under the spelling it has.
+const char* entryNamed(const std::string& name, const char** eq) {
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const char* sign = std::strchr(*entry, '=');
+    if (!sign || sign == *entry) continue;
+    if (equalsIgnoreCase(std::string_view(*entry, static_cast<size_t>(sign - *entry)), name)) {
+      *eq = sign;
+      return *entry;
+    }
+  }
+  return nullptr;
+}
+
 // The spelling under which `name` is set, ignoring case; empty when it is not set.
 std::string existingSpelling(const std::string& name) {
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const char* eq = std::strchr(*entry, '=');
-    if (!eq) continue;
-    const std::string_view key(*entry, static_cast<size_t>(eq - *entry));
-    if (equalsIgnoreCase(key, name)) return std::string(key);
-  }
-  return {};
+  const char* eq = nullptr;
+  const char* entry = entryNamed(name, &eq);
+  return entry ? std::string(entry, static_cast<size_t>(eq - entry)) : std::string();
 }
 
 }  // namespace
 
 std::optional<std::string> getEnvironment(const std::string& name) {
-  // The first entry whose name matches, as the spelling look-up and getenv would find it.
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const char* eq = std::strchr(*entry, '=');
-    if (!eq) continue;
-    const std::string_view key(*entry, static_cast<size_t>(eq - *entry));
-    if (!key.empty() && equalsIgnoreCase(key, name)) return std::string(eq + 1);
-  }
-  return std::nullopt;
+  const char* eq = nullptr;
+  if (!entryNamed(name, &eq)) return std::nullopt;
+  return std::string(eq + 1);
 }
 
 void setEnvironment(const std::string& name, const std::string& value) {
