@@ -103,11 +103,11 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
       std::fprintf(out, "\n");
       return;
     case K::InputPanel:
-      std::fprintf(out, ": %s\n", quoted(c.value).c_str());
+      std::fprintf(out, ": %s\n", quoted(c.extras().value).c_str());
       return;
     case K::TextArea: {
       std::fprintf(out, ":\n");
-      const std::string text = utf8(c.value);
+      const std::string text = utf8(c.extras().value);
       size_t start = 0;
       while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -119,18 +119,20 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
       }
       return;
     }
-    case K::ProgressBar:
-      std::fprintf(out, " %d of %d (from %d)\n", c.progress, c.maximum, c.minimum);
+    case K::ProgressBar: {
+      const host::ComponentExtras& bar = c.extras();
+      std::fprintf(out, " %d of %d (from %d)\n", bar.progress, bar.maximum, bar.minimum);
       return;
+    }
     case K::Table:
       std::fprintf(out, ": %zu rows\n", grid.rows.size());
       for (const auto& r : grid.rows) {
         const bool chosen = std::find(grid.selectedRows.begin(), grid.selectedRows.end(), r.name) !=
                             grid.selectedRows.end();
         std::fprintf(out, "    %s%s", r.name.c_str(), chosen ? " selected" : "");
-        for (const auto& column : grid.columns) {
-          const host::TableCell* cell = r.cell(column);
-          if (!cell) continue;
+        for (size_t at = 0; at < grid.columns.size() && at < r.cells.size(); ++at) {
+          const std::string& column = grid.columns[at];
+          const host::TableCell* cell = &r.cells[at];
           if (!cell->component.empty()) {
             const host::Component* part = d.find(cell->component);
             std::fprintf(out, " %s=[%s", column.c_str(), cell->component.c_str());
@@ -167,7 +169,7 @@ bool showDialog(std::FILE* out, const std::vector<std::string>& w, std::string& 
   std::fprintf(out, "dialog %s %s (%s)\n", d->name.c_str(), quoted(d->title).c_str(), state);
   for (const auto& c : d->components) {
     // Copies in table cells are shown with their rows.
-    if (!c.table.empty() || c.kind == host::ComponentKind::Layout ||
+    if (c.copied || c.kind == host::ComponentKind::Layout ||
         c.kind == host::ComponentKind::MenuPane || !shownInDialog(*d, c))
       continue;
     printComponent(out, *d, c);

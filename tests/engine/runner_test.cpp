@@ -453,8 +453,8 @@ TEST_F(RunnerTest, WithTheMainDialogOpenTheRunReadsItsTableAndMovesItsProgressBa
   EXPECT_EQ(processedRows(zamtest::runLogLines()), (Lines{"BOLT.PRT", "NUT.PRT"}));
   const host::Component* bar = host::findComponent("velmorrunner", "velmorProgressBar");
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->maximum, 2);
-  EXPECT_EQ(bar->progress, 2);
+  EXPECT_EQ(bar->extras().maximum, 2);
+  EXPECT_EQ(bar->extras().progress, 2);
 }
 
 TEST_F(RunnerTest, TheStartButtonRefusesWhenTheModelIsNotTheTablesModel) {

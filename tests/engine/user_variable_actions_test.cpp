@@ -199,7 +199,7 @@ TEST_F(UserVariableActionsTest, QuestionShowsItsControlAndModel) {
     for (const char* control : {"velmorUVInputPanel", "velmorUVCheck", "velmorUVChooser"})
       EXPECT_EQ(host::findComponent(kDialog, control)->visible, c.shown == control) << c.what << " " << control;
     if (c.shown == "velmorUVInputPanel") {
-      EXPECT_EQ(host::findComponent(kDialog, c.shown)->value, c.text);
+      EXPECT_EQ(host::findComponent(kDialog, c.shown)->extras().value, c.text);
     }
     if (c.shown == "velmorUVCheck") {
       EXPECT_EQ(host::findComponent(kDialog, c.shown)->text, c.text);

@@ -115,7 +115,7 @@ TEST_F(DialogTest, ComponentsKeepTheirState) {
   EXPECT_EQ(ProUIProgressbarIntegerSet("ask", "bar", 4), PRO_TK_BAD_INPUTS);
   ASSERT_EQ(ProUIProgressbarIntegerSet("ask", "bar", 3), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProUIProgressbarMaxintegerSet("ask", "bar", 2), PRO_TK_NO_ERROR);
-  EXPECT_EQ(host::findComponent("ask", "bar")->progress, 2);
+  EXPECT_EQ(host::findComponent("ask", "bar")->extras().progress, 2);
 
   // A layout hides what it holds.
   ASSERT_EQ(ProUIDialogActivate("ask", nullptr), PRO_TK_NO_ERROR);

@@ -70,10 +70,11 @@ TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
   ProStringFree(bitmap);
 
   const host::Component* table = host::findComponent("grid", "rows");
-  const host::TableRow* b = table->row("B.PRT");
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->cell("1")->component, "B.PRT_cb");
-  EXPECT_EQ(b->cell("3")->text, u"B.PRT");
+  ASSERT_NE(table->row("B.PRT"), nullptr);
+  EXPECT_EQ(table->cell("B.PRT", "1")->component, "B.PRT_cb");
+  EXPECT_EQ(table->cell("B.PRT", "3")->text, u"B.PRT");
+  EXPECT_EQ(table->cell("B.PRT", "9"), nullptr);
+  EXPECT_EQ(table->cell("Z.PRT", "1"), nullptr);
   EXPECT_FALSE(host::findComponent("grid", "B.PRT_cb")->checked);
   EXPECT_TRUE(host::findComponent("grid", "A.ASM_cb")->checked);
   ProCharW* text = nullptr;
@@ -104,6 +105,31 @@ TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
   EXPECT_TRUE(host::findComponent("grid", "B.PRT_cb")->checked);
   ASSERT_EQ(ProUITableHide("grid", "rows"), PRO_TK_NO_ERROR);
   EXPECT_FALSE(host::isShown("grid", "B.PRT_cb"));
+}
+
+TEST_F(TableTreeTest, CopiesShowWhatTheirTemplateShowsButCallNoAction) {
+  static int ticks = 0;
+  ticks = 0;
+  auto count = [](char*, char*, ProAppData) { ++ticks; };
+  ASSERT_EQ(ProUICheckbuttonActivateActionSet("grid", "tick", count, nullptr), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProUILabelHelptextSet("grid", "part", u"A part"), PRO_TK_NO_ERROR);
+  addRow(nullptr, "A.PRT");
+
+  const host::Component* type = host::findComponent("grid", "A.PRT_type");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->extras().helpText, u"A part");
+  EXPECT_EQ(type->bitmap, "part.gif");
+  EXPECT_EQ(type->container, "rows");
+  EXPECT_TRUE(type->copied);
+  EXPECT_FALSE(host::findComponent("grid", "part")->copied);
+
+  // Ticking the copy calls nothing; the template keeps its action.
+  ASSERT_EQ(ProUIDialogActivate("grid", nullptr), PRO_TK_NO_ERROR);
+  host::queueTick("grid", "A.PRT_cb", false);
+  EXPECT_FALSE(host::findComponent("grid", "A.PRT_cb")->checked);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(host::findComponent("grid", "A.PRT_cb")->action("activate").function, nullptr);
+  EXPECT_NE(host::findComponent("grid", "tick")->action("activate").function, nullptr);
 }
 
 TEST_F(TableTreeTest, DeletedRowsLeaveTheirCopiesUntilTheyAreRemoved) {

@@ -202,14 +202,14 @@ TEST_F(LogViewTest, TextModeShowsTheWholeFileAndClearing) {
   zam::writeLogLine(u"traced", LOG_DEBUG);
   rebuild();
   const host::Component* text = host::findComponent("velmorrunner", "velmorLogTA");
-  EXPECT_EQ(text->value, u"9 Section\n8(DBG) traced\n");
+  EXPECT_EQ(text->extras().value, u"9 Section\n8(DBG) traced\n");
   EXPECT_EQ(tree().treePart().nodes.size(), 1u);
   zam::showLogLineInText(u"more\n", LOG_WARNING);  // level 2 lets no warning through
   zam::showLogLineInText(u"bad\n", LOG_ERROR);
-  EXPECT_EQ(host::findComponent("velmorrunner", "velmorLogTA")->value,
+  EXPECT_EQ(host::findComponent("velmorrunner", "velmorLogTA")->extras().value,
             u"9 Section\n8(DBG) traced\nbad\n");
   zam::clearLogText();
-  EXPECT_EQ(host::findComponent("velmorrunner", "velmorLogTA")->value, u"");
+  EXPECT_EQ(host::findComponent("velmorrunner", "velmorLogTA")->extras().value, u"");
   EXPECT_EQ(zam::trimLeft(u" \t\r\n\v\fx y"), u"x y");
 }
 

@@ -131,8 +131,8 @@ TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
             std::vector<std::string>{"Alpha.zpk"});
   EXPECT_EQ(component("velmorActionlistChooser")->listPart().names,
             (std::vector<std::string>{"Check.xml", "Rename.xml"}));
-  EXPECT_EQ(component("velmorZPKInfoTa")->value, u"First \nSecond");
-  EXPECT_EQ(component("velmorALInfoTa")->value, u"No info file.");
+  EXPECT_EQ(component("velmorZPKInfoTa")->extras().value, u"First \nSecond");
+  EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"No info file.");
   EXPECT_EQ(component("velmorLayerLogFilterChooser")->listPart().selected,
             std::vector<std::string>{"0"});
   EXPECT_NE(host::findDialog(zam::kFilterDialog), nullptr);
@@ -160,14 +160,14 @@ TEST_F(MainDialogTest, ChoosersShowTheirDescriptionsAndStartWithoutListIsRefused
   ASSERT_EQ(zam::openMainDialog(), 0);
   host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
   drive();
-  EXPECT_EQ(component("velmorALInfoTa")->value, u"Renames models");
+  EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"Renames models");
   EXPECT_EQ(zam::getSettings().listName, u"Rename.xml");
 
   host::queueChoose(kDialog, "velmorZPKChooser", "Bare.zpk");
   drive();
   EXPECT_TRUE(shown("<ZAM> NO ACTIONLISTS"));
   EXPECT_TRUE(component("velmorActionlistChooser")->listPart().names.empty());
-  EXPECT_EQ(component("velmorALInfoTa")->value, u"");
+  EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"");
   EXPECT_EQ(zam::getSettings().packageName, u"Bare.zpk");
 
   host::session().messageArea.clear();
@@ -203,7 +203,7 @@ TEST_F(MainDialogTest, StartRunsTheTickedModelAndTheLogTreeMarksTheErrors) {
       EXPECT_EQ(n.type, "velmorChild");
     }
   }
-  EXPECT_EQ(component("velmorProgressBar")->progress, 1);
+  EXPECT_EQ(component("velmorProgressBar")->extras().progress, 1);
   EXPECT_TRUE(notificationsSet());
 
   // Level 2: errors and sections only.
@@ -436,7 +436,7 @@ TEST_F(MainDialogTest, WiringFailuresAreReportedAndTheDialogStillOpens) {
   // What was wired works.
   host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
   drive();
-  EXPECT_EQ(component("velmorALInfoTa")->value, u"Renames models");
+  EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"Renames models");
 }
 
 TEST_F(MainDialogTest, TriggerRunWithoutShowUiKeepsTheDialogHiddenAndWritesNoWelcome) {

@@ -118,7 +118,7 @@ TEST_F(ModelTableTest, AThreeLevelAssemblyFillsSortedRowsWithTheGenericOfAnInsta
   for (const auto& row : rows()) {
     EXPECT_TRUE(component(row + "_cb")->checked) << row;
     EXPECT_FALSE(component(row + "_lock")->checked) << row;
-    EXPECT_EQ(host::findComponent(kDialog, "LargeTable")->row(row)->cell("3")->text,
+    EXPECT_EQ(host::findComponent(kDialog, "LargeTable")->cell(row, "3")->text,
               std::u16string(row.begin(), row.end()));
   }
   EXPECT_EQ(zam::getSettings().rememberedModelName, u"TOP");

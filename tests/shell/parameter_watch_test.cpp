@@ -92,9 +92,9 @@ TEST_F(ParameterWatchTest, TheLabelIsDressedOnceAndGoesWithTheMismatch) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->kind, host::ComponentKind::Label);
   EXPECT_EQ(shown->container, "proe_win");
-  EXPECT_EQ(shown->helpText, u"RELEASED is not set to 1");
-  EXPECT_TRUE(shown->resizable);
-  EXPECT_TRUE(shown->anchored);
+  EXPECT_EQ(shown->extras().helpText, u"RELEASED is not set to 1");
+  EXPECT_TRUE(shown->extras().resizable);
+  EXPECT_TRUE(shown->extras().anchored);
   EXPECT_NE(shown->bitmap.find("text/usascii/resource/zam_parameter_wrong.png"),
             std::string::npos);
   EXPECT_EQ(shown->text, u"");
@@ -105,7 +105,7 @@ TEST_F(ParameterWatchTest, TheLabelIsDressedOnceAndGoesWithTheMismatch) {
   part.content["parameters"][0]["value"] = true;
   zam::checkParameterWatch();
   ASSERT_NE(label(), nullptr);
-  EXPECT_EQ(label()->helpText, u"RELEASED is not set to 1");
+  EXPECT_EQ(label()->extras().helpText, u"RELEASED is not set to 1");
 
   part.content["parameters"][0]["value"] = false;
   zam::checkParameterWatch();

@@ -114,7 +114,7 @@ ProError ProUIOptionmenuSelectActionSet(const char* d, const char* c, ProUIActio
   HOST_CALL("ProUIOptionmenuSelectActionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kMenu, comp)) return s;
-  comp->actions["select"] = host::UiAction{a, x};
+  comp->setAction("select", host::UiAction{a, x});
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIOptionmenuShow(const char* d, const char* c) {
@@ -160,7 +160,7 @@ ProError ProUIListSelectActionSet(const char* d, const char* c, ProUIAction a, P
   HOST_CALL("ProUIListSelectActionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kList, comp)) return s;
-  comp->actions["select"] = host::UiAction{a, x};
+  comp->setAction("select", host::UiAction{a, x});
   return PRO_TK_NO_ERROR;
 }
 

@@ -1,5 +1,6 @@
 // Buttons, labels, input panels, text areas, progress bars and drawing areas.
 #include <algorithm>
+#include <utility>
 
 #include "internal/toolkit.h"
 #include "state.h"
@@ -14,7 +15,7 @@ ProError setAction(const char* dialog, const char* component, ComponentKind kind
                    ProUIAction action, ProAppData data) {
   Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, component, kind, c)) return s;
-  c->actions[which] = host::UiAction{action, data};
+  c->setAction(which, host::UiAction{action, data});
   return PRO_TK_NO_ERROR;
 }
 
@@ -55,7 +56,7 @@ ProError setValue(const char* dialog, const char* component, ComponentKind kind,
   Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, component, kind, c)) return s;
   if (!value) return PRO_TK_BAD_INPUTS;
-  c->value = value;
+  c->extras().value = value;
   return PRO_TK_NO_ERROR;
 }
 
@@ -64,7 +65,7 @@ ProError getValue(const char* dialog, const char* component, ComponentKind kind,
   Component* c = nullptr;
   if (ProError s = host::lookUp(dialog, component, kind, c)) return s;
   if (!value) return PRO_TK_BAD_INPUTS;
-  *value = host::newWideString(c->value);
+  *value = host::newWideString(std::as_const(*c).extras().value);
   return PRO_TK_NO_ERROR;
 }
 
@@ -197,7 +198,7 @@ ProError ProUILabelEnableResizing(const char* d, const char* c) {
   HOST_CALL("ProUILabelEnableResizing");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
-  comp->resizable = true;
+  comp->extras().resizable = true;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelBitmapSet(const char* d, const char* c, const char* b) {
@@ -218,24 +219,24 @@ ProError ProUILabelHelptextSet(const char* d, const char* c, const ProCharW* t) 
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
   if (!t) return PRO_TK_BAD_INPUTS;
-  comp->helpText = t;
+  comp->extras().helpText = t;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelPositionSet(const char* d, const char* c, int x, int y) {
   HOST_CALL("ProUILabelPositionSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
-  comp->x = x;
-  comp->y = y;
+  comp->extras().x = x;
+  comp->extras().y = y;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUILabelAnchorSet(const char* d, const char* c, int x, int y, ProBoolean anchored) {
   HOST_CALL("ProUILabelAnchorSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kLabel, comp)) return s;
-  comp->x = x;
-  comp->y = y;
-  comp->anchored = anchored != PRO_B_FALSE;
+  comp->extras().x = x;
+  comp->extras().y = y;
+  comp->extras().anchored = anchored != PRO_B_FALSE;
   return PRO_TK_NO_ERROR;
 }
 
@@ -285,34 +286,38 @@ ProError ProUIProgressbarIntegerSet(const char* d, const char* c, int value) {
   HOST_CALL("ProUIProgressbarIntegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
-  if (value < comp->minimum || value > comp->maximum) return PRO_TK_BAD_INPUTS;
-  comp->progress = value;
+  host::ComponentExtras& bar = comp->extras();
+  if (value < bar.minimum || value > bar.maximum) return PRO_TK_BAD_INPUTS;
+  bar.progress = value;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarIntegerGet(const char* d, const char* c, int* value) {
   HOST_CALL("ProUIProgressbarIntegerGet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
+  host::ComponentExtras& bar = comp->extras();
   if (!value) return PRO_TK_BAD_INPUTS;
-  *value = comp->progress;
+  *value = bar.progress;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarMinintegerSet(const char* d, const char* c, int minimum) {
   HOST_CALL("ProUIProgressbarMinintegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
-  comp->minimum = minimum;
-  comp->maximum = std::max(comp->maximum, minimum);
-  comp->progress = std::clamp(comp->progress, comp->minimum, comp->maximum);
+  host::ComponentExtras& bar = comp->extras();
+  bar.minimum = minimum;
+  bar.maximum = std::max(bar.maximum, minimum);
+  bar.progress = std::clamp(bar.progress, bar.minimum, bar.maximum);
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarMaxintegerSet(const char* d, const char* c, int maximum) {
   HOST_CALL("ProUIProgressbarMaxintegerSet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
-  comp->maximum = maximum;
-  comp->minimum = std::min(comp->minimum, maximum);
-  comp->progress = std::clamp(comp->progress, comp->minimum, comp->maximum);
+  host::ComponentExtras& bar = comp->extras();
+  bar.maximum = maximum;
+  bar.minimum = std::min(bar.minimum, maximum);
+  bar.progress = std::clamp(bar.progress, bar.minimum, bar.maximum);
   return PRO_TK_NO_ERROR;
 }
 

@@ -1,4 +1,6 @@
 // Reading the dialogs as a user would see them.
+#include <algorithm>
+
 #include "state.h"
 #include "system/codepage.h"
 
@@ -23,14 +25,47 @@ const char* kindName(ComponentKind kind) {
   return "component";
 }
 
-const TableCell* TableRow::cell(const std::string& column) const {
-  for (const auto& c : cells)
-    if (c.column == column) return &c;
-  return nullptr;
+
+bool ComponentExtras::plain() const {
+  const ComponentExtras none;
+  return helpText.empty() && value.empty() && x == none.x && y == none.y &&
+         anchored == none.anchored && resizable == none.resizable && minimum == none.minimum &&
+         maximum == none.maximum && progress == none.progress && actions.empty() &&
+         !list.made() && !table.made() && !tree.made();
+}
+
+UiAction Component::action(std::string_view which) const {
+  for (const auto& [name, action] : extras().actions)
+    if (name == which) return action;
+  return {};
+}
+
+void Component::setAction(std::string_view which, UiAction action) {
+  auto& actions = extras().actions;
+  for (auto& [name, known] : actions)
+    if (name == which) {
+      known = action;
+      return;
+    }
+  actions.emplace_back(std::string(which), action);
+}
+
+void Component::clearActions() {
+  if (!extras_.made()) return;
+  extras_.get().actions.clear();
+  if (extras_.get().plain()) extras_.drop();
 }
 
 const TableRow* Component::row(const std::string& rowName) const {
   return tablePart().rows.find(rowName);
+}
+
+const TableCell* Component::cell(const std::string& rowName, const std::string& column) const {
+  const TableRow* r = row(rowName);
+  const auto& columns = tablePart().columns;
+  const size_t at = static_cast<size_t>(std::find(columns.begin(), columns.end(), column) -
+                                        columns.begin());
+  return r && at < r->cells.size() ? &r->cells[at] : nullptr;
 }
 
 TableRow* TableRows::find(std::string_view name) {
@@ -51,21 +86,24 @@ bool TableRows::insertAfter(const std::string& after, const std::string& name) {
     if (place == index_.end()) return false;
     at = std::next(place->second);
   }
-  index_[name] = rows_.insert(at, TableRow{name, {}});
+  const auto row = rows_.insert(at, TableRow{name, {}});
+  index_.emplace(row->name, row);
   return true;
 }
 
 bool TableRows::erase(std::string_view name) {
   const auto place = index_.find(name);
   if (place == index_.end()) return false;
-  rows_.erase(place->second);
+  // The key views the row's name: it goes before the row.
+  const auto row = place->second;
   index_.erase(place);
+  rows_.erase(row);
   return true;
 }
 
 void TableRows::reindex() {
   index_.clear();
-  for (auto it = rows_.begin(); it != rows_.end(); ++it) index_[it->name] = it;
+  for (auto it = rows_.begin(); it != rows_.end(); ++it) index_.emplace(it->name, it);
 }
 
 const TreeNode* Component::node(const std::string& nodeName) const {

@@ -42,8 +42,7 @@ Component* reachable(const Interaction& step, std::initializer_list<ComponentKin
 }
 
 UiAction actionOf(const Component& c, const char* which) {
-  auto it = c.actions.find(which);
-  return it == c.actions.end() ? UiAction{} : it->second;
+  return c.action(which);
 }
 
 void enqueue(Interaction step) {
@@ -100,7 +99,7 @@ bool performInteraction(const Interaction& step) {
     case Interaction::Type: {
       Component* c = reachable(step, {ComponentKind::InputPanel, ComponentKind::TextArea});
       if (!c) return false;
-      c->value = step.text;
+      c->extras().value = step.text;
       return true;
     }
     case Interaction::SelectRows: {

@@ -146,7 +146,7 @@ bool applyProperty(Component& c, const Token& t, const Dialog& dialog, std::stri
     return true;
   }
   if (k == "text") { c.text = sys::utf8ToUtf16(v); return true; }
-  if (k == "help") { c.helpText = sys::utf8ToUtf16(v); return true; }
+  if (k == "help") { c.extras().helpText = sys::utf8ToUtf16(v); return true; }
   if (k == "bitmap") { c.bitmap = v; return true; }
   if (k == "visible" || k == "enabled") {
     if (!parseFlag(v, flag)) { why = k + " must be 0 or 1"; return false; }
@@ -178,13 +178,14 @@ bool applyProperty(Component& c, const Token& t, const Dialog& dialog, std::stri
     return true;
   }
   if (k == "value" && kindIs({ComponentKind::InputPanel, ComponentKind::TextArea})) {
-    c.value = sys::utf8ToUtf16(v);
+    c.extras().value = sys::utf8ToUtf16(v);
     return true;
   }
   if ((k == "min" || k == "max" || k == "value") && kindIs({ComponentKind::ProgressBar})) {
     int n = 0;
     if (!parseInt(v, n)) { why = k + " must be a whole number"; return false; }
-    (k == "min" ? c.minimum : k == "max" ? c.maximum : c.progress) = n;
+    host::ComponentExtras& bar = c.extras();
+    (k == "min" ? bar.minimum : k == "max" ? bar.maximum : bar.progress) = n;
     return true;
   }
   if ((k == "columns" || k == "widths" || k == "titles") && kindIs({ComponentKind::Table})) {
@@ -235,7 +236,8 @@ bool checkComponent(Component& c, std::string& why) {
     grid.titles.resize(grid.columns.size());
   }
   if (c.kind == ComponentKind::ProgressBar &&
-      (c.minimum > c.maximum || c.progress < c.minimum || c.progress > c.maximum)) {
+      (c.extras().minimum > c.extras().maximum || c.extras().progress < c.extras().minimum ||
+       c.extras().progress > c.extras().maximum)) {
     why = "progress value outside min and max";
     return false;
   }

@@ -20,33 +20,27 @@ TableRow* rowOf(Component& table, const char* row) {
   return row ? table.tablePart().rows.find(row) : nullptr;
 }
 
-bool hasColumn(const Component& table, const char* column) {
-  const auto& columns = table.tablePart().columns;
-  return column && std::find(columns.begin(), columns.end(), column) != columns.end();
-}
-
-// Position of a column the table has.
+// Position of a column of the table; the number of columns when it has no such column.
 size_t columnAt(const Component& table, const char* column) {
   const auto& columns = table.tablePart().columns;
+  if (!column) return columns.size();
   return static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
 }
 
-host::TableCell& cellOf(const Component& table, TableRow& row, std::string_view column) {
-  for (auto& c : row.cells)
-    if (c.column == column) return c;
-  // Room for every column at the row's first cell: one allocation per row, not one per
-  // doubling while its cells are set.
-  if (row.cells.empty()) row.cells.reserve(table.tablePart().columns.size());
-  row.cells.push_back(host::TableCell{std::string(column), {}, {}});
-  return row.cells.back();
+// The cell of a row at a column the table has. The row's first cell makes room for every
+// column at once: one allocation per row.
+host::TableCell& cellOf(const Component& table, TableRow& row, size_t column) {
+  if (row.cells.size() <= column) row.cells.resize(table.tablePart().columns.size());
+  return row.cells[column];
 }
 
 // Looks up the table, the row and the column of a cell call.
 ProError lookUpCell(const char* d, const char* t, const char* row, const char* column,
-                    Component*& table, TableRow*& r) {
+                    Component*& table, TableRow*& r, size_t& at) {
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
   r = rowOf(*table, row);
-  if (!r || !hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  at = columnAt(*table, column);
+  if (!r || at >= table->tablePart().columns.size()) return PRO_TK_E_NOT_FOUND;
   return PRO_TK_NO_ERROR;
 }
 
@@ -63,7 +57,7 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   host::Dialog* dialog = host::dialogNamed(d);
   auto& list = dialog->components;
   auto isTheCopy = [&](const Component& c) {
-    return c.name == name && c.kind == kind && c.table == t;
+    return c.name == name && c.kind == kind && c.copied && c.container == t;
   };
   // Copies sit behind the resource's components, the latest last; a table emptied in the
   // reverse order of its filling always finds its copy there, without a look-up by name.
@@ -161,7 +155,7 @@ ProError ProUITableSelectActionSet(const char* d, const char* t, ProUIAction a, 
   HOST_CALL("ProUITableSelectActionSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
-  table->actions["select"] = host::UiAction{a, x};
+  table->setAction("select", host::UiAction{a, x});
   return PRO_TK_NO_ERROR;
 }
 
@@ -170,9 +164,10 @@ ProError ProUITableCellLabelSet(const char* d, const char* t, const char* row, c
   HOST_CALL("ProUITableCellLabelSet");
   Component* table = nullptr;
   TableRow* r = nullptr;
-  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  size_t at = 0;
+  if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
   if (!label) return PRO_TK_BAD_INPUTS;
-  cellOf(*table, *r, column).text = label;
+  cellOf(*table, *r, at).text = label;
   return PRO_TK_NO_ERROR;
 }
 
@@ -181,9 +176,10 @@ ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, c
   HOST_CALL("ProUITableCellLabelGet");
   Component* table = nullptr;
   TableRow* r = nullptr;
-  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  size_t at = 0;
+  if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
   if (!label) return PRO_TK_BAD_INPUTS;
-  *label = host::newWideString(cellOf(*table, *r, column).text);
+  *label = host::newWideString(cellOf(*table, *r, at).text);
   return PRO_TK_NO_ERROR;
 }
 
@@ -193,7 +189,8 @@ ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* r
   HOST_CALL("ProUITableCellComponentCopy");
   Component* table = nullptr;
   TableRow* r = nullptr;
-  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
+  size_t at = 0;
+  if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
   Component* from = nullptr;
   if (ProError s = host::lookUpAny(sourceDialog, source, from)) return s;
   if (from->kind != ComponentKind::CheckButton && from->kind != ComponentKind::Label &&
@@ -201,17 +198,17 @@ ProError ProUITableCellComponentCopy(const char* d, const char* t, const char* r
     return PRO_TK_BAD_INPUTS;
   host::Dialog* dialog = host::dialogNamed(d);
   if (!name || !*name || host::componentOf(*dialog, name)) return PRO_TK_BAD_INPUTS;
-  host::TableCell& cell = cellOf(*table, *r, column);
+  host::TableCell& cell = cellOf(*table, *r, at);
   if (!cell.component.empty()) return PRO_TK_BAD_INPUTS;
   cell.component = name;
   // Made in its place: a component is large, and a table of many rows makes three per row.
   // Appending keeps `from` where it is.
   Component& copy = dialog->components.emplace_back(*from);
   copy.name = name;
-  copy.table = t;
   // A copy shows where its table shows; it does not take the template's actions.
   copy.container = t;
-  copy.actions.clear();
+  copy.copied = true;
+  copy.clearActions();
   return PRO_TK_NO_ERROR;
 }
 
@@ -220,14 +217,17 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
   HOST_CALL("ProUITableCellComponentDelete");
   Component* table = nullptr;
   TableRow* r = nullptr;
-  if (ProError s = lookUpCell(d, t, row, column, table, r)) return s;
-  host::TableCell& cell = cellOf(*table, *r, column);
+  size_t at = 0;
+  if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
+  host::TableCell& cell = cellOf(*table, *r, at);
   if (cell.component.empty()) return PRO_TK_E_NOT_FOUND;
   const std::string name = cell.component;
   cell.component.clear();
   auto& list = host::dialogNamed(d)->components;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const Component& c) { return c.name == name && c.table == t; }),
+                            [&](const Component& c) {
+                              return c.name == name && c.copied && c.container == t;
+                            }),
              list.end());
   host::dialogNamed(d)->forgetPositions();
   return PRO_TK_NO_ERROR;
@@ -248,9 +248,10 @@ ProError ProUITableColumnLabelSet(const char* d, const char* t, const char* colu
   HOST_CALL("ProUITableColumnLabelSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
-  if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  const size_t at = columnAt(*table, column);
+  if (at >= table->tablePart().columns.size()) return PRO_TK_E_NOT_FOUND;
   if (!label) return PRO_TK_BAD_INPUTS;
-  table->tablePart().titles[columnAt(*table, column)] = label;
+  table->tablePart().titles[at] = label;
   return PRO_TK_NO_ERROR;
 }
 
@@ -258,9 +259,10 @@ ProError ProUITableColumnWidthSet(const char* d, const char* t, const char* colu
   HOST_CALL("ProUITableColumnWidthSet");
   Component* table = nullptr;
   if (ProError s = host::lookUp(d, t, kTable, table)) return s;
-  if (!hasColumn(*table, column)) return PRO_TK_E_NOT_FOUND;
+  const size_t at = columnAt(*table, column);
+  if (at >= table->tablePart().columns.size()) return PRO_TK_E_NOT_FOUND;
   if (width < 0) return PRO_TK_BAD_INPUTS;
-  table->tablePart().widths[columnAt(*table, column)] = width;
+  table->tablePart().widths[at] = width;
   return PRO_TK_NO_ERROR;
 }
 

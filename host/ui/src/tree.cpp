@@ -54,7 +54,7 @@ ProError expand(const char* d, const char* t, const char* node, ProBoolean desce
 ProError setTreeAction(const char* d, const char* t, const char* which, ProUIAction a, ProAppData x) {
   Component* tree = nullptr;
   if (ProError s = host::lookUp(d, t, kTree, tree)) return s;
-  tree->actions[which] = host::UiAction{a, x};
+  tree->setAction(which, host::UiAction{a, x});
   return PRO_TK_NO_ERROR;
 }
 

@@ -28,31 +28,21 @@ struct UiAction {
   ProAppData data = nullptr;
 };
 
-// Hashes names of rows and components so that a look-up by a caller's char pointer or view
-// needs no string made for it: the dialogs of a large table are asked tens of thousands of
-// times per fill.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-template <typename T>
-using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
-
 struct TableCell {
-  std::string column;
   std::u16string text;
   std::string component;  // a copied component, or empty
 };
 
 struct TableRow {
   std::string name;
+  // By the position of the table's columns; empty until a cell of the row is set.
   std::vector<TableCell> cells;
-  const TableCell* cell(const std::string& column) const;
 };
 
 // A table's rows in order, found by name at once. A list, so that a row inserted in the
-// middle costs the same in a table of ten rows as in one of ten thousand. A copy builds its
-// own index, so no copy ever points into the rows of another table.
+// middle costs the same in a table of ten rows as in one of ten thousand. The index views
+// the rows' own names, which stay where they are in the list. A copy builds its own index,
+// so no copy ever points into the rows of another table.
 class TableRows {
  public:
   using Rows = std::list<TableRow>;
@@ -87,7 +77,7 @@ class TableRows {
  private:
   void reindex();
   Rows rows_;
-  NameMap<Rows::iterator> index_;
+  std::unordered_map<std::string_view, Rows::iterator> index_;
 };
 
 struct TreeNode {
@@ -99,10 +89,11 @@ struct TreeNode {
   bool selected = false;
 };
 
-// A part of a component that only some kinds have, made on the first write to it. A
+// A part of a component that only some components have, made on the first write to it. A
 // dialog holds tens of thousands of label and check button copies in a large table;
-// without the parts that tables, trees and lists need, each of them is a small object.
-// Reading a part a component never had gives an empty one. Copies are deep.
+// without the parts that tables, trees, lists and a few other components need, each of
+// them is a small object. Reading a part a component never had gives an empty one. Copies
+// are deep.
 template <typename T>
 class KindPart {
  public:
@@ -124,6 +115,8 @@ class KindPart {
     static const T none;
     return part_ ? *part_ : none;
   }
+  bool made() const { return part_ != nullptr; }
+  void drop() { part_.reset(); }
 
  private:
   std::unique_ptr<T> part_;
@@ -150,43 +143,65 @@ struct TreePart {
   int redraws = 0;
 };
 
+// What only some components have: help texts, input values, positions, progress ranges,
+// actions, and the items of lists, tables and trees. Labels and check buttons copied into
+// a table have none of it.
+struct ComponentExtras {
+  std::u16string helpText;
+  std::u16string value;  // input panels, text areas
+  int x = 0, y = 0;
+  bool anchored = false;
+  bool resizable = false;
+  int minimum = 0, maximum = 100, progress = 0;  // progress bars
+  // "activate", "select", "expand", ...: a component has a handful at most.
+  std::vector<std::pair<std::string, UiAction>> actions;
+  KindPart<ListPart> list;
+  KindPart<TablePart> table;
+  KindPart<TreePart> tree;
+
+  // Whether it holds only what a component without extras shows.
+  bool plain() const;
+};
+
 // One component with everything a user can see of it. Fields and parts that do not
 // belong to the component's kind stay empty.
 struct Component {
   std::string name;
-  ComponentKind kind = ComponentKind::Label;
-  std::string container;  // the layout or menu pane holding it, or empty
-  std::string table;      // the table it was copied into, or empty
+  std::string container;  // the layout or menu pane holding it, or the table it was copied into
   std::u16string text;    // caption of buttons and labels
-  std::u16string helpText;
   std::string bitmap;
+  ComponentKind kind = ComponentKind::Label;
   bool visible = true;
   bool enabled = true;
   bool mapped = true;  // layouts
   bool checked = false;
-  bool resizable = false;
-  int x = 0, y = 0;
-  bool anchored = false;
-  std::u16string value;                  // input panels, text areas
-  int minimum = 0, maximum = 100, progress = 0;
-  std::map<std::string, UiAction> actions;  // "activate", "select", "expand", ...
+  bool copied = false;  // copied into the table `container` names
 
-  ListPart& listPart() { return list_.get(); }
-  const ListPart& listPart() const { return list_.get(); }
-  TablePart& tablePart() { return table_.get(); }
-  const TablePart& tablePart() const { return table_.get(); }
-  TreePart& treePart() { return tree_.get(); }
-  const TreePart& treePart() const { return tree_.get(); }
+  ComponentExtras& extras() { return extras_.get(); }
+  const ComponentExtras& extras() const { return extras_.get(); }
+  ListPart& listPart() { return extras().list.get(); }
+  const ListPart& listPart() const { return extras().list.get(); }
+  TablePart& tablePart() { return extras().table.get(); }
+  const TablePart& tablePart() const { return extras().table.get(); }
+  TreePart& treePart() { return extras().tree.get(); }
+  const TreePart& treePart() const { return extras().tree.get(); }
+
+  // The action set for `which`; an empty one when none is.
+  UiAction action(std::string_view which) const;
+  void setAction(std::string_view which, UiAction action);
+  // Forgets every action (and the extras, when nothing else is in them).
+  void clearActions();
 
   const TableRow* row(const std::string& name) const;
+  // A cell of a table; nullptr when the row or column is not the table's, or no cell of the
+  // row was set.
+  const TableCell* cell(const std::string& row, const std::string& column) const;
   const TreeNode* node(const std::string& name) const;
   // The label shown for item `name` of an option menu or list.
   std::u16string labelOf(const std::string& name) const;
 
  private:
-  KindPart<ListPart> list_;
-  KindPart<TablePart> table_;
-  KindPart<TreePart> tree_;
+  KindPart<ComponentExtras> extras_;
 };
 
 struct Dialog {
