@@ -69,9 +69,13 @@ std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::
   std::unordered_map<int, const nlohmann::json*> entries;
   if (const nlohmann::json* list = host::contentList(m, "components")) {
     entries.reserve(list->size());
-    for (const auto& entry : *list)
-      if (entry.is_object() && entry.contains("feature") && entry["feature"].is_number_integer())
-        entries.emplace(entry["feature"].get<int>(), &entry);
+    for (const auto& entry : *list) {
+      if (!entry.is_object()) continue;
+      // One search of the entry's keys: an assembly of many components has as many entries.
+      const auto feature = entry.find("feature");
+      if (feature != entry.end() && feature->is_number_integer())
+        entries.emplace(feature->get<int>(), &entry);
+    }
   }
   for (const auto& f : m.features) {
     if (f.type != host::kComponentFeatureType) continue;
