@@ -91,6 +91,17 @@ TEST_F(TableTreeTest, RowsInsertedAfterOthersCarryCopiedCheckButtons) {
   EXPECT_EQ(ProUITableCellComponentCopy("grid", "rows", "C.DRW", "1", "grid", "tick", "x"),
             PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProUITableCellLabelSet("grid", "rows", "C.DRW", "9", u"x"), PRO_TK_E_NOT_FOUND);
+  // A row whose cells were never set reads as empty, has no component to delete, and
+  // reading it makes no cells.
+  const char* bare = "D.PRT";
+  ASSERT_EQ(ProUITableRowsInsert("grid", "rows", "C.DRW", 1, &bare), PRO_TK_NO_ERROR);
+  ProCharW* empty = nullptr;
+  ASSERT_EQ(ProUITableCellLabelGet("grid", "rows", "D.PRT", "3", &empty), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(empty), u"");
+  ProWstringFree(empty);
+  EXPECT_EQ(ProUITableCellComponentDelete("grid", "rows", "D.PRT", "1"), PRO_TK_E_NOT_FOUND);
+  EXPECT_NE(table->row("D.PRT"), nullptr);
+  EXPECT_EQ(table->cell("D.PRT", "3"), nullptr);
   EXPECT_EQ(ProUITableColumnWidthSet("grid", "rows", "3", 0), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProUITableColumnLabelSet("grid", "rows", "3", u"Model"), PRO_TK_NO_ERROR);
   EXPECT_EQ(table->tablePart().widths, (std::vector<int>{4, 4, 0}));

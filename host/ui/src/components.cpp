@@ -295,9 +295,8 @@ ProError ProUIProgressbarIntegerGet(const char* d, const char* c, int* value) {
   HOST_CALL("ProUIProgressbarIntegerGet");
   Component* comp = nullptr;
   if (ProError s = host::lookUp(d, c, kProgress, comp)) return s;
-  host::ComponentExtras& bar = comp->extras();
   if (!value) return PRO_TK_BAD_INPUTS;
-  *value = bar.progress;
+  *value = std::as_const(*comp).extras().progress;
   return PRO_TK_NO_ERROR;
 }
 ProError ProUIProgressbarMinintegerSet(const char* d, const char* c, int minimum) {

@@ -25,7 +25,6 @@ const char* kindName(ComponentKind kind) {
   return "component";
 }
 
-
 bool ComponentExtras::plain() const {
   const ComponentExtras none;
   return helpText.empty() && value.empty() && x == none.x && y == none.y &&
@@ -60,11 +59,13 @@ const TableRow* Component::row(const std::string& rowName) const {
   return tablePart().rows.find(rowName);
 }
 
+size_t TablePart::columnAt(std::string_view column) const {
+  return static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+}
+
 const TableCell* Component::cell(const std::string& rowName, const std::string& column) const {
   const TableRow* r = row(rowName);
-  const auto& columns = tablePart().columns;
-  const size_t at = static_cast<size_t>(std::find(columns.begin(), columns.end(), column) -
-                                        columns.begin());
+  const size_t at = tablePart().columnAt(column);
   return r && at < r->cells.size() ? &r->cells[at] : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "session/model_files.h"
 #include "state.h"
@@ -235,9 +236,9 @@ bool checkComponent(Component& c, std::string& why) {
     if (grid.titles.size() > grid.columns.size()) { why = "more titles than columns"; return false; }
     grid.titles.resize(grid.columns.size());
   }
+  const host::ComponentExtras& bar = std::as_const(c).extras();
   if (c.kind == ComponentKind::ProgressBar &&
-      (c.extras().minimum > c.extras().maximum || c.extras().progress < c.extras().minimum ||
-       c.extras().progress > c.extras().maximum)) {
+      (bar.minimum > bar.maximum || bar.progress < bar.minimum || bar.progress > bar.maximum)) {
     why = "progress value outside min and max";
     return false;
   }

@@ -22,13 +22,12 @@ TableRow* rowOf(Component& table, const char* row) {
 
 // Position of a column of the table; the number of columns when it has no such column.
 size_t columnAt(const Component& table, const char* column) {
-  const auto& columns = table.tablePart().columns;
-  if (!column) return columns.size();
-  return static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+  const host::TablePart& grid = table.tablePart();
+  return column ? grid.columnAt(column) : grid.columns.size();
 }
 
-// The cell of a row at a column the table has. The row's first cell makes room for every
-// column at once: one allocation per row.
+// The cell of a row at a column the table has, for setting. The row's first cell makes room
+// for every column at once: one allocation per row.
 host::TableCell& cellOf(const Component& table, TableRow& row, size_t column) {
   if (row.cells.size() <= column) row.cells.resize(table.tablePart().columns.size());
   return row.cells[column];
@@ -57,7 +56,7 @@ ProError removeCopied(const char* d, const char* t, const char* name, ComponentK
   host::Dialog* dialog = host::dialogNamed(d);
   auto& list = dialog->components;
   auto isTheCopy = [&](const Component& c) {
-    return c.name == name && c.kind == kind && c.copied && c.container == t;
+    return c.name == name && c.kind == kind && c.copiedInto(t);
   };
   // Copies sit behind the resource's components, the latest last; a table emptied in the
   // reverse order of its filling always finds its copy there, without a look-up by name.
@@ -179,7 +178,9 @@ ProError ProUITableCellLabelGet(const char* d, const char* t, const char* row, c
   size_t at = 0;
   if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
   if (!label) return PRO_TK_BAD_INPUTS;
-  *label = host::newWideString(cellOf(*table, *r, at).text);
+  // A cell never set reads as empty; reading makes no cells.
+  static const std::u16string none;
+  *label = host::newWideString(at < r->cells.size() ? r->cells[at].text : none);
   return PRO_TK_NO_ERROR;
 }
 
@@ -219,15 +220,13 @@ ProError ProUITableCellComponentDelete(const char* d, const char* t, const char*
   TableRow* r = nullptr;
   size_t at = 0;
   if (ProError s = lookUpCell(d, t, row, column, table, r, at)) return s;
-  host::TableCell& cell = cellOf(*table, *r, at);
-  if (cell.component.empty()) return PRO_TK_E_NOT_FOUND;
+  if (at >= r->cells.size() || r->cells[at].component.empty()) return PRO_TK_E_NOT_FOUND;
+  host::TableCell& cell = r->cells[at];
   const std::string name = cell.component;
   cell.component.clear();
   auto& list = host::dialogNamed(d)->components;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const Component& c) {
-                              return c.name == name && c.copied && c.container == t;
-                            }),
+                            [&](const Component& c) { return c.name == name && c.copiedInto(t); }),
              list.end());
   host::dialogNamed(d)->forgetPositions();
   return PRO_TK_NO_ERROR;

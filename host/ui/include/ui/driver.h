@@ -135,6 +135,9 @@ struct TablePart {
   std::vector<std::u16string> titles;
   TableRows rows;
   std::vector<std::string> selectedRows;
+
+  // Position of a column; the number of columns when the table has no such column.
+  size_t columnAt(std::string_view column) const;
 };
 
 struct TreePart {
@@ -176,6 +179,9 @@ struct Component {
   bool mapped = true;  // layouts
   bool checked = false;
   bool copied = false;  // copied into the table `container` names
+
+  // Whether it is a copy in a cell of the table `table`.
+  bool copiedInto(std::string_view table) const { return copied && container == table; }
 
   ComponentExtras& extras() { return extras_.get(); }
   const ComponentExtras& extras() const { return extras_.get(); }
