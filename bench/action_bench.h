@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
-#include "foundation/xml_reader.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
+#include "foundation/readers/xml_reader.h"
 #include "registry/registry.h"
 
 namespace zambench {

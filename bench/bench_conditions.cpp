@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/extended_filters.h"
-#include "foundation/xml_reader.h"
+#include "engine/filters/extended_filters.h"
+#include "foundation/readers/xml_reader.h"
 #include "registry/registry.h"
 #include "session/builder.h"
 #include "session/session.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text.h"
-#include "reports/csv_report.h"
+#include "foundation/text/text.h"
+#include "reports/csv/csv_report.h"
 #include "system/files.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "bench/action_bench.h"
-#include "engine/dispatcher.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
-#include "foundation/xml_reader.h"
+#include "engine/frame/dispatcher.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
+#include "foundation/readers/xml_reader.h"
 #include "registry/registry.h"
 #include "session/builder.h"
 #include "session/session.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "session/builder.h"
 #include "session/session.h"
-#include "shell/model_table.h"
+#include "shell/model_table/model_table.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
 #include "ui/ui.h"

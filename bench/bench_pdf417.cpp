@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "actions/parameters_drawings/barcode/pdf417.h"
+#include "actions/codes/pdf417/pdf417.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <string>
 
-#include "engine/packages.h"
-#include "engine/run_state.h"
-#include "engine/runner.h"
-#include "foundation/message_catalogue.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
+#include "engine/packages/packages.h"
+#include "engine/run/run_state.h"
+#include "engine/run/runner.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
 #include "registry/registry.h"
 #include "session/builder.h"
 #include "session/session.h"

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/packages.h"
-#include "foundation/settings.h"
+#include "engine/packages/packages.h"
+#include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "system/files.h"
 

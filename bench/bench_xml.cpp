@@ -22,8 +22,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "foundation/text.h"
-#include "foundation/xml_reader.h"
+#include "foundation/text/text.h"
+#include "foundation/readers/xml_reader.h"
 
 namespace {
 

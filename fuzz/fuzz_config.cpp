@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/configuration.h"
-#include "foundation/settings.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "system/environment.h"
 #include "fuzz/scratch_folder.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/csv_table.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
+#include "foundation/readers/csv_table.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {

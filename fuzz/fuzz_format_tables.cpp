@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "actions/parameters_drawings/format_tables.h"
-#include "engine/format_tables.h"
-#include "foundation/text.h"
+#include "actions/drawings/format_tables.h"
+#include "engine/tables/format_tables.h"
+#include "foundation/text/text.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "toolkit/toolkit.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/name_pattern.h"
-#include "foundation/text.h"
-#include "foundation/text_replace.h"
-#include "foundation/user_variables.h"
+#include "foundation/text/name_pattern.h"
+#include "foundation/text/text.h"
+#include "foundation/text/text_replace.h"
+#include "foundation/settings/user_variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

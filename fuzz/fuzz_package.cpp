@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/packages.h"
-#include "foundation/settings.h"
+#include "engine/packages/packages.h"
+#include "foundation/settings/settings.h"
 #include "system/files.h"
 #include "fuzz/scratch_folder.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-#include "actions/parameters_drawings/barcode/pdf417.h"
+#include "actions/codes/pdf417/pdf417.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/placeholders.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
-#include "foundation/user_variables.h"
+#include "foundation/placeholders/placeholders.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
+#include "foundation/settings/user_variables.h"
 #include "session/builder.h"
 #include "system/clipboard.h"
 #include "system/environment.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/text.h"
-#include "foundation/xml_reader.h"
+#include "foundation/text/text.h"
+#include "foundation/readers/xml_reader.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {

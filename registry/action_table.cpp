@@ -3,8 +3,8 @@
 #include "registry/registry.h"
 
 // Headings that name what the action reads.
-#include "actions/parameters_drawings/dimension_tables.h"
-#include "actions/parameters_drawings/parameter_tables.h"
+#include "actions/parameters/dimension_tables.h"
+#include "actions/parameters/parameter_tables.h"
 
 namespace zam {
 

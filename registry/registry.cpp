@@ -1,11 +1,13 @@
 #include "registry/registry.h"
 
-#include "reports/csv_report_list.h"
+#include "actions/system/config_options.h"
+#include "reports/csv/csv_report_list.h"
 
 namespace zam {
 
 void installRegistry() {
-  installEngineTables({actionTable(), conditionTable(), newRowInAllReports, writeAllReports});
+  installEngineTables({actionTable(), conditionTable(), newRowInAllReports, writeAllReports,
+                       freeSavedConfigOptions});
 }
 
 }  // namespace zam

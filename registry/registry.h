@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "engine/engine_tables.h"
+#include "engine/frame/engine_tables.h"
 
 namespace zam {
 

@@ -1,10 +1,10 @@
 // Model accuracy and tolerance standard.
 #include "actions/model/attribute_numbers.h"
-#include "actions/model/densities.h"
-#include "engine/action_frame.h"
-#include "engine/applicability.h"
-#include "foundation/message_catalogue.h"
-#include "foundation/runlog.h"
+#include "actions/materials/densities.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/applicability.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

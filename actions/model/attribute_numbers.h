@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/text.h"
+#include "foundation/text/text.h"
 
 namespace zam {
 

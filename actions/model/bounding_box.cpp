@@ -6,11 +6,11 @@
 
 #include "actions/model/measure_format.h"
 #include "actions/model/outline_geometry.h"
-#include "actions/model/transforms.h"
-#include "engine/action_frame.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
-#include "foundation/user_variables.h"
+#include "actions/drawings/transforms.h"
+#include "engine/frame/action_frame.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
+#include "foundation/settings/user_variables.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

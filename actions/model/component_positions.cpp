@@ -2,11 +2,11 @@
 #include <string>
 
 #include "actions/model/attribute_numbers.h"
-#include "engine/action_frame.h"
-#include "engine/applicability.h"
-#include "foundation/message_catalogue.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/applicability.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

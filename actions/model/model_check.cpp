@@ -1,9 +1,9 @@
-#include "engine/action_frame.h"
-#include "engine/attribute_text.h"
-#include "foundation/message_catalogue.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/attribute_text.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

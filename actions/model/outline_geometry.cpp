@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/model/transforms.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "actions/drawings/transforms.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 
 namespace zam {
 

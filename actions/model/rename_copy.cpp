@@ -1,10 +1,10 @@
 #include <optional>
 
-#include "engine/action_frame.h"
-#include "engine/attribute_text.h"
-#include "foundation/name_pattern.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/attribute_text.h"
+#include "foundation/text/name_pattern.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "object/model.h"
 #include "toolkit/toolkit.h"
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "actions/model/save_backup.h"
-#include "engine/action_frame.h"
-#include "engine/attribute_text.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/attribute_text.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -1,7 +1,7 @@
 // Saving the processed model and backing it up into a folder.
 #pragma once
 
-#include "engine/action_frame.h"
+#include "engine/frame/action_frame.h"
 
 namespace zam {
 

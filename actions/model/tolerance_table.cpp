@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/action_frame.h"
-#include "engine/attribute_text.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "engine/frame/attribute_text.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
 #include "object/model.h"
 #include "object/pfc.h"
 #include "object/wsolid.h"

@@ -2,11 +2,11 @@
 #include <array>
 #include <optional>
 
-#include "actions/model/densities.h"
-#include "engine/action_frame.h"
-#include "foundation/message_catalogue.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "actions/materials/densities.h"
+#include "engine/frame/action_frame.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/action_frame.h"
-#include "foundation/placeholders.h"
-#include "foundation/runlog.h"
-#include "foundation/text.h"
+#include "engine/frame/action_frame.h"
+#include "foundation/placeholders/placeholders.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/text.h"
+#include "foundation/text/text.h"
 #include "registry/registry.h"
 
 namespace {

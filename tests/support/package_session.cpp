@@ -1,7 +1,7 @@
 #include "support/package_session.h"
 
-#include "foundation/configuration.h"
-#include "foundation/settings.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "system/files.h"
 

@@ -1,8 +1,8 @@
 #include "support/run_log_reader.h"
 
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
-#include "foundation/text.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
 #include "session/session.h"
 
 namespace zamtest {

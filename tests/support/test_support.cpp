@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "foundation/message_catalogue.h"
-#include "foundation/notifications.h"
-#include "foundation/runlog.h"
-#include "foundation/settings.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/notifications.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "system/clock.h"
 #include "system/files.h"

@@ -1,0 +1,374 @@
+#include "engine/run/runner.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/frame/applicability.h"
+#include "engine/frame/dispatcher.h"
+#include "engine/frame/engine_tables.h"
+#include "engine/packages/packages.h"
+#include "engine/run/rework_history.h"
+#include "engine/run/run_dialog.h"
+#include "engine/run/run_hooks.h"
+#include "engine/run/window_chain.h"
+#include "foundation/messages/creo_message.h"
+#include "foundation/readers/csv_table.h"
+#include "foundation/messages/message_catalogue.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/text.h"
+#include "system/clock.h"
+#include "toolkit/toolkit.h"
+
+namespace zam {
+
+namespace {
+
+constexpr const char* kDrawingMacros[] = {
+    "~ Command `ProCmdDwgUpdateSheets` ;",
+    "~ Command `ProCmdDwgRegenDraft` ;",
+    "~ Command `ProCmdDwgTblRegUpd`;",
+};
+
+template <typename Hook, typename... Args>
+void runHook(Hook hook, Args... args) {
+  if (hook) hook(args...);
+}
+
+XmlElement* documentElement() {
+  return runState().actionListRoot ? getChild(runState().actionListRoot.get(), 0) : nullptr;
+}
+
+void freeLoadedList() { runState().actionListRoot.reset(); }
+
+// Unlocks a model of a PDM workspace or publication for the run, and the immediate
+// generic of an instance with it.
+void unlockPdmModel(ProMdl model) {
+  ProPath origin{};
+  if (ProMdlOriginGet(model, origin) != PRO_TK_NO_ERROR) return;
+  const std::u16string text = origin;
+  showCreoMessage(text, 0);
+  if (text.find(u"wtws:") == std::u16string::npos && text.find(u"wtpub:") == std::u16string::npos)
+    return;
+  ProBoolean locked = PRO_B_FALSE;
+  if (ProMdlLockGet(model, &locked) == PRO_TK_NO_ERROR && locked == PRO_B_TRUE) {
+    showCreoMessage("model unlocked", 0);
+    ProMdlLockSet(model, PRO_B_FALSE);
+  }
+  ProMdl generic = nullptr;
+  if (isInstance(model) == 1 &&
+      ProFaminstanceGenericGet(model, PRO_B_TRUE, &generic) == PRO_TK_NO_ERROR &&
+      ProMdlLockGet(generic, &locked) == PRO_TK_NO_ERROR && locked == PRO_B_TRUE) {
+    showCreoMessage("immediate generic unlocked", 0);
+    ProMdlLockSet(generic, PRO_B_FALSE);
+  }
+}
+
+// The model of a body run, brought into session and checked; nullptr after the log
+// line that says why not.
+ProMdl modelForBodyRun(std::string_view rowName, std::string_view typeText) {
+  ProMdl model = retrieveModelByFileName(rowName, typeText);
+  if (!model) {
+    writeLogLine(u"Can't retrieve model", LOG_ERROR);
+    return nullptr;
+  }
+  const Settings& s = getSettings();
+  if (s.checkModifyable) {
+    ProBoolean modifiable = PRO_B_FALSE;
+    // A model whose state cannot be asked counts as one that may not be changed.
+    if (ProMdlIsModifiable(model, s.pdmModelChangeDialog ? PRO_B_TRUE : PRO_B_FALSE,
+                           &modifiable) != PRO_TK_NO_ERROR ||
+        modifiable != PRO_B_TRUE) {
+      writeLogLine(u"Model is not modifyable or model is locked.", LOG_ERROR);
+      return nullptr;
+    }
+  }
+  unlockPdmModel(model);
+  return model;
+}
+
+}  // namespace
+
+RunHooks& runHooks() {
+  static RunHooks hooks;
+  return hooks;
+}
+
+std::vector<ModelTableRow>& modelTableRows() {
+  static std::vector<ModelTableRow> rows;
+  return rows;
+}
+
+RunState& runState() {
+  static RunState state;
+  return state;
+}
+
+int footSectionIndex(int sectionCount) {
+  if (sectionCount >= 5) return 4;
+  if (sectionCount == 4) return 3;
+  return -1;
+}
+
+XmlElement* sectionOfLoadedList(int index) {
+  XmlElement* document = documentElement();
+  return document && index >= 0 ? getChild(document, index) : nullptr;
+}
+
+void showProgress(bool withMaximum) {
+  const RunState& run = runState();
+  // Without the main dialog there is no progress bar to set, and no failure to report.
+  if (run.rowsFromDialog) setProgressBar(run.progressCount, run.progressMaximum, withMaximum);
+}
+
+namespace {
+
+std::vector<std::pair<int, ProFunction>>& listRefreshCallbacks() {
+  static std::vector<std::pair<int, ProFunction>> callbacks;
+  return callbacks;
+}
+
+}  // namespace
+
+void addListRefreshNotification(int type, ProFunction callback) {
+  addNotification(type, callback);
+  auto& callbacks = listRefreshCallbacks();
+  if (std::find(callbacks.begin(), callbacks.end(), std::pair{type, callback}) == callbacks.end())
+    callbacks.emplace_back(type, callback);
+}
+
+void unsetListRefreshNotifications() {
+  // Model changes made by the run must not rebuild the model table; finishRun sets
+  // these again. A trigger's callback of the same notification stays.
+  for (const auto& [type, callback] : listRefreshCallbacks()) removeNotification(type, callback);
+  listRefreshCallbacks().clear();
+}
+
+int startActionListRun() {
+  Settings& s = getSettings();
+  if (s.noProNotifications != 1) unsetListRefreshNotifications();
+  if (selectedActionListName().empty()) {
+    showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
+    return 1;
+  }
+  runHook(runHooks().clearLogText);
+  loadSelectedActionList();
+  if (!runState().actionListRoot || getChildCount(documentElement()) < 2) {
+    // Without a head and a body there is nothing to run: the run does not start.
+    std::string path;
+    getSelectedActionListPath(path, kPathChars + 1);
+    writeLogLineNarrow(runState().actionListRoot
+                           ? "The action list has no head and body section: " + path
+                           : "The action list cannot be read: " + path,
+                       LOG_ERROR);
+    showCreoMessage("<ZAM> The action list cannot be run", 0);
+    freeLoadedList();
+    return 1;
+  }
+  if (s.breakpoint != 1) {
+    runState().runActive = true;
+    runActionList();
+    // A run that waits for the host's window goes on in the chain, which ends it.
+    runState().runActive = runState().chainWaiting;
+  }
+  return 0;
+}
+
+int loadSelectedActionList() {
+  showCreoMessage("<ZAM> Velmora - open Selected XML", 2);
+  std::string path;
+  getSelectedActionListPath(path, kPathChars + 1);
+  // A list loaded by a run that stopped early is still held; it goes now.
+  freeLoadedList();
+  runState().actionListRoot = readXmlFile(fromUtf8(path));
+  writeLogLineNarrow(path, LOG_DEBUG);
+  return 0;
+}
+
+int runActionList() {
+  Settings& s = getSettings();
+  RunState& run = runState();
+  run.creoDialogName.clear();
+  run.progressCount = 0;
+  stampRunIdentity();
+  ProMdl current = nullptr;
+  const bool hasCurrent = ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR;
+
+  writeLogMessage(msg::kRunHeadActions, LOG_SECTION);
+  s.phaseLetter = u'H';
+  runActionListOnModel(sectionOfLoadedList(kHeadSection), {}, {});
+  if (s.breakpoint == 2) return 0;
+
+  if (hasCurrent) {
+    ProMdlName name{};
+    ProMdlExtension extension{};
+    if (ProMdlMdlnameGet(current, name) == PRO_TK_NO_ERROR &&
+        ProMdlExtensionGet(current, extension) == PRO_TK_NO_ERROR)
+      writeLogLine(
+          formatMessage(msg::kRunBodyActions, std::u16string(name), std::u16string(extension)),
+          LOG_SECTION);
+  }
+  s.phaseLetter = u'B';
+
+  const ModelTableView rows = ModelTableView::read();
+  run.rowsFromDialog = rows.fromDialog();
+  int ticked = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows.ticked(i)) continue;
+    ++ticked;
+    if (s.cancelIfNotCheckedOut == 1) {
+      const std::string state = rows.pdmState(i);
+      if (!state.empty() && state != "checkedout.gif" && state != "checkedoutmod.gif") {
+        writeLogLine(u"A file isn't checked out", LOG_ERROR);
+        writeLogLine(u"A file isn't checked out", LOG_ERROR);
+        return 0;
+      }
+    }
+  }
+  if (ticked > 0) {
+    run.progressMaximum = ticked;
+    showProgress(true);
+  }
+  if (s.breakpoint == 3) return 0;
+
+  if (ticked > 1) {
+    clearCurrentWindow();
+    startWindowChain("PRT");
+    return 0;
+  }
+  if (ticked == 1) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::string& name = rows.name(i);
+      const std::string typeText = name.size() >= 3 ? name.substr(name.size() - 3) : "";
+      if (!rows.ticked(i)) {
+        if (!s.showNoDebugInLog) showCreoMessage("<ZAM> Velmora - the file is deaktivatet in List", 0);
+        continue;
+      }
+      runActionListOnModel(sectionOfLoadedList(kBodySection), name, typeText);
+      ++run.progressCount;
+      showProgress(false);
+      if (sys::equalsIgnoreCase(typeText, "DRW") && s.triggerKind == 0 && !s.modelCheckRan)
+        runDrawingUpdate(true);
+    }
+  }
+  finishRun();
+  return 0;
+}
+
+int runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText) {
+  Settings& s = getSettings();
+  ProMdl model = nullptr;
+  std::u16string modelName;
+  std::u16string type;
+  const bool body = !rowName.empty();
+  if (body) {
+    const std::u16string row = fromUtf8(rowName);
+    s.currentModelName = cutText(row, kPathChars);
+    writeLogLine(formatMessage(msg::kWorkNowOn, row), LOG_SECTION);
+    modelName = row.size() >= 4 ? row.substr(0, row.size() - 4) : std::u16string();
+    type = fromUtf8(typeText);
+    model = modelForBodyRun(rowName, typeText);
+    if (!model) return 0;
+  }
+  if (s.breakpoint == 7) return 0;
+  for (int i = 0, n = getChildCount(section); i < n; ++i) {
+    s.actionIndex = i;
+    runAction(getChild(section, i), model, modelName, type);
+  }
+  if (s.breakpoint == 20) return 0;
+  if (body && s.writeHistoryInModels == 1) writeReworkHistory(model);
+  return 0;
+}
+
+int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
+              const std::u16string& typeText) {
+  // An action may leave the working directory elsewhere; setting it again puts the
+  // host back into it before the next one.
+  ProPath directory{};
+  if (ProDirectoryCurrentGet(directory) == PRO_TK_NO_ERROR) ProDirectoryChange(directory);
+  // A model the dispatcher looks up for a head or foot action stays in this copy.
+  ProMdl copy = model;
+  std::u16string name = modelName;
+  std::u16string type = typeText;
+  StatusSource source = StatusSource::kNone;
+  const int status = dispatchAction(action, &copy, name, type, &source);
+  if (status == kActionVersionMismatch && source == StatusSource::kHandler)
+    writeLogLine(u"Function isn't used because false version code, please update Velmora User and "
+                 u"Velmora to the newest version",
+                 LOG_ERROR);
+  return 0;
+}
+
+void finishRun() {
+  Settings& s = getSettings();
+  RunState& run = runState();
+  writeLogMessage(msg::kRunFootActions, LOG_SECTION);
+  s.phaseLetter = u'F';
+  if (XmlElement* foot = sectionOfLoadedList(footSectionIndex(getChildCount(documentElement()))))
+    runActionListOnModel(foot, {}, {});
+  runHook(engineTables().writeAllReports);
+  freeAllTables();
+  s.phaseLetter = u' ';
+  runHook(engineTables().freeSavedConfigOptions);
+  freeLoadedList();
+  writeLogMessage(msg::kRunFinished, LOG_SECTION);
+  for (int i = 0; i < 3; ++i) writeLogLine(u"", LOG_SECTION);
+  run.chainWaiting = false;
+  run.runActive = false;
+  if (s.autoclose == 1) {
+    runHook(runHooks().closeMainDialog);
+    s.triggerKind = 0;
+    return;
+  }
+  const bool triggered = s.triggerKind != 0;
+  if (triggered) {
+    ProPath directory{};
+    ProStringToWstring(directory, toUtf8(s.savedWorkingDirectory).c_str(), 260);
+    ProDirectoryChange(directory);
+    // A dialog that showed itself for the trigger is the user's now: the run is an
+    // interactive one, and its log view is rebuilt below as for a run they started.
+    if (s.runShowUI == 1) s.triggerKind = 0;
+  }
+  runHook(runHooks().refreshLogView);
+  if (triggered && s.runShowUI != 1) {
+    runHook(runHooks().closeMainDialog);
+    s.triggerKind = 0;
+    return;
+  }
+  run.lastRunEndTime = sys::currentSeconds();
+  if (s.noProNotifications != 1) runHook(runHooks().setListRefreshNotifications);
+}
+
+void runDrawingUpdate(bool captureDialog) {
+  RunState& run = runState();
+  if (captureDialog)
+    // The host calls it with the dialog's name; the toolkit's callback type has no
+    // parameters, so it is passed through the generic function-pointer type.
+    ProNotificationSet(PRO_NOTIFY_HOST_DIALOG_OPENED,
+                       reinterpret_cast<ProFunction>(reinterpret_cast<void (*)()>(&rememberDialogName)));
+  for (const char* macro : kDrawingMacros) {
+    ProMacroLoad(fromUtf8(macro).c_str());
+    ProMacroExecute();
+  }
+  if (!captureDialog) return;
+  ProNotificationUnset(PRO_NOTIFY_HOST_DIALOG_OPENED);
+  if (!run.creoDialogName.empty()) {
+    // The host runs it once the plug-in has returned control.
+    const std::u16string press =
+        cutText(format("~ Activate `main_dlg_cur` `%s_control_btn` 1;", run.creoDialogName), 259);
+    ProMacroLoad(press.c_str());
+  }
+}
+
+int clearCurrentWindow() {
+  ProWindowClear(-1);
+  return 0;
+}
+
+int rememberDialogName(const char* dialogName) {
+  runState().creoDialogName = cutText(fromUtf8(dialogName ? dialogName : ""), kNameChars);
+  return 0;
+}
+
+}  // namespace zam

@@ -1,0 +1,33 @@
+// What every report action shares: its report found by the `reporter` attribute,
+// column keys behind the run log's group prefix, switches that are on only when
+// their attribute is exactly "true".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/readers/xml_reader.h"
+#include "reports/csv/csv_report.h"
+#include "toolkit/types.h"
+
+namespace zam {
+
+// The run log's group prefix followed by the key text: the same action fills other
+// columns inside action groups than outside them.
+std::u16string columnKey(std::u16string_view keyText);
+// The attribute exists and is exactly "true".
+bool isSwitchOn(const XmlElement* action, std::u16string_view name);
+// The report that the action's `reporter` names (the file-name cell filled for the
+// model); nullptr after "Report can't be found".
+CsvReport* findActionReport(const XmlElement* action, ProMdl model);
+// Adds the column behind the group prefix, then its cell when there is a value.
+void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
+                     const std::optional<std::u16string>& value);
+// The whole number as decimal digits, the cell text of counts.
+std::u16string decimalText(int value);
+// The leading decimal digits of an attribute; a text without them counts as 0 (capped
+// at 2^30, so a long run of digits never overflows).
+int leadingNumber(std::u16string_view text);
+
+}  // namespace zam

@@ -1,0 +1,128 @@
+#include "reports/exports/export_frame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/placeholders/placeholders.h"
+#include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
+#include "system/files.h"
+#include "toolkit/toolkit.h"
+
+namespace zam {
+
+namespace {
+
+constexpr size_t kPathBuffer = kExportPathChars + 1;
+
+bool endsWith(std::u16string_view text, std::u16string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+std::u16string exportFolderText(const XmlElement* action) {
+  if (getAttributeValue(action, u"folderFromModel") == u"true") return u"@mdlpath@";
+  return getAttributeValue(action, u"folder");
+}
+
+std::u16string joinFolderAndName(std::u16string_view folder, std::u16string_view name) {
+  std::u16string joined(folder);
+  if (!endsWith(joined, u"/") && !endsWith(joined, u"\\")) joined += u'/';
+  joined += name;
+  return joined;
+}
+
+std::u16string withExtension(std::u16string_view text, std::u16string_view extension,
+                             std::initializer_list<std::u16string_view> accepted) {
+  std::u16string result(text);
+  if (std::none_of(accepted.begin(), accepted.end(),
+                   [&](std::u16string_view end) { return endsWith(text, end); }))
+    result += extension;
+  return result;
+}
+
+std::u16string withoutTrailingExtension(std::u16string_view path,
+                                        std::initializer_list<std::u16string_view> extensions) {
+  for (std::u16string_view extension : extensions)
+    if (endsWith(path, extension)) return std::u16string(path.substr(0, path.size() - extension.size()));
+  return std::u16string(path);
+}
+
+std::optional<std::u16string> substituteExportPath(std::u16string_view joined, ProMdl model) {
+  if (joined.size() > kExportPathChars) {
+    writeLogLine(format("The export path is longer than %d characters: %s",
+                        static_cast<int>(kExportPathChars), joined),
+                 LOG_ERROR);
+    return std::nullopt;
+  }
+  std::u16string path;
+  // A failed substitution (also a value that leads the path out of its folder) has
+  // logged why; a result that did not fit reads "FAILURE",
+  // which must never become the name of a file.
+  if (substituteFileName(path, kPathBuffer, joined, model) != 0 || path.empty() ||
+      path == kSubstitutionFailure) {
+    writeLogLine(format("The export path %s could not be built", joined), LOG_ERROR);
+    return std::nullopt;
+  }
+  std::replace(path.begin(), path.end(), u'\\', u'/');
+  return path;
+}
+
+std::optional<std::u16string> buildExportPath(const XmlElement* action, ProMdl model,
+                                              std::u16string_view nameAttribute,
+                                              std::u16string_view extension,
+                                              std::initializer_list<std::u16string_view> accepted) {
+  std::u16string joined =
+      joinFolderAndName(exportFolderText(action), getAttributeValue(action, nameAttribute));
+  if (!extension.empty()) joined = withExtension(joined, extension, accepted);
+  return substituteExportPath(joined, model);
+}
+
+bool keepsExistingFile(const XmlElement* action, const std::u16string& path, OverwriteRule rule) {
+  FILE* file = sys::openFile(toUtf8(path), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  const XmlAttribute* overwrite = getAttribute(action, u"overwriteExisting");
+  const bool allowed = overwrite ? overwrite->value == u"true"
+                                 : rule == OverwriteRule::kUnlessForbidden;
+  if (allowed) return false;
+  writeLogMessage(msg::kFileExistsNoNewImage, LOG_WARNING);
+  return true;
+}
+
+ExportProfile loadExportProfile(const XmlElement* action, ProMdl model, const char16_t* option) {
+  ExportProfile profile;
+  ProPath configured{};
+  if (ProConfigoptionGet(option, configured) == PRO_TK_NO_ERROR) profile.saved = configured;
+  const std::u16string& config = getAttributeValue(action, u"config");
+  if (config.empty()) return profile;
+  std::u16string file;
+  // substitutePath logs its own failure and leaves the output empty; an empty name
+  // would switch the profile off, so nothing is loaded then.
+  if (substitutePath(file, kPathBuffer, config, model, u"models") != 0 || file.empty()) return profile;
+  if (ProIntfExportProfileLoad(file.c_str()) != PRO_TK_NO_ERROR) {
+    writeLogLine(format("The export profile %s could not be loaded", file), LOG_ERROR);
+    return profile;
+  }
+  profile.changed = true;
+  return profile;
+}
+
+void restoreExportProfile(const ExportProfile& profile) {
+  if (ProIntfExportProfileLoad(profile.saved.c_str()) != PRO_TK_NO_ERROR && profile.changed)
+    writeLogLine(format("The export profile %s could not be loaded again", profile.saved),
+                 LOG_ERROR);
+}
+
+void finishExport(bool succeeded, ExportMessage failure) {
+  if (succeeded) {
+    writeLogIndentedMessage(msg::kExportCompleted, LOG_INFO, 1);
+    markChanged(1);
+    return;
+  }
+  if (failure.message) writeLogMessage(*failure.message, LOG_ERROR);
+  else writeLogLine(failure.text, LOG_ERROR);
+}
+
+}  // namespace zam

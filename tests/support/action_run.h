@@ -1,0 +1,54 @@
+// Running actions through the dispatcher and its real action table, as a list does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/frame/dispatcher.h"
+#include "foundation/text/text.h"
+#include "foundation/readers/xml_reader.h"
+#include "support/run_log_reader.h"
+#include "toolkit/toolkit.h"
+
+namespace zamtest {
+
+// Dispatches every action of `xml` (a list element holding action elements) on
+// `model` (nullptr: the session's current model, or none) and answers the statuses.
+inline std::vector<int> runActions(const std::u16string& xml, ProMdl model) {
+  const zam::XmlTree root = zam::parseXml(xml);
+  std::vector<int> statuses;
+  zam::XmlElement* list = zam::getChild(root.get(), 0);
+  for (int i = 0; i < zam::getChildCount(list); ++i) {
+    ProMdl current = model;
+    std::u16string name, type;
+    if (current) {
+      ProName buffer{};
+      ProMdlNameGet(current, buffer);
+      name = buffer;
+      ProMdlType t{};
+      ProMdlTypeGet(current, &t);
+      type = t == PRO_MDL_PART ? u"PRT" : t == PRO_MDL_ASSEMBLY ? u"ASM" : u"DRW";
+    }
+    statuses.push_back(zam::dispatchAction(zam::getChild(list, i), &current, name, type));
+  }
+  return statuses;
+}
+
+inline int runAction(const std::u16string& actionXml, ProMdl model) {
+  return runActions(u"<list>" + actionXml + u"</list>", model).at(0);
+}
+
+// Whether a line of the run log holds `text`.
+inline bool logHas(const std::string& text) {
+  for (const auto& line : runLogLines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+inline std::string logText() {
+  std::string all;
+  for (const auto& line : runLogLines()) all += line + "\n";
+  return all;
+}
+
+}  // namespace zamtest
