@@ -107,8 +107,9 @@ void setStdOptions() {
   showDebugTrace("<ZAM> read Environment Variable");
   std::string root;
   if (getEnvironmentPath(root, kPathChars + 1, "ZAM_CONF_DIR") == 0) {
-    // Taken as it stands (it must end with a separator), only with '/' for '\'.
-    root = slashes(root);
+    // With '/' for '\', and a separator of its own when the folder is given without
+    // one: "conf/" is appended to it, and "/site" must not become "/siteconf/".
+    root = withTrailingSeparator(slashes(root));
   } else {
     showDebugTrace("<ZAM> read Text path");
     root = getInstallRoot();

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
@@ -382,8 +383,22 @@ void CsvReport::setReportFile(std::u16string_view path) { filePath_ = path; }
 
 bool CsvReport::openReportStream() {
   if (!stream_) stream_ = sys::openFile(reportFileSystemPath(filePath_), "ab");
-  if (!stream_) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  if (!stream_) {
+    writeLogLine(u"Failure while open report.", LOG_ERROR);
+    writeOpenFailureCause();
+  }
   return stream_ != nullptr;
+}
+
+void CsvReport::writeOpenFailureCause() const {
+  // Written again when the report is written at the end of the run, under whatever
+  // action and model ran last: the report's own name says which one it is.
+  if (filePath_.empty())
+    writeLogLine(formatMessage(msg::kReportHasNoFile, reportName_), LOG_ERROR);
+  else
+    writeLogLine(formatMessage(msg::kReportFileCannotOpen, reportName_,
+                               fromUtf8(reportFileSystemPath(filePath_))),
+                 LOG_ERROR);
 }
 
 void CsvReport::writeField(std::u16string_view value) {

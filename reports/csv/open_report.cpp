@@ -35,7 +35,10 @@ void startNewFile(CsvReport& report) {
     ok = std::fwrite("\xEF\xBB\xBF", 1, 3, f) == 3;
     ok = std::fclose(f) == 0 && ok;
   }
-  if (!ok) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  if (!ok) {
+    writeLogLine(u"Failure while open report.", LOG_ERROR);
+    report.writeOpenFailureCause();
+  }
 }
 
 }  // namespace

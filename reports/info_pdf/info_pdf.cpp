@@ -294,6 +294,14 @@ int writeInformationPDF(ActionContext& c) {
   // Without a folder the name alone would land wherever the process happens to be.
   if (folder.empty() || (!fromModel && !sys::isDirectory(toUtf8(folder)))) {
     writeLogMessage(msg::kPathNotExisting, LOG_ERROR);
+    // The specified line names no folder; the user needs the one it looked for.
+    const std::u16string given = fromModel ? std::u16string(u"@mdlpath@")
+                                           : std::u16string(c.attribute(u"folder"));
+    if (folder.empty() && given.empty())
+      writeLogMessage(msg::kInfoPdfNamesNoFolder, LOG_ERROR);
+    else
+      writeLogLine(formatMessage(msg::kFolderDoesNotExist, folder.empty() ? given : folder),
+                   LOG_ERROR);
     return kInfoPdfDataFailed;
   }
   if (!fromModel && !sys::isWritableFolder(toUtf8(folder))) {

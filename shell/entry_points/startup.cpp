@@ -132,7 +132,15 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
   setStdOptions();
   // Missing or unreadable files are reported by the reader; start-up goes on with
   // the values read so far.
-  readConfigFile(settings.configurationFolder + kMainConfigFile, kOriginMainFile);
+  if (readConfigFile(settings.configurationFolder + kMainConfigFile, kOriginMainFile) != 0) {
+    // The reader's line names no folder; where it looked, and why there, is the fix.
+    const auto confDir = sys::getEnvironment("ZAM_CONF_DIR");
+    showCreoMessage("<ZAM> looked for " + settings.configurationFolder + kMainConfigFile +
+                        (confDir && !confDir->empty()
+                             ? "; the configuration folder is conf/ in ZAM_CONF_DIR (" + *confDir + ")"
+                             : "; the configuration folder is conf/ in the installation folder"),
+                    0);
+  }
   if (settings.noUserCfg == 0) {
     const std::string userFile = userConfigFilePath();
     if (!userFile.empty()) readConfigFile(userFile, kOriginUserFile);
