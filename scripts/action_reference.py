@@ -254,6 +254,8 @@ class Source:
                 if not m or m.group(1) in KEYWORDS or m.group(1) == "operator":
                     return None
                 close = matching(header, j)
+                if header[close - 1] != ")":
+                    return None  # a declaration whose default argument is "{}"
                 rest = header[close:].strip()
                 if rest and not re.match(r"^(const|noexcept|override|final|->|:|mutable|&|\s)", rest):
                     return None
@@ -265,8 +267,8 @@ class Source:
             j += 1
         return None
 
-    def candidates(self, name, path):
-        found = self.functions.get(name, [])
+    def candidates(self, name, path, caller=None):
+        found = [f for f in self.functions.get(name, []) if f is not caller]
         same = [f for f in found if f.path == path]
         if same:
             return same
@@ -410,7 +412,7 @@ class Resolver:
             if not self.lambda_with(name, body):
                 raise Unresolved(name)
         # A range-for variable over a list of names or a table.
-        m = re.search(r"for\s*\([^;:()]*\b" + name + r"\s*:\s*", body)
+        m = re.search(r"for\s*\([^;()]*?\b" + name + r"\s*:(?!:)\s*", body)
         if m:
             start = m.end()
             if body[start] == "{":
@@ -558,7 +560,7 @@ class Resolver:
 
     def table_field(self, base, field, ctx, e):
         table = base
-        m = re.search(r"for\s*\([^;:()]*\b" + base + r"\s*:\s*([A-Za-z_]\w*)", ctx.fn.body)
+        m = re.search(r"for\s*\([^;()]*?\b" + base + r"\s*:(?!:)\s*([A-Za-z_]\w*)", ctx.fn.body)
         if m:
             table = m.group(1)
         members, items = self.find_table(table, ctx)
@@ -632,6 +634,7 @@ class Extractor:
         self.sites = {}      # function -> its read sites
         self.calls = {}      # function -> [(callees, arguments)]
         self.reaching = {}   # function -> whether a read lies on some path from it
+        self.visited = set()  # every function some entry's way passed
 
     def reads_of(self, root):
         out = Reads()
@@ -672,12 +675,26 @@ class Extractor:
             access = "." if before.endswith(".") else "->" if before.endswith("->") else None
             if before.endswith("::") and not before.endswith("zam::"):
                 continue
-            if name in KEYWORDS or name in NOT_FOLLOWED or name == fn.name and not access:
+            if name in KEYWORDS or name in NOT_FOLLOWED:
                 continue
             if access in (".", "->") and (name in STANDARD_MEMBERS or not paren):
                 continue
-            callees = [f for f in self.src.candidates(name, fn.path)
-                       if f is not fn and (f.path, f.name) not in READ_PRIMITIVES]
+            # An overload of the same name is another function; the function itself is not.
+            callees = [f for f in self.src.candidates(name, fn.path, fn)
+                       if (f.path, f.name) not in READ_PRIMITIVES]
+            if not callees and not access and name in self.src.data:
+                # A table of the file or a header: the functions its entries name.
+                stem = os.path.splitext(fn.path)[0]
+                for d in self.src.data[name]:
+                    # Tables of the function's own file (or its header) only.
+                    if os.path.splitext(d.path)[0] != stem or not re.search(r"\[|array<", d.header):
+                        continue
+                    for inner in re.findall(r"\b([A-Za-z_]\w*)\b", d.init):
+                        if inner in KEYWORDS or inner in NOT_FOLLOWED:
+                            continue
+                        found.extend(([f], []) for f in self.src.candidates(inner, d.path, fn)
+                                     if (f.path, f.name) not in READ_PRIMITIVES)
+                continue
             if not callees:
                 continue
             args = []
@@ -709,6 +726,7 @@ class Extractor:
         if key in seen:
             return
         seen.add(key)
+        self.visited.add(fn)
         ctx = Context(fn, dict(bindings))
         for offset, expr in self.read_sites(fn):
             try:
@@ -854,6 +872,26 @@ def collect(root):
         else:
             facts = "*not built: unknown as a condition*"
         entries[("condition", row["name"])] = (facts, reads, problems)
+    # Every read of an action or condition folder must lie on some entry's way; one that
+    # none reaches was written in a way the extractor cannot follow.
+    reached = set()
+    for fn in extractor.visited:
+        reached.add(id(fn))
+    common = COMMON_ACTION | COMMON_CONDITION
+    for fns in source.functions.values():
+        for fn in fns:
+            if (not fn.path.startswith(("actions/", "reports/", "engine/")) or id(fn) in reached
+                    or (fn.path, fn.name) in READ_PRIMITIVES):
+                continue
+            for offset, expr in extractor.read_sites(fn):
+                try:
+                    names = extractor.resolver.resolve(expr, Context(fn, {}))
+                except Unresolved:
+                    names = {expr.strip()}
+                if names - common:
+                    entries.setdefault(("unreached", fn.name), ("", {}, []))[2].append(
+                        f"{fn.path}:{line_of(fn, offset)}: {fn.name} reads {expr.strip()}, which no "
+                        "action or condition reaches")
     return entries
 
 
@@ -1008,6 +1046,8 @@ def check_document(root, path, config_doc):
     versions = {("action", r["type"]): r.get("version") for r in registry_rows(root)}
     for key, (facts, reads, _) in generated.items():
         section, name = key
+        if section not in SECTIONS.values():
+            continue
         entry = entries.get(key)
         if entry is None:
             findings.append(f"{section} {name}: no entry in {os.path.relpath(path, root)}")
