@@ -335,7 +335,6 @@ bool noteLinesEqual(ProDtlnoteline a, ProDtlnoteline b) {
 
 int addNote(ActionContext& c) {
   const ProMdl drawing = c.model;
-  if (!isDrawing(drawing)) return kActionDone;
   const std::u16string path = noteFilePath(c.find(u"notepath"), drawing);
   if (!path.empty()) writeLogIndented(path, LOG_INFO, 1);
   const std::optional<std::vector<std::u16string>> lines = readNoteFile(path);
@@ -366,12 +365,12 @@ int addNote(ActionContext& c) {
 }
 
 int moveNote(ActionContext& c) {
-  if (isDrawing(c.model)) searchNotes(c, u"nposx", kSearchMove);
+  searchNotes(c, u"nposx", kSearchMove);
   return kActionDone;
 }
 
 int deleteNote(ActionContext& c) {
-  if (isDrawing(c.model)) searchNotes(c, u"posx", kSearchDelete);
+  searchNotes(c, u"posx", kSearchDelete);
   return kActionDone;
 }
 

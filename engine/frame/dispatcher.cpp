@@ -80,6 +80,7 @@ const ActionRow* findRow(std::span<const ActionRow> table, Chain chain, std::u16
   return index.find(table, chain, type);
 }
 
+// A row without a handler is treated as an unknown type, never called.
 bool runsHandler(const ActionRow& row) { return row.kind == ActionRowKind::kHandler && row.handler; }
 
 // Runs a row; -25 when it has no handler.
@@ -124,8 +125,8 @@ int dispatchActionWith(std::span<const ActionRow> table, XmlElement* action, Pro
     if (source && runsHandler(*row2)) *source = StatusSource::kHandler;
   }
 
-  // A chain-3 type without a built handler falls through to the conditions, as an
-  // unknown type does.
+  // A chain-3 row answers at once when it runs a handler or is retired; a type only
+  // accepted there goes on to the conditions, as on the other chains.
   if (const ActionRow* row3 = typeFits ? findRow(table, Chain::kModelItems, type) : nullptr) {
     if (row3->kind == ActionRowKind::kRetired || runsHandler(*row3)) {
       if (source && runsHandler(*row3)) *source = StatusSource::kHandler;

@@ -26,10 +26,6 @@ TEST(RegistryTest, RowsGiveTheirFrameWhatItNeeds) {
         EXPECT_FALSE(row.version.empty());
         EXPECT_TRUE(row.heading.message || !row.heading.title.empty() || row.heading.compose);
         break;
-      case zam::ActionRowKind::kPending:
-        EXPECT_EQ(row.handler, nullptr);
-        EXPECT_FALSE(row.version.empty());
-        break;
       case zam::ActionRowKind::kNotImplemented:
       case zam::ActionRowKind::kRetired:
         EXPECT_EQ(row.handler, nullptr);
