@@ -63,16 +63,8 @@ std::optional<ProgramText> readProgram(const std::string& path) {
   std::string_view text = *content;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ProgramText program;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    program.lastLineEnded = end != std::string_view::npos;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    program.lines.push_back(fromUtf8(line));
-    start = end + 1;
-  }
+  for (const std::string_view line : splitLines(text)) program.lines.push_back(fromUtf8(line));
+  program.lastLineEnded = text.empty() || text.back() == '\n';
   return program;
 }
 
