@@ -299,8 +299,7 @@ std::optional<std::u16string> readUtf8TextFile(const std::string& path, bool* in
   if (path.empty() || sys::isDirectory(path)) return std::nullopt;
   std::optional<std::string> bytes = sys::readWholeFile(path);
   if (!bytes) return std::nullopt;
-  std::string_view view = *bytes;
-  if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+  const std::string_view view = withoutByteOrderMark(*bytes);
   std::u16string text = fromUtf8(view);
   // A replacement character that the bytes did not spell out themselves came from bytes
   // that are no UTF-8.

@@ -60,8 +60,7 @@ std::optional<ProgramText> readProgram(const std::string& path) {
     writeLogLine(u"Failure while read file", LOG_DEBUG);
     return std::nullopt;
   }
-  std::string_view text = *content;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::string_view text = withoutByteOrderMark(*content);
   ProgramText program;
   for (const std::string_view line : splitLines(text)) program.lines.push_back(fromUtf8(line));
   program.lastLineEnded = text.empty() || text.back() == '\n';
@@ -73,7 +72,7 @@ template <typename Keep>
 int writeProgram(const std::string& path, const ProgramText& program, Keep keep) {
   FILE* out = sys::openFile(path, "wb");
   if (!out) return 1;
-  std::string text = "\xEF\xBB\xBF";
+  std::string text(kUtf8ByteOrderMark);
   for (size_t i = 0; i < program.lines.size(); ++i) {
     if (!keep(i)) continue;
     text += toUtf8(program.lines[i]);

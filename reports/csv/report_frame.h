@@ -33,6 +33,9 @@ int withActionReport(ActionContext& context) {
   CsvReport* report = findActionReport(context.action, context.model);
   return report ? handler(context, *report) : kActionDone;
 }
+// Starts a UTF-8 report file new: a file that holds only the byte-order mark. A file
+// that cannot be written is "Failure while open report.".
+void writeByteOrderMark(const std::string& path);
 // Adds the column behind the group prefix, then its cell when there is a value.
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value);

@@ -62,8 +62,7 @@ void removeExportFile(const std::string& path) {
 
 // The lines of the exported file: UTF-8, a leading byte-order mark dropped, LF or CR LF.
 std::vector<std::u16string> exportedLines(const std::string& bytes) {
-  std::u16string text = sys::utf8ToUtf16(bytes);
-  if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);
+  const std::u16string text = sys::utf8ToUtf16(withoutByteOrderMark(bytes));
   std::vector<std::u16string> lines;
   for (const std::u16string_view line : splitLines(text)) lines.emplace_back(line);
   return lines;

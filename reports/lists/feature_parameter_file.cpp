@@ -197,7 +197,7 @@ FeatureParameterTable buildTable(const std::vector<FeatureRecord>& records) {
 }  // namespace
 
 std::string encodeTableCsv(const FeatureParameterTable& table, std::u16string_view separator, bool utf8) {
-  std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+  std::string bytes(utf8 ? kUtf8ByteOrderMark : "");
   const auto encode = [utf8](std::u16string_view text) { return utf8 ? toUtf8(text) : toLatin1(text); };
   const std::string sep = encode(separator);
   for (const auto& row : table) {
