@@ -109,7 +109,7 @@ int dispatchActionWith(std::span<const ActionRow> table, XmlElement* action, Pro
   // An over-long type names no action type: it is kept whole so that it can't be
   // cut into the name of one.
   const std::u16string type = getAttributeValue(action, u"type");
-  if (getSettings().breakpoint == 8) return kActionSwitchedOff;
+  if (getSettings().breakpoint == kStopEveryAction) return kActionSwitchedOff;
   if (const XmlAttribute* deak = getAttribute(action, u"deak"); deak && deak->value != u"false")
     return kActionSwitchedOff;
   if (!*model) takeCurrentModel(model, modelName, modelType);

@@ -166,7 +166,7 @@ int startActionListRun() {
     freeLoadedList();
     return 1;
   }
-  if (s.breakpoint != 1) {
+  if (s.breakpoint != kStopBeforeRun) {
     runState().runActive = true;
     runActionList();
     // A run that waits for the host's window goes on in the chain, which ends it.
@@ -198,7 +198,7 @@ int runActionList() {
   writeLogMessage(msg::kRunHeadActions, LOG_SECTION);
   s.phaseLetter = u'H';
   runActionListOnModel(sectionOfLoadedList(kHeadSection), {}, {});
-  if (s.breakpoint == 2) return 0;
+  if (s.breakpoint == kStopAfterHead) return 0;
 
   if (hasCurrent) {
     ProMdlName name{};
@@ -230,7 +230,7 @@ int runActionList() {
     run.progressMaximum = ticked;
     showProgress(true);
   }
-  if (s.breakpoint == 3) return 0;
+  if (s.breakpoint == kStopBeforeBody) return 0;
 
   if (ticked > 1) {
     clearCurrentWindow();
@@ -271,12 +271,12 @@ int runActionListOnModel(XmlElement* section, std::string_view rowName, std::str
     model = modelForBodyRun(rowName, typeText);
     if (!model) return 0;
   }
-  if (s.breakpoint == 7) return 0;
+  if (s.breakpoint == kStopBeforeSectionActions) return 0;
   for (int i = 0, n = getChildCount(section); i < n; ++i) {
     s.actionIndex = i;
     runAction(getChild(section, i), model, modelName, type);
   }
-  if (s.breakpoint == 20) return 0;
+  if (s.breakpoint == kStopBeforeHistory) return 0;
   if (body && s.writeHistoryInModels == 1) writeReworkHistory(model);
   return 0;
 }
