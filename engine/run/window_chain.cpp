@@ -113,12 +113,11 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
 
 }  // namespace
 
-int startWindowChain(const std::string& typeText) {
+void startWindowChain(const std::string& typeText) {
   RunState& run = runState();
   run.chainPosition = 0;
   run.chainType = cutText(typeText, 31);
   openNextModelWindow();
-  return 0;
 }
 
 void openNextModelWindow() {

@@ -45,7 +45,7 @@ void prepareLogTree() {
 
 }  // namespace
 
-int wireMainDialogActions() {
+void wireMainDialogActions() {
   const MainDialogParts& parts = mainDialogParts();
   const Settings& s = getSettings();
   if (parts.clearAddAllFlags) parts.clearAddAllFlags();
@@ -127,10 +127,9 @@ int wireMainDialogActions() {
   ProUITreeCollapseActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
   ProUITreeSelectActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
   ProUITreeActivateActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
-  return 0;
 }
 
-int wireOptionMenus() {
+void wireOptionMenus() {
   const char* dialog = mainDialog();
   if (ProUIOptionmenuSelectActionSet(dialog, kPackageChooser, &onPackageChosen, nullptr) !=
       PRO_TK_NO_ERROR)
@@ -151,7 +150,6 @@ int wireOptionMenus() {
       toggled && ProUICheckbuttonActivateActionSet(kFilterDialog, kFilterGlobalCheck, toggled,
                                                    nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at set ReloadFiltered");
-  return 0;
 }
 
 }  // namespace zam
