@@ -4,7 +4,6 @@
 #include "engine/frame/applicability.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
-#include "engine/frame/action_frame.h"
 #include "reports/csv/report_frame.h"
 
 namespace zam {
