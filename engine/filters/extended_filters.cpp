@@ -28,7 +28,7 @@ int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlEle
     if (type != row.type) continue;
     if (row.onModel) return row.onModel(model);
     if (row.onElement) return row.onElement(condition, model);
-    break;  // named, but not built: as unknown
+    break;  // a row without a function names no condition
   }
   writeLogLine(cutText(format("Filter not found: %s", type), kPathChars), LOG_ERROR);
   // Whoever ran the action names the nearest known type once its lines are written.

@@ -210,10 +210,9 @@ int fillFilterChooser() {
 
 const std::string& getPackageFolder() { return getSettings().unpackedPackageFolder; }
 
-int getSelectedActionListPath(std::string& path, size_t capacity) {
+void getSelectedActionListPath(std::string& path, size_t capacity) {
   path = cutText(getSettings().unpackedPackageFolder + "actionlists/" + selectedActionListName(),
                  capacity > 0 ? capacity - 1 : 0);
-  return 0;
 }
 
 }  // namespace zam

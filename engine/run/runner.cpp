@@ -257,7 +257,7 @@ int startActionListRun() {
   writeXmlProblem(LOG_WARNING);
   if (const std::u16string sections = sectionsWarning(listName, documentElement()); !sections.empty())
     writeLogLine(sections, LOG_WARNING);
-  if (s.breakpoint != 1) {
+  if (s.breakpoint != kStopBeforeRun) {
     runState().runActive = true;
     runActionList();
     // A run that waits for the host's window goes on in the chain, which ends it.
@@ -266,7 +266,7 @@ int startActionListRun() {
   return 0;
 }
 
-int loadSelectedActionList() {
+void loadSelectedActionList() {
   showCreoMessage("<ZAM> Velmora - open Selected XML", 2);
   std::string path;
   getSelectedActionListPath(path, kPathChars + 1);
@@ -274,10 +274,9 @@ int loadSelectedActionList() {
   freeLoadedList();
   runState().actionListRoot = readXmlFile(fromUtf8(path));
   writeLogLineNarrow(path, LOG_DEBUG);
-  return 0;
 }
 
-int runActionList() {
+void runActionList() {
   Settings& s = getSettings();
   RunState& run = runState();
   run.creoDialogName.clear();
@@ -289,7 +288,7 @@ int runActionList() {
   writeLogMessage(msg::kRunHeadActions, LOG_SECTION);
   s.phaseLetter = u'H';
   runActionListOnModel(sectionOfLoadedList(kHeadSection), {}, {});
-  if (s.breakpoint == 2) return 0;
+  if (s.breakpoint == kStopAfterHead) return;
 
   if (hasCurrent) {
     ProMdlName name{};
@@ -313,7 +312,7 @@ int runActionList() {
       if (!state.empty() && state != "checkedout.gif" && state != "checkedoutmod.gif") {
         writeLogLine(u"A file isn't checked out", LOG_ERROR);
         writeLogLine(u"A file isn't checked out", LOG_ERROR);
-        return 0;
+        return;
       }
     }
   }
@@ -321,12 +320,12 @@ int runActionList() {
     run.progressMaximum = ticked;
     showProgress(true);
   }
-  if (s.breakpoint == 3) return 0;
+  if (s.breakpoint == kStopBeforeBody) return;
 
   if (ticked > 1) {
     clearCurrentWindow();
     startWindowChain("PRT");
-    return 0;
+    return;
   }
   if (ticked == 1) {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -344,10 +343,9 @@ int runActionList() {
     }
   }
   finishRun();
-  return 0;
 }
 
-int runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText) {
+void runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText) {
   Settings& s = getSettings();
   ProMdl model = nullptr;
   std::u16string modelName;
@@ -360,16 +358,15 @@ int runActionListOnModel(XmlElement* section, std::string_view rowName, std::str
     modelName = row.size() >= 4 ? row.substr(0, row.size() - 4) : std::u16string();
     type = fromUtf8(typeText);
     model = modelForBodyRun(rowName, typeText);
-    if (!model) return 0;
+    if (!model) return;
   }
-  if (s.breakpoint == 7) return 0;
+  if (s.breakpoint == kStopBeforeSectionActions) return;
   for (int i = 0, n = getChildCount(section); i < n; ++i) {
     s.actionIndex = i;
     runAction(getChild(section, i), model, modelName, type);
   }
-  if (s.breakpoint == 20) return 0;
+  if (s.breakpoint == kStopBeforeHistory) return;
   if (body && s.writeHistoryInModels == 1) writeReworkHistory(model);
-  return 0;
 }
 
 int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
@@ -456,9 +453,8 @@ void runDrawingUpdate(bool captureDialog) {
   }
 }
 
-int clearCurrentWindow() {
+void clearCurrentWindow() {
   ProWindowClear(-1);
-  return 0;
 }
 
 int rememberDialogName(const char* dialogName) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/text/paths.h"
@@ -185,7 +186,7 @@ void terminatePlugin(void) {
   // The main dialog and its satellites exist when the filter dialog's check button
   // can be read.
   ProBoolean state = PRO_B_FALSE;
-  if (ProUICheckbuttonGetState(kFilterDialog, "velmorFilterGlobal", &state) == PRO_TK_NO_ERROR)
+  if (ProUICheckbuttonGetState(kFilterDialog, kFilterGlobalCheck, &state) == PRO_TK_NO_ERROR)
     UsrCancelAction(nullptr, nullptr, nullptr);
   removeParameterWatch();
   hangOutTriggers();

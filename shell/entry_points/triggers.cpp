@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "engine/run/run_dialog.h"
 #include "engine/run/run_state.h"
 #include "engine/run/start_button.h"
@@ -54,8 +55,6 @@ std::shared_ptr<modelactionlistener>& listener() {
 // the run starts, when a dialog shown for the trigger has reset the trigger kind.
 bool insideTrigger = false;
 int atNewNamedCalls = 0;
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 void show(std::string_view text) { showCreoMessage(text, 0); }
 
@@ -398,9 +397,9 @@ int runTrigger(ProMdl model, std::u16string& list, const std::u16string& rework,
     s.autoUnsetAlreadyReworkedModels = rework[0] == u'0' ? 0 : 1;
     autoUnsetChanged = true;
     if (rework[1] == u'0')
-      ProUICheckbuttonUnset(mainDialog(), "velmorWriteExtData");
+      ProUICheckbuttonUnset(mainDialog(), kWriteHistoryCheck);
     else
-      ProUICheckbuttonSet(mainDialog(), "velmorWriteExtData");
+      ProUICheckbuttonSet(mainDialog(), kWriteHistoryCheck);
     onWriteHistoryToggled(nullptr, nullptr, nullptr);
   } else if (!rework.empty()) {
     show("<ZAM> glob_start_zpk_before_save_write_check_rework_history needs zero or two inputs "
