@@ -998,8 +998,8 @@ def write_document(root, path):
                     row = old.rows.get(a) if old else None
                     out.append(row or f"| `{a}` | TODO | | | |")
             after = strip_blank(old.after) if old else []
-            if not after and section == "action":
-                after = ["Example: TODO"]
+            if section == "action" and not any(EXAMPLE.search(line) for line in text + after):
+                after = after or ["Example: TODO"]
             if after:
                 out += [""] + after
     out.append("")
