@@ -998,8 +998,8 @@ def write_document(root, path):
                     row = old.rows.get(a) if old else None
                     out.append(row or f"| `{a}` | TODO | | | |")
             after = strip_blank(old.after) if old else []
-            if not after and section == "action":
-                after = ["Example: TODO"]
+            if section == "action" and not any(EXAMPLE.search(line) for line in text + after):
+                after = after or ["Example: TODO"]
             if after:
                 out += [""] + after
     out.append("")
@@ -1011,7 +1011,7 @@ def write_document(root, path):
 
 
 # An example element in a code span: `<a .../>`, or ``<a ...>`` when it holds a backquote.
-EXAMPLE = re.compile(r"``\s?(<a .*?>)\s?``|(?<!`)`(<a [^`]*>)`(?!`)")
+EXAMPLE = re.compile(r"``\s?(<[ac] .*?>)\s?``|(?<!`)`(<[ac] [^`]*>)`(?!`)")
 
 
 def example_problems(entry, reads, version):
@@ -1032,8 +1032,9 @@ def example_problems(entry, reads, version):
                              f"the handler accepts \"{version}\"")
             patterns = [re.compile("^" + re.escape(a).replace(re.escape("<n>"), r"\d+") + "$")
                         for a in reads]
+            common = COMMON_ACTION if entry.section == "action" else COMMON_CONDITION
             for a in attrs:
-                if a in COMMON_ACTION or any(p.match(a) for p in patterns):
+                if a in common or any(p.match(a) for p in patterns):
                     continue
                 found.append(f"{entry.name}: example sets \"{a}\", which the handler never reads")
     return found
@@ -1069,7 +1070,7 @@ def check_document(root, path, config_doc):
             if not any(EXAMPLE.search(line) for line in entry.text + entry.after) \
                     and facts.find("version=") >= 0:
                 findings.append(f"{section} {name}: entry has no example line")
-            findings += example_problems(entry, reads, versions.get(key))
+        findings += example_problems(entry, reads, versions.get(key))
     for (section, name), entry in entries.items():
         if (section, name) not in generated:
             findings.append(f"{section} {name}: entry for a name the registry does not have")
