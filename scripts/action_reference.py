@@ -758,11 +758,13 @@ class Extractor:
 def registry_rows(root):
     text = strip_comments(open(os.path.join(root, "registry/actions.def"), encoding="utf-8").read())
     rows = []
-    for m in re.finditer(r"\b(ZAM_ACTION|ZAM_PENDING|ZAM_NOT_IMPLEMENTED|ZAM_RETIRED)\s*\(", text):
+    for m in re.finditer(r"\b(ZAM_ACTION|ZAM_REPORT_ACTION|ZAM_PENDING|ZAM_NOT_IMPLEMENTED|ZAM_RETIRED)\s*\(", text):
         start = m.end() - 1
         args = [a.strip() for a in split_top(text[start + 1:matching(text, start) - 1], ",")]
-        kind = m.group(1)
-        row = {"kind": kind, "type": args[0], "chain": args[1]}
+        # A report type is a handler like any other; the frame hands it its report.
+        kind = "ZAM_ACTION" if m.group(1) == "ZAM_REPORT_ACTION" else m.group(1)
+        row = {"kind": kind, "type": args[0], "chain": args[1],
+               "report": m.group(1) == "ZAM_REPORT_ACTION"}
         if kind == "ZAM_ACTION":
             row.update(version=literal(args[2]), heading=args[3], frame=args[4])
         elif kind == "ZAM_PENDING":
@@ -802,6 +804,9 @@ FRAMES = {
     "kFrameRefusalIsDone": "a refusal counts as done",
     "kFrameRefusesInstance": "refuses instances",
     "kFrameRefusesInstanceFirst": "refuses instances before the filter",
+    "kFrameInstanceRefusalIsDone": "an instance's refusal counts as done",
+    "kFrameDrawingOnly": "drawings only",
+    "kFrameNeedsModel": "needs a model",
 }
 COMPOSED = {"dimensionTableHeading": 'the message "%s" with the table path',
             "parameterTableHeading": 'the message "%s" with the table path'}
@@ -855,6 +860,9 @@ def collect(root):
                 r = extractor.reads_of(fn)
                 reads = {k: v for k, v in r.names.items() if k not in COMMON_ACTION}
                 problems += [f"{row['type']}: attribute read not followed: {u}" for u in r.unresolved]
+                if row.get("report"):
+                    # The frame finds the report the action names before the handler runs.
+                    reads.setdefault("reporter", set()).add("registry/action_table.cpp")
         entries[("action", row["type"])] = (facts_line(row, messages), reads, problems)
     for row in condition_rows(root):
         problems, reads = [], {}
