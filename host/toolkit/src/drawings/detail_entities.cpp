@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "internal/drawings.h"
 #include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "toolkit/detail_entities.h"
 
-using host::modelOf;
+using host::drawingOf;
+using host::sheetCountOf;
 using nlohmann::json;
 
 struct HostEntityData {
@@ -25,16 +27,6 @@ struct HostEntityData {
 };
 
 namespace {
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
-int sheetCountOf(const host::Model& m) {
-  const auto it = m.content.find("sheets");
-  return it != m.content.end() && it->is_array() ? static_cast<int>(it->size()) : 0;
-}
 
 // Sheet views are handed out as -sheet (detail_notes.cpp); 0 for any other view.
 int sheetOfBackgroundView(const host::Model& m, ProView view) {

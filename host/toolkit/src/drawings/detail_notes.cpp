@@ -10,24 +10,16 @@
 
 #include "internal/detail_attach.h"
 #include "internal/detail_note_records.h"
+#include "internal/drawings.h"
 #include "internal/toolkit.h"
 #include "toolkit/core.h"
 #include "toolkit/detail_notes.h"
 
-using host::modelOf;
+using host::drawingOf;
+using host::sheetCountOf;
 using nlohmann::json;
 
 namespace {
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
-int sheetCountOf(const host::Model& m) {
-  const auto it = m.content.find("sheets");
-  return it != m.content.end() && it->is_array() ? static_cast<int>(it->size()) : 0;
-}
 
 // View handles: a drawing view of id k is k + 1 (drawing_views.cpp), the overlay view of
 // sheet S is -S, so that neither is a null handle.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "internal/detail_attach.h"
+#include "internal/drawings.h"
 #include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
@@ -19,8 +20,9 @@
 #include "toolkit/core.h"
 #include "toolkit/detail_symbols.h"
 
-using host::modelOf;
+using host::drawingOf;
 using host::session;
+using host::sheetCountOf;
 using nlohmann::json;
 
 // A definition handle: interned per drawing and id, so that handles compare equal and
@@ -54,16 +56,6 @@ struct HostSymgroupData {
 namespace {
 
 constexpr size_t kNameChars = 31;
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
-int sheetCountOf(const host::Model& m) {
-  const auto it = m.content.find("sheets");
-  return it != m.content.end() && it->is_array() ? static_cast<int>(it->size()) : 0;
-}
 
 // View handles as detail_notes.cpp hands them out: the overlay view of sheet S is -S, a
 // drawing view of id k is k + 1.

@@ -4,11 +4,28 @@
 #include <cmath>
 
 #include "internal/content.h"
+#include "internal/drawings.h"
 #include "internal/toolkit.h"
 #include "toolkit/drawing.h"
 
+using host::drawingOf;
 using host::modelOf;
 using host::session;
+using host::sheetCountOf;
+
+namespace host {
+
+Model* drawingOf(ProMdl handle) {
+  Model* m = modelOf(handle);
+  return m && m->type == kDrawing ? m : nullptr;
+}
+
+int sheetCountOf(const Model& drawing) {
+  const nlohmann::json* sheets = contentList(drawing, "sheets");
+  return sheets ? static_cast<int>(sheets->size()) : 0;
+}
+
+}  // namespace host
 
 namespace {
 
@@ -38,11 +55,6 @@ host::Model* currentSolidOf(const host::Model& drawing) {
   return session().findModel(host::entryName(*entry), type);
 }
 
-host::Model* drawingOf(ProDrawing drawing) {
-  host::Model* m = modelOf(drawing);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
 }  // namespace
 
 extern "C" {
@@ -51,8 +63,7 @@ ProError ProDrawingSheetsCount(ProDrawing drawing, int* count) {
   HOST_CALL("ProDrawingSheetsCount");
   host::Model* m = drawingOf(drawing);
   if (!m || !count) return PRO_TK_BAD_INPUTS;
-  const nlohmann::json* sheets = host::contentList(*m, "sheets");
-  *count = sheets ? static_cast<int>(sheets->size()) : 0;
+  *count = sheetCountOf(*m);
   return PRO_TK_NO_ERROR;
 }
 

@@ -6,30 +6,23 @@
 #include <cstdint>
 
 #include "internal/content.h"
+#include "internal/drawings.h"
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
 #include "toolkit/detail_notes.h"
 #include "toolkit/drawing_annotations.h"
 
+using host::drawingOf;
 using host::modelOf;
 using host::session;
+using host::sheetCountOf;
 using nlohmann::json;
 
 namespace {
 
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
 json* listOf(host::Model& m, const char* key) {
   auto it = m.content.find(key);
   return it != m.content.end() && it->is_array() ? &*it : nullptr;
-}
-
-int sheetCountOf(host::Model& m) {
-  const json* sheets = listOf(m, "sheets");
-  return sheets ? static_cast<int>(sheets->size()) : 0;
 }
 
 json* entryWithId(json* list, int id) {

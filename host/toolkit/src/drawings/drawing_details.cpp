@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "internal/content.h"
+#include "internal/drawings.h"
 #include "internal/note_fonts.h"
 #include "internal/text_style.h"
 #include "internal/toolkit.h"
 #include "toolkit/drawing_details.h"
 
+using host::drawingOf;
 using host::modelOf;
 using nlohmann::json;
 
@@ -19,11 +21,6 @@ namespace {
 // The host's fonts by id; the first is the default.
 constexpr const char16_t* kFonts[] = {u"font", u"isofont", u"filled", u"cal_grek", u"leroy",
                                       u"blueprint_mc", u"Arial", u"Times New Roman"};
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
 
 const json* listOf(const host::Model& m, const char* key) {
   const auto it = m.content.find(key);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "internal/content.h"
+#include "internal/drawings.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/codepage.h"
@@ -14,8 +15,10 @@
 #include "toolkit/core.h"
 #include "toolkit/drawing_tables.h"
 
+using host::drawingOf;
 using host::modelOf;
 using host::session;
+using host::sheetCountOf;
 using nlohmann::json;
 
 namespace {
@@ -70,16 +73,6 @@ bool isPlacedTable(const json& t, int sheetCount) {
       return false;
   }
   return true;
-}
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
-
-int sheetCountOf(const host::Model& m) {
-  const auto it = m.content.find("sheets");
-  return it != m.content.end() && it->is_array() ? static_cast<int>(it->size()) : 0;
 }
 
 json* tableList(host::Model& m) {

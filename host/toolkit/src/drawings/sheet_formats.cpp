@@ -5,18 +5,15 @@
 #include <algorithm>
 
 #include "internal/content.h"
+#include "internal/drawings.h"
 #include "internal/toolkit.h"
 #include "toolkit/sheet_formats.h"
 
+using host::drawingOf;
 using host::modelOf;
 using nlohmann::json;
 
 namespace {
-
-host::Model* drawingOf(ProMdl handle) {
-  host::Model* m = modelOf(handle);
-  return m && m->type == host::kDrawing ? m : nullptr;
-}
 
 json* sheetOf(host::Model& m, int sheet) {
   auto it = m.content.find("sheets");

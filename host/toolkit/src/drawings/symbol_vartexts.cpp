@@ -3,6 +3,7 @@
 // their definitions ("texts", each with "name", "prompt" and a default "value").
 #include <vector>
 
+#include "internal/drawings.h"
 #include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
@@ -10,7 +11,8 @@
 #include "toolkit/core.h"
 #include "toolkit/symbol_vartexts.h"
 
-using host::modelOf;
+using host::drawingOf;
+using host::sheetCountOf;
 using nlohmann::json;
 
 namespace {
@@ -38,10 +40,9 @@ extern "C" {
 
 ProError ProDrawingDtlsyminstsCollect(ProDrawing drawing, int sheet, ProDtlsyminst** instances) {
   HOST_CALL("ProDrawingDtlsyminstsCollect");
-  host::Model* m = modelOf(drawing);
-  if (!m || m->type != host::kDrawing || !instances) return PRO_TK_BAD_INPUTS;
-  const auto sheets = m->content.find("sheets");
-  const int sheetCount = sheets != m->content.end() && sheets->is_array() ? static_cast<int>(sheets->size()) : 0;
+  host::Model* m = drawingOf(drawing);
+  if (!m || !instances) return PRO_TK_BAD_INPUTS;
+  const int sheetCount = sheetCountOf(*m);
   if (sheet != -1 && (sheet < 1 || sheet > sheetCount)) return PRO_TK_BAD_INPUTS;
   std::vector<ProDtlsyminst> found;
   if (const auto list = m->content.find("symbols"); list != m->content.end() && list->is_array())
