@@ -22,6 +22,19 @@ function(zam_folder_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -fvisibility=hidden)
   zam_warnings(${target})
+  zam_precompiled_headers(${target})
+endfunction()
+
+# Precompiled for every file of a target in the quick test build: the standard headers
+# the tree uses most, and (EXTRA) the widest outside headers the target's files include.
+# Only headers from outside the tree, so that an edit of ours never rebuilds them.
+function(zam_precompiled_headers target)
+  cmake_parse_arguments(ARG "" "" "EXTRA" ${ARGN})
+  if(ZAM_QUICK_TEST_BUILD)
+    target_precompile_headers(${target} PRIVATE <algorithm> <array> <cstdint> <cstdio>
+      <filesystem> <functional> <map> <memory> <optional> <set> <string> <string_view>
+      <unordered_map> <vector> ${ARG_EXTRA})
+  endif()
 endfunction()
 
 # A test program per folder of tests/. ctest runs it one test suite per process
@@ -36,6 +49,13 @@ function(zam_test_program target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zam_test_support GTest::gmock GTest::gtest_main)
   zam_warnings(${target})
+  zam_precompiled_headers(${target} EXTRA <gtest/gtest.h> <nlohmann/json.hpp>)
+  if(ZAM_QUICK_TEST_BUILD)
+    # Linked at a fixed address, a test program applies no relocations to its own data
+    # at start-up: under the sanitizers that is megabytes, written page by page before
+    # main in every process. Its objects stay position-independent.
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   zam_test_suites(${target} ${folder})
 endfunction()
 
