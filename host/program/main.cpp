@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exported_call.h"
+#include "fault_options.h"
 #include "registration.h"
 #include "script.h"
 #include "session/model_files.h"
@@ -67,6 +68,7 @@ void usage() {
                "  --list-files DIR  at the end, list the files written under DIR during the session\n"
                "  --server ALIAS WORKSPACE  an active PDM server with that active workspace; its\n"
                "                 objects are listed at the end\n");
+  std::fputs(zamhost::kFaultOptionsUsage, stderr);
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -191,6 +193,7 @@ void listWorkspace(host::Session& session) {
 int main(int argc, char** argv) {
   const auto started_at = std::filesystem::file_time_type::clock::now();
   Options options;
+  zamhost::FaultOptions faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
@@ -218,10 +221,12 @@ int main(int argc, char** argv) {
       options.serverAlias = argv[++i];
       options.serverWorkspace = argv[++i];
     }
+    else if (zamhost::takeFaultOption(argc, argv, i, faults)) continue;
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
   if (options.registration.empty()) options.registration = defaultRegistration(argv[0]);
+  if (!zamhost::armFaults(faults)) return 2;
 
   std::string error;
   auto registration = zamhost::readRegistration(options.registration, error);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "content.h"
+#include "internal/arrays.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/codepage.h"
@@ -486,8 +487,8 @@ ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, i
 ProError ProWstringproarrayFree(ProCharW** texts) {
   HOST_CALL("ProWstringproarrayFree");
   if (!texts) return PRO_TK_BAD_INPUTS;
-  int count = 0;
-  if (const ProError e = ProArraySizeGet(texts, &count)) return e;
+  const int count = host::toolkitArrayCount(texts);
+  if (count < 0) return PRO_TK_BAD_INPUTS;
   for (int i = 0; i < count; ++i) std::free(texts[i]);
   void* array = texts;
   return ProArrayFree(&array);

@@ -268,4 +268,14 @@ struct PendingFailure {
 std::vector<PendingFailure> unusedInjectedFailures();
 void clearInjectedFailures();
 
+// Recording of the host calls a session makes (zamhost --record-calls): every call,
+// in order, with its use, the how-manieth call of its name it is (1 for the first).
+// A failure injected with `passing` = use - 1 before the first call fails that use.
+struct RecordedCall {
+  std::string_view name;  // one of the registered names, which live as long as the library
+  int use = 0;
+};
+void recordHostCalls(bool on);
+const std::vector<RecordedCall>& recordedHostCalls();
+
 }  // namespace host
