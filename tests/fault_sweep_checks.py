@@ -14,7 +14,8 @@ sweep = SourceFileLoader("fault_sweep", str(Path(sys.argv[1]) / "scripts" / "fau
 MODEL = b'{"format": "zam-model", "formatVersion": 1, "name": "BOLT", "type": "part", "features": []}'
 LOG_END = b"9 Run finished\r\n9 \r\n9 \r\n9 \r\n"
 ORIGINALS = {"work/bolt.prt.1": MODEL, "work/lib/title.tbl": b"{}"}
-CLEAN = {"empty": {sweep.shape("tmp/writetest.txt")}, "endings": {"9 Run finished"}}
+CLEAN = {"empty": {sweep.shape("tmp/writetest.txt")}, "endings": {"9 Run finished"},
+         "open_ended": {sweep.shape("work/stamp-1.txt")}}
 # What a sound run leaves: the earlier version, a new one, whole reports and exports, a
 # file the case brought, the empty file the clean run wrote empty, a finished run log.
 SOUND = {
@@ -28,6 +29,7 @@ SOUND = {
     "work/out/BOLT.jpg": b"\xff\xd8\xff\xe0 picture \xff\xd9",
     "work/out/BOLT.igs": b"S      1\n" + b" " * 72 + b"T0000001\n",
     "tmp/writetest.txt": b"",
+    "work/stamp-7.txt": b"Parts checked on 2026-12-18",
     "tmp/zam_log - nouser - 1797572711.txt": b"9 Run Head actions\r\n" + LOG_END,
 }
 
@@ -49,6 +51,9 @@ CASES = [
      "torn: tmp/zq_creo_temp_outp_12_34_0.txt left behind"),
     ({"work/out/report.csv": b""}, "torn: work/out/report.csv is empty"),
     ({"work/out/report.csv": b"a;b\r\n1;"}, "torn: work/out/report.csv: text cut inside a line"),
+    # A text its clean run also ended without a line end is whole so; another is not.
+    ({"work/stamp-8.txt": b"Parts"}, None),
+    ({"work/notes.txt": b"Parts checked\nby"}, "torn: work/notes.txt: text cut inside a line"),
     ({"work/out/BOLT.pdf": b"%PDF-1.4\n1 0 obj\n"}, "torn: work/out/BOLT.pdf: PDF without its end"),
     ({"work/out/BOLT.stp": b"ISO-10303-21;\nDATA;\n"},
      "torn: work/out/BOLT.stp: STEP file without its end"),
