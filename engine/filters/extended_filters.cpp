@@ -21,15 +21,34 @@ int takeFilterMatchFlag() {
   return flag;
 }
 
-int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlElement* condition,
-                                std::u16string_view type, ProMdl model) {
+namespace {
+
+// The row of the condition named `type`; nullptr when no built condition has that name.
+const ConditionTableRow* findCondition(std::span<const ConditionTableRow> table,
+                                       std::u16string_view type) {
   for (const auto& row : table) {
     if (type != row.type) continue;
-    if (row.onModel) return row.onModel(model);
-    if (row.onElement) return row.onElement(condition, model);
+    if (row.onModel || row.onElement) return &row;
     break;  // named, but not built: as unknown
   }
+  return nullptr;
+}
+
+int runCondition(const ConditionTableRow& row, XmlElement* condition, ProMdl model) {
+  return row.onModel ? row.onModel(model) : row.onElement(condition, model);
+}
+
+void logUnknownCondition(std::u16string_view type) {
   writeLogLine(cutText(format("Filter not found: %s", type), kPathChars), LOG_ERROR);
+}
+
+}  // namespace
+
+int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlElement* condition,
+                                std::u16string_view type, ProMdl model) {
+  if (const ConditionTableRow* row = findCondition(table, type))
+    return runCondition(*row, condition, model);
+  logUnknownCondition(type);
   return -25;
 }
 
@@ -46,8 +65,16 @@ int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlEle
     const int count = getChildCount(group);
     for (int c = 0; c < count; ++c) {
       XmlElement* condition = getChild(group, c);
-      const int answer = evaluateFilterConditionWith(
-          table, condition, getAttributeValue(condition, u"type"), model);
+      const XmlText type = getAttributeValue(condition, u"type");
+      const ConditionTableRow* row = findCondition(table, type);
+      // A condition nobody can evaluate (a typing error in its type) tells nothing about
+      // the model: whatever `filtertype` asks for, it must not let an action run or a
+      // model into the table, and no later run or group can make up for it.
+      if (!row) {
+        logUnknownCondition(type);
+        return 2;
+      }
+      const int answer = runCondition(*row, condition, model);
       const bool wanted = getAttributeValue(condition, u"filtertype") == u"true";
       const bool fails = answer == 3 || (answer == 0 && wanted) || (answer != 0 && !wanted);
       if (fails) result = 2;

@@ -134,8 +134,11 @@ bool runActionList(void* library, const Options& options) {
     std::fprintf(stderr, "zamhost: the plug-in has no zamRunActionList\n");
     return false;
   }
+  // The rows as the model table names them: by the host's names, folded by its rule.
+  std::vector<std::string> rows;
+  for (const auto& m : options.ticked) rows.push_back(sys::caseUpper(std::string_view(m)));
   std::vector<const char*> models;
-  for (const auto& m : options.ticked) models.push_back(m.c_str());
+  for (const auto& m : rows) models.push_back(m.c_str());
   const size_t before = host::session().messageArea.size();
   const int status = run(options.runPackage.c_str(), options.runList.c_str(), models.data(),
                          static_cast<int>(models.size()));

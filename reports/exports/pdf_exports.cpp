@@ -42,13 +42,13 @@ std::optional<int> decimal(std::u16string_view text) {
 // The PDF target: the substituted name with its extension rule applied, in the
 // substituted folder. Writes why and answers nullopt when it cannot be built.
 std::optional<std::u16string> pdfPath(ActionContext& c, std::u16string_view defaultExtension) {
-  const auto name = substituteExportPath(c.attribute(u"file"), c.model);
+  const auto name = substituteExportName(c.attribute(u"file"), c.model);
   if (!name) return std::nullopt;
   std::u16string file = *name;
   if (!endsWithIgnoringCase(file, u".pdf") &&
       (defaultExtension == u".pdf" || !endsWithIgnoringCase(file, u".u3d")))
     file += defaultExtension;
-  const auto folder = substituteExportPath(exportFolderText(c.action), c.model);
+  const auto folder = substituteExportFolder(exportFolderText(c.action), c.model);
   if (!folder) return std::nullopt;
   const std::u16string path = joinFolderAndName(*folder, file);
   if (path.size() > kExportPathChars) {

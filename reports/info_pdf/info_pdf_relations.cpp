@@ -125,6 +125,8 @@ void pdfWrappedLine(std::u16string_view text, float step, float size, float x) {
   const float room = s.width - 50 - x;
   std::u16string rest(text);
   while (true) {
+    // A document the library refused takes no more calls; nothing would be written.
+    if (!pdfUsable()) return;
     pdf.setFontAndSize(s.page, s.font, size);
     // Measured one character at a time, so that a line of thousands of characters costs
     // no more than its length; a break goes after the last blank that fits.

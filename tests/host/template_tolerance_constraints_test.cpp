@@ -75,11 +75,15 @@ TEST_F(TemplateHostTest, ANewLayerTakesTheRulesOfItsNamesakeInTheDefaultLayerMod
   }
 }
 
-TEST_F(TemplateHostTest, GetConfigOptionThrowsForAValueTheHostOnlyDefaultsTo) {
+// The host's default is an option's value until something sets another: a fresh session
+// answers its defaults, and only an option without any value throws.
+TEST_F(TemplateHostTest, GetConfigOptionAnswersTheHostsDefaultUntilAnotherIsSet) {
+  pfcSession_ptr session = pfcGetCurrentSession();
+  EXPECT_EQ(session->GetConfigOption(std::u16string(u"visible_mapkeys")).text(), u"yes");
+  EXPECT_THROW(session->GetConfigOption(std::u16string(u"tolerance_table_dir")), xthrowable);
   host::session().configOptions[u"tolerance_table_dir"] = {u"/host/default", false};
   host::session().configOptions[u"pro_unit_length"] = {u"unit_mm", true};
-  pfcSession_ptr session = pfcGetCurrentSession();
-  EXPECT_THROW(session->GetConfigOption(std::u16string(u"tolerance_table_dir")), xthrowable);
+  EXPECT_EQ(session->GetConfigOption(std::u16string(u"tolerance_table_dir")).text(), u"/host/default");
   EXPECT_THROW(session->GetConfigOption(std::u16string(u"no_such_option")), xthrowable);
   EXPECT_EQ(session->GetConfigOption(std::u16string(u"PRO_UNIT_LENGTH")).text(), u"unit_mm");
   session->SetConfigOption(std::u16string(u"tolerance_table_dir"), std::u16string(u"/mine"));

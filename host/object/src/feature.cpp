@@ -177,20 +177,20 @@ std::shared_ptr<pfcSelectionBuffer> pfcSession::GetCurrentSelectionBuffer() cons
 
 xstring pfcBaseSession::GetConfigOption(const xstring& name) const {
   HOST_OBJECT_CALL("pfcBaseSession::GetConfigOption");
-  const std::u16string key = sys::asciiLower(name.text());
+  const std::u16string key = sys::caseLower(name.text());
   if (auto list = host::session().configOptionValues.find(key);
       list != host::session().configOptionValues.end() && !list->second.empty())
     return xstring(list->second.back());
   auto it = host::session().configOptions.find(key);
-  // A value the host only defaults to is no value the caller could set back.
-  if (it == host::session().configOptions.end() || !it->second.explicitValue)
+  // The host's default is the option's value until something sets another.
+  if (it == host::session().configOptions.end())
     throw xthrowable("pfcXToolkitNotFound: the option " + sys::utf16ToUtf8(name.text()) + " has no value");
   return xstring(it->second.value);
 }
 
 void pfcBaseSession::SetConfigOption(const xstring& name, const xstring& value) {
   HOST_OBJECT_CALL("pfcBaseSession::SetConfigOption");
-  const std::u16string key = sys::asciiLower(name.text());
+  const std::u16string key = sys::caseLower(name.text());
   const auto& known = host::session().knownOptions;
   if (key.empty() || (!known.empty() && !known.count(key) && !host::session().configOptions.count(key)))
     throw xthrowable("pfcXToolkitNotFound: no option " + sys::utf16ToUtf8(name.text()));

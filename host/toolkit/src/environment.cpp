@@ -17,7 +17,7 @@ using host::session;
 namespace {
 
 std::u16string optionKey(const ProCharW* option) {
-  return sys::asciiLower(host::wideView(option));
+  return sys::caseLower(host::wideView(option));
 }
 
 bool knownOption(const std::u16string& key) {
@@ -189,7 +189,7 @@ ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void*, v
       const size_t valueStart = line.find_first_not_of(u" \t", gap);
       if (valueStart != std::u16string::npos) value = line.substr(valueStart);
     }
-    const std::u16string key = sys::asciiLower(name);
+    const std::u16string key = sys::caseLower(name);
     session().configOptions[key] = host::ConfigOption{value, true};
     auto& values = session().configOptionValues[key];
     if (readHere.insert(key).second) values.clear();

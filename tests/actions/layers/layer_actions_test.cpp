@@ -115,14 +115,35 @@ TEST_F(LayerActionsTest, RenameMergesIntoAnExistingLayerOnlyWhenAsked) {
   EXPECT_TRUE(logHas("Layer renamed from: OTHER to: FRESH"));
 }
 
+// A layer of the new name is found as a plain pattern finds it, without case: "new1" is
+// taken by NEW1, so R2 merges into NEW1 when asked, and message 136 says why not otherwise.
+TEST_F(LayerActionsTest, ALayerOfTheNewNameInAnotherCaseIsTheExistingLayer) {
+  host::Model& m = model(json::array({layer(1, "NEW1", {feature(5)}), layer(2, "R2", {feature(7)})}));
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1")"), 0);
+  EXPECT_TRUE(logHas("R2 - Can't rename the layer, because another one with same name exists"));
+  EXPECT_FALSE(logHas("Can't rename the layer R2 to new1"));
+  EXPECT_EQ(linesWith("Can't rename the layer"), 1u) << "said once, not in every pass";
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"NEW1", "R2"}));
+
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1" ifLayExists="true")"), 0);
+  EXPECT_EQ(layers(m), (std::map<std::string, std::vector<int>>{{"NEW1", {5, 7}}}));
+  EXPECT_TRUE(logHas("Layer elements are copied from: R2 to: new1"));
+  EXPECT_FALSE(logHas("Can't rename"));
+
+  // The layer that has the new name in another case is done: nothing renames it again.
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="*" namet_0="new1")"), 0);
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"NEW1"}));
+  EXPECT_FALSE(logHas("Layer renamed from"));
+}
+
 TEST_F(LayerActionsTest, RenameRefusedByTheHostWritesNoSuccessLine) {
   host::Model& m = model(json::array({layer(1, "A"), layer(2, "b")}));
-  // The host compares names ignoring case: "B" is taken by "b", which the exact
-  // comparison of the action does not see.
-  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="A" namet_0="B")"), 0);
-  EXPECT_TRUE(logHas("Can't rename the layer A to B"));
+  host::injectFailure("ProModelitemNameSet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="A" namet_0="C")"), 0);
+  EXPECT_TRUE(logHas("Can't rename the layer A to C"));
   EXPECT_FALSE(logHas("Layer renamed from"));
-  EXPECT_EQ(linesWith("Can't rename the layer A to B"), 1u) << "not tried again in later passes";
+  EXPECT_EQ(linesWith("Can't rename the layer A to C"), 1u) << "not tried again in later passes";
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"A", "b"}));
 }
 
 // --- changeLayerStatus ----------------------------------------------------------------

@@ -198,6 +198,8 @@ class SetViewTest : public zamtest::LoggedTest {
   void SetUp() override {
     LoggedTest::SetUp();
     host::session().configOptions[u"max_animation_time"] = host::ConfigOption{u"1", true};
+    // An option without any value, not even the host's default.
+    host::session().configOptions.erase(u"min_animation_steps");
   }
   host::Model& model(bool withDefault = false) {
     host::session().viewRefits.clear();

@@ -142,6 +142,11 @@ TEST_F(ExportActionTest, TargetPathsFollowFolderSeparatorsAndEachFormatsExtensio
       {into(u"exporttiff", u"3", u"b.tiff"), "out/b_1.tiff"},
       // Placeholders are substituted for the processed model.
       {into(u"exportStep", u"4", u"@mdln@-rev"), "out/BLOCK-rev.stp"},
+      // Without a folder the file goes where the frame starts: the model's folder.
+      {u"type=\"exportStep\" version=\"4\" forPRT=\"true\" file=\"g\"", "models/g.stp"},
+      {u"type=\"exportStl\" version=\"4\" forPRT=\"true\" file=\"g.stl\"", "models/g.stl"},
+      {u"type=\"exportjpg\" version=\"3\" forPRT=\"true\" exportname=\"g\" width=\"300\" height=\"200\"",
+       "models/g.jpg"},
   };
   ASSERT_TRUE(sys::createDirectory(out_ + "/sub"));
   ASSERT_TRUE(sys::createDirectory(out_ + "/e.stp.d"));
@@ -475,6 +480,50 @@ TEST_F(ExportActionTest, AModelValueThatLeadsOutOfTheFolderExportsNothing) {
   // The list's own ".." still works.
   EXPECT_EQ(run(into(u"exportStep", u"4", u"../own"), model), 0);
   EXPECT_TRUE(sys::fileExists(temp_.file("own.stp")));
+}
+
+// A folder or a name that is empty, as written or once substituted, refuses the export:
+// joined, they would name a file in the file-system root or one called ".stp".
+TEST_F(ExportActionTest, AnEmptyFolderOrNameRefusesTheExport) {
+  host::Model& m = host::ModelBuilder(u"blank", host::kPart)
+                       .content("parameters", nlohmann::json::array({{{"name", "NONE"}, {"value", ""}}}))
+                       .add();
+  const ProMdl model = reinterpret_cast<ProMdl>(&m);
+  const struct {
+    const char16_t* type;
+    const char16_t* version;
+    const char16_t* nameAttribute;
+    const char16_t* more;
+  } types[] = {
+      {u"exportStep", u"4", u"file", u""},        {u"exportiges", u"3", u"file", u"solids=\"true\""},
+      {u"exportStl", u"4", u"file", u""},         {u"exportNeutral", u"4", u"file", u""},
+      {u"exportjpg", u"3", u"exportname", u""},   {u"exporttiff", u"3", u"exportname", u""},
+  };
+  const struct {
+    std::u16string folder, name;
+    const char* logged;
+  } targets[] = {
+      {u"folder=\"\"", u"=\"x\"", "The export has no folder"},
+      {u"folder=\"%NONE%\"", u"=\"x\"", "could not be built"},
+      {u"folder=\"" + wide(out_) + u"\"", u"=\"\"", "The export has no file name"},
+      {u"folder=\"" + wide(out_) + u"\"", u"=\"%NONE%\"", "could not be built"},
+      {u"", u"=\"\"", "The export has no file name"},
+  };
+  for (const auto& t : types) {
+    for (const auto& target : targets) {
+      const std::u16string attributes = u"type=\"" + std::u16string(t.type) + u"\" version=\"" + t.version +
+                                        u"\" forPRT=\"true\" " + target.folder + u" " + t.nameAttribute +
+                                        target.name + u" " + t.more;
+      SCOPED_TRACE(narrow(attributes));
+      clearLog();
+      EXPECT_EQ(run(attributes, model), 0);
+      EXPECT_EQ(linesWith(target.logged), 1u) << dump(runLogLines());
+      EXPECT_TRUE(host::session().exports.empty());
+    }
+  }
+  EXPECT_TRUE(sys::listDirectory(out_).empty());
+  for (const char* stray : {"/x.stp", "/x.igs", "/x", "/x.neu", "/x.jpg", "/x_1.tiff", "/.stp", "/.igs"})
+    EXPECT_FALSE(sys::fileExists(stray)) << stray;
 }
 
 TEST_F(ExportActionTest, PathsThatCannotBeBuiltOrWrittenExportNothing) {

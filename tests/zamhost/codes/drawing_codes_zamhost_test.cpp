@@ -4,6 +4,7 @@
 // from the saved file.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "session/builder.h"
@@ -69,6 +70,58 @@ TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
   ASSERT_EQ(saved["symbols"].size(), 1u);
   EXPECT_EQ(saved["symbols"][0]["definition"], byName["QR_CODE"]["id"]);
   EXPECT_EQ(saved["symbols"][0]["attachment"]["location"], json::parse("[180.0, 120.0, 0.0]"));
+}
+
+// The lines of a definition, by name, from the saved drawing.
+json definitionLines(const json& drawing, const std::string& name) {
+  for (const auto& d : drawing["symbolDefinitions"])
+    if (d["name"] == name) return d["entities"];
+  return nullptr;
+}
+
+// A PDF417 error level outside 0..8 is clamped as the encoder does: above the highest level
+// it is that level, below 0 it is 0. The symbols are those of levels 8 and 0, and say so.
+TEST(ZamhostDrawingCodes, Pdf417LevelsOutsideTheRangeAreClamped) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  host::ModelBuilder(u"plan", host::kDrawing)
+      .content("sheets", json::parse(R"([{"size": "A3"}])"))
+      .content("currentSheet", 1)
+      .writeFile(root + "work");
+  std::string body;
+  for (const char* level : {"12", "8", "-1", "0"})
+    body += std::string("  <a type=\"createPDF417Barcode\" version=\"3\" forDRW=\"true\" symname=\"LEVEL") + level +
+            "\" pixelsize=\"1\" pixelslim=\"0\" eclevel=\"" + level + "\" valuec=\"1\" value0=\"HELLO WORLD\"/>\n";
+  zamtest::writeZip(root + "zpk/std.zpk",
+                    zamtest::packageEntries({{"codes.xml", "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n" +
+                                                               body + " </body>\n <filter/>\n <foot/>\n</list>\n"}}));
+  const HostRun run = runZamhost(
+      "--batch --workdir " + root + "work --run std.zpk codes.xml --tick plan.drw --save plan.drw", environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const json saved = json::parse(zamtest::readFile(root + "work/plan.drw.2"))["content"];
+  ASSERT_EQ(saved["symbolDefinitions"].size(), 4u) << zamtest::zamhostRunLogs(dir);
+  for (const char* name : {"LEVEL12", "LEVEL8", "LEVEL-1", "LEVEL0"})
+    EXPECT_EQ(zamtest::decodeLines(definitionLines(saved, name), CodeFormat::kPdf417, 2, 8), "HELLO WORLD") << name;
+  EXPECT_EQ(definitionLines(saved, "LEVEL12"), definitionLines(saved, "LEVEL8"));
+  EXPECT_EQ(definitionLines(saved, "LEVEL-1"), definitionLines(saved, "LEVEL0"));
+  EXPECT_NE(definitionLines(saved, "LEVEL8"), definitionLines(saved, "LEVEL0"));
+
+  // Level 8 holds 512 check codewords: 12 columns of 44 rows, a module a drawing unit.
+  std::set<double> xs, ys;
+  for (const auto& line : definitionLines(saved, "LEVEL8")) {
+    xs.insert(line["from"][0].get<double>());
+    ys.insert(line["from"][1].get<double>());
+  }
+  ASSERT_FALSE(xs.empty());
+  const int modules = static_cast<int>(*xs.rbegin() - *xs.begin() + 1);
+  EXPECT_EQ((modules - 69) / 17, 12) << modules;
+  EXPECT_EQ(ys.size(), 44u);
+
+  const std::string log = zamtest::zamhostRunLogs(dir);
+  EXPECT_NE(log.find("createPDF417Barcode: the error level 12 was changed to 8"), std::string::npos) << log;
+  EXPECT_NE(log.find("createPDF417Barcode: the error level -1 was changed to 0"), std::string::npos) << log;
+  EXPECT_EQ(log.find("(ERR)"), std::string::npos) << log;
 }
 
 }  // namespace

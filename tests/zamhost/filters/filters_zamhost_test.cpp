@@ -86,4 +86,41 @@ TEST(ZamhostFilters, AFilterGroupChoosesTheModelsAParameterEditReaches) {
   }
 }
 
+// A condition whose type is misspelt tells nothing about the model: the action it guards
+// never runs, whatever the condition's filtertype asks for, and the run log says why.
+TEST(ZamhostFilters, AConditionOfUnknownTypeLetsNoActionRun) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+      "  <a type=\"deleteModelParameter\" version=\"3\" forPRT=\"true\" forEF=\"true\" "
+      "name_0=\"PART_NO\" searchin=\"1\">\n"
+      "   <filter><c type=\"paramter\" param=\"MATERIAL\" value=\"NOTHING\" filtertype=\"true\"/></filter>\n"
+      "  </a>\n"
+      " </body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"clean.xml", list}}));
+  const std::string work = root + "work";
+  for (const char16_t* name : {u"bolt", u"nut"})
+    host::ModelBuilder(name, host::kPart)
+        .content("parameters", {{{"name", "PART_NO"}, {"type", "string"}, {"value", "P-1"}}})
+        .writeFile(work);
+  const zamtest::HostRun run = zamtest::runZamhost(
+      "--workdir " + work + " --run std.zpk clean.xml --tick bolt.prt --tick nut.prt --save bolt.prt --save nut.prt",
+      environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* file : {"bolt.prt", "nut.prt"}) {
+    SCOPED_TRACE(file);
+    const auto model = host::loadModelFile(work, file, nullptr);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(parameter(*model, "PART_NO")["value"], "P-1");
+  }
+  const std::string log = zamtest::zamhostRunLogs(dir);
+  size_t notFound = 0;
+  for (size_t at = log.find("Filter not found: paramter"); at != std::string::npos;
+       at = log.find("Filter not found: paramter", at + 1))
+    ++notFound;
+  EXPECT_EQ(notFound, 2u) << log;
+}
+
 }  // namespace

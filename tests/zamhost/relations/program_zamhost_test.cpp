@@ -97,4 +97,34 @@ TEST(ZamhostFlexible, AssociativeParameterReachesTheSavedAssembly) {
   EXPECT_NE(run.output.find("zamhost: executed macro: ~ Activate `main_dlg_cur`"), std::string::npos) << run.output;
 }
 
+// A fresh session gives the options the actions read their host defaults: the flexible
+// dimension's parameter needs visible_mapkeys, which no list or file set here.
+TEST(ZamhostFlexible, AFreshSessionHasTheOptionTheActionReads) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  host::ModelBuilder(u"spring", host::kPart)
+      .content("dimensions", {{{"id", 8}, {"name", "LEN"}, {"value", 20.0}}})
+      .writeFile(root + "work");
+  host::ModelBuilder frame(u"frame", host::kAssembly);
+  frame.component(12, u"SPRING", host::kPart);
+  nlohmann::json file = host::modelToJson(frame.model());
+  file["content"]["components"][0]["flexible"] = true;
+  file["content"]["components"][0]["variedItems"] = {{{"type", 10}, {"id", 8}}};
+  dir.write("work/frame.asm.1", file.dump());
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+      "  <a type=\"addassociativeparametertoflexibledimension\" version=\"3\" forASM=\"true\" "
+      "parameter=\"LEN_A\" dimension=\"LEN\"/>\n"
+      " </body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"flex.xml", list}}));
+  const zamtest::HostRun run = zamtest::runZamhost(
+      "--workdir " + root + "work --run std.zpk flex.xml --tick frame.asm --save frame.asm", environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = zamtest::zamhostRunLogs(dir);
+  EXPECT_EQ(log.find("Failure while run"), std::string::npos) << log;
+  nlohmann::json saved = nlohmann::json::parse(zamtest::readFile(root + "work/frame.asm.2"));
+  EXPECT_EQ(saved["content"]["components"][0]["variedItems"][0]["assocParam"], "LEN_A") << run.output;
+}
+
 }  // namespace

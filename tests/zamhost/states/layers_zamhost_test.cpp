@@ -75,4 +75,44 @@ TEST(ZamhostLayers, LayersAndLayerStatesAreBuiltAndSaved) {
   EXPECT_EQ(log.find("(WAR)"), std::string::npos) << log;
 }
 
+// A layer of the new name is found without case, as a plain name pattern compares: R2
+// merges into NEW1 when the list allows it, and says why not when it does not.
+TEST(ZamhostLayers, RenamingOntoALayerOfTheNewNameInAnotherCaseMergesOrSaysWhy) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const std::string work = root + "work";
+  auto list = [](const std::string& merge) {
+    return "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>"
+           "<a type=\"renameLayer\" version=\"3\" forPRT=\"true\" namef_0=\"R2\" namet_0=\"new1\"" + merge + "/>"
+           "</body>\n <filter/>\n <foot/>\n</list>\n";
+  };
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"refuse.xml", list("")},
+                                                                    {"merge.xml", list(" ifLayExists=\"true\"")}}));
+  host::ModelBuilder(u"plate", host::kPart)
+      .feature(5, 917, u"EXTRUDE_1")
+      .feature(7, 917, u"CUT_1")
+      .content("layers", json::parse(R"([
+          {"id":1,"name":"NEW1","items":[{"type":1,"id":5}]},
+          {"id":2,"name":"R2","items":[{"type":1,"id":7}]}])"))
+      .writeFile(work);
+
+  const zamtest::HostRun refused =
+      zamtest::runZamhost("--workdir " + work + " --run std.zpk refuse.xml --tick plate.prt", environment);
+  ASSERT_EQ(refused.exitCode, 0) << refused.output;
+  std::string log = zamtest::zamhostRunLogs(dir);
+  EXPECT_NE(log.find("R2 - Can't rename the layer, because another one with same name exists"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Can't rename the layer R2 to new1"), std::string::npos) << log;
+
+  const zamtest::HostRun merged = zamtest::runZamhost(
+      "--workdir " + work + " --run std.zpk merge.xml --tick plate.prt --save plate.prt", environment);
+  ASSERT_EQ(merged.exitCode, 0) << merged.output;
+  const json plate = json::parse(zamtest::readFile(work + "/plate.prt.2"))["content"];
+  EXPECT_EQ(plate["layers"], json::parse(R"([{"id":1,"name":"NEW1","items":[{"type":1,"id":5},{"type":1,"id":7}]}])"))
+      << merged.output;
+  log = zamtest::zamhostRunLogs(dir);
+  EXPECT_NE(log.find("Layer elements are copied from: R2 to: new1"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -79,4 +79,30 @@ TEST(ZamhostViews, ViewsPositionsAndDisplayStylesAreSaved) {
   EXPECT_NE(log.find("replaced through shaded"), std::string::npos) << log;
 }
 
+// A drawing's saved views are listed and retrieved alike, so renameView finds the view it
+// lists and renames it.
+TEST(ZamhostViews, ADrawingsSavedViewIsRenamed) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const std::string work = root + "work";
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>"
+      "<a type=\"renameView\" version=\"3\" forDRW=\"true\" view=\"plan_*\" new_name=\"@mdln@_MAIN\"/>"
+      "</body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"rename.xml", list}}));
+  host::ModelBuilder(u"plan", host::kDrawing)
+      .content("savedViews", json::parse(R"([{"name": "PLAN_A"}, {"name": "DETAIL", "alternativeName": "D1"}])"))
+      .writeFile(work);
+  const zamtest::HostRun run = zamtest::runZamhost(
+      "--workdir " + work + " --run std.zpk rename.xml --tick plan.drw --save plan.drw", environment);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const json plan = json::parse(zamtest::readFile(work + "/plan.drw.2"))["content"];
+  EXPECT_EQ(plan["savedViews"][0]["name"], "PLAN_MAIN") << zamtest::zamhostRunLogs(dir);
+  EXPECT_EQ(plan["savedViews"][1]["name"], "DETAIL");
+  const std::string log = zamtest::zamhostRunLogs(dir);
+  EXPECT_EQ(log.find("Found no view with this name"), std::string::npos) << log;
+  EXPECT_NE(log.find("view is set"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -21,8 +21,12 @@ namespace host {
 
 struct ConfigOption {
   std::u16string value;
-  bool explicitValue = false;
+  bool explicitValue = false;  // set by a file, a call or a user; false: the host's default
 };
+
+// The host's default values of the configuration options that have one (the switches and
+// numbers the plug-in reads, such as visible_mapkeys "yes"), none of them explicit.
+std::map<std::u16string, ConfigOption> defaultConfigOptions();
 
 // A file read into a model by ProInputFileRead: the model, the input-file type, the
 // path as read (relative names taken from the working directory) and how many macros
@@ -134,7 +138,9 @@ class Session {
   std::vector<std::unique_ptr<Model>> models;
   Model* currentModel = nullptr;
 
-  std::map<std::u16string, ConfigOption> configOptions;  // keys in lower case
+  // Keys in lower case. A fresh session holds the host's defaults of the options that
+  // have one (defaultConfigOptions); options whose default is no value are absent.
+  std::map<std::u16string, ConfigOption> configOptions = defaultConfigOptions();
   // Every value of an option that has several (named on several lines of one file), in
   // order, by the same keys; an option without an entry has its one value.
   std::map<std::u16string, std::vector<std::u16string>> configOptionValues;
