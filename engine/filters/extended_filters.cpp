@@ -1,6 +1,7 @@
 #include "engine/filters/extended_filters.h"
 
 #include "engine/frame/engine_tables.h"
+#include "engine/frame/type_hints.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 
@@ -29,7 +30,7 @@ const ConditionTableRow* findCondition(std::span<const ConditionTableRow> table,
   for (const auto& row : table) {
     if (type != row.type) continue;
     if (row.onModel || row.onElement) return &row;
-    break;  // named, but not built: as unknown
+    break;  // a row without a function names no condition: as unknown
   }
   return nullptr;
 }
@@ -38,8 +39,10 @@ int runCondition(const ConditionTableRow& row, XmlElement* condition, ProMdl mod
   return row.onModel ? row.onModel(model) : row.onElement(condition, model);
 }
 
-void logUnknownCondition(std::u16string_view type) {
+void logUnknownCondition(std::u16string_view type, const XmlElement* condition) {
   writeLogLine(cutText(format("Filter not found: %s", type), kPathChars), LOG_ERROR);
+  // Whoever ran the action names the nearest known type once its lines are written.
+  noteUnknownType(type, condition ? std::u16string_view(condition->name) : std::u16string_view());
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlEle
                                 std::u16string_view type, ProMdl model) {
   if (const ConditionTableRow* row = findCondition(table, type))
     return runCondition(*row, condition, model);
-  logUnknownCondition(type);
+  logUnknownCondition(type, condition);
   return -25;
 }
 
@@ -71,7 +74,7 @@ int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlEle
       // the model: whatever `filtertype` asks for, it must not let an action run or a
       // model into the table, and no later run or group can make up for it.
       if (!row) {
-        logUnknownCondition(type);
+        logUnknownCondition(type, condition);
         return 2;
       }
       const int answer = runCondition(*row, condition, model);

@@ -9,6 +9,7 @@
 #include "engine/filters/extended_filters.h"
 #include "foundation/settings/settings.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/run_log_reader.h"
 
 namespace zamtest {
@@ -20,7 +21,6 @@ class ConditionFixture : public LoggedTest {
     // The per-item detail lines are debug lines; the tests read them.
     zam::getSettings().showNoDebugInLog = 0;
   }
-  static ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
   // The answer of `<c ATTRIBUTES/>`; the attributes are written with ' for ".
   int evaluate(std::u16string attributes, ProMdl model) {
     std::replace(attributes.begin(), attributes.end(), u'\'', u'"');

@@ -8,6 +8,7 @@
 
 #include "foundation/readers/xml_reader.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "toolkit/types.h"
 
 namespace zamtest {
@@ -23,8 +24,6 @@ inline host::Model& addThreeSheetDrawing(nlohmann::json sheets = threeSheets()) 
   host::ModelBuilder(u"a4_form", host::kFormat).add();
   return host::ModelBuilder(u"plan", host::kDrawing).content("sheets", std::move(sheets)).add();
 }
-
-inline ProMdl handleOf(host::Model& model) { return reinterpret_cast<ProMdl>(&model); }
 
 // One action element parsed from its XML text, freed with the document.
 class ActionXml {

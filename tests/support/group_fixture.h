@@ -16,10 +16,12 @@
 #include "foundation/settings/settings.h"
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "toolkit/toolkit.h"
 
 namespace grouptest {
 
+using zamtest::handle;
 using zamtest::logHas;
 
 // What a recording task saw: the model it ran on (by the host's name), the name and type
@@ -121,7 +123,6 @@ class GroupActionsTest : public zamtest::LoggedTest {
     zam::getSettings().triggerKind = 0;
     LoggedTest::TearDown();
   }
-  static ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
   static std::u16string rec(const std::u16string& attributes = u"") {
     return u"<task type=\"rec\" version=\"3\" " + attributes + u"/>";
   }

@@ -9,13 +9,13 @@
 #include "foundation/text/text.h"
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/run_log_reader.h"
 #include "system/clipboard.h"
 #include "system/clock.h"
 
 namespace zamtest {
 
-inline ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 struct Substituted {
   int result;

@@ -40,7 +40,7 @@ class CodeTextTest : public zamtest::LoggedTest {
   }
   zam::CodeTextStatus build(const std::u16string& attributes, std::string& text) {
     ActionXml doc(u"<a type=\"setQRCode\" " + attributes + u"/>");
-    return zam::buildCodeText(doc.action(), zamtest::handleOf(*drawing_), text);
+    return zam::buildCodeText(doc.action(), zamtest::handle(*drawing_), text);
   }
   host::Model* drawing_ = nullptr;
 };
@@ -168,7 +168,7 @@ class DrawingCodesTest : public zamtest::LoggedTest {
     mark_ = zamtest::runLogLines().size();
     ActionXml doc(u"<a version=\"3\" forDRW=\"true\" forPRT=\"true\" " + attributes + u"/>");
     host::Model* target = model ? model : drawing_;
-    ProMdl handle = zamtest::handleOf(*target);
+    ProMdl handle = zamtest::handle(*target);
     std::u16string name = u"PLAN", type = target->type == host::kDrawing ? u"DRW" : u"PRT";
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }

@@ -30,7 +30,7 @@ class DrawingNotesTest : public zamtest::LoggedTest {
   }
   int run(const std::u16string& xml, host::Model* model = nullptr) {
     ActionXml doc(xml);
-    ProMdl handle = zamtest::handleOf(model ? *model : *drawing_);
+    ProMdl handle = zamtest::handle(model ? *model : *drawing_);
     std::u16string name = u"PLAN", type = u"DRW";
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }

@@ -68,7 +68,7 @@ class PlacementTest : public zamtest::LoggedTest {};
 
 TEST_F(PlacementTest, NegativePositionsCountBackFromTheSheetsEdges) {
   host::Model& drawing = zamtest::addThreeSheetDrawing();
-  const ProMdl d = zamtest::handleOf(drawing);
+  const ProMdl d = zamtest::handle(drawing);
   const struct {
     int sheet;
     double x, y, wantX, wantY;
@@ -88,14 +88,14 @@ TEST_F(PlacementTest, SheetsInInchesCountInInches) {
   host::Model& drawing = zamtest::addThreeSheetDrawing(
       nlohmann::json::array({{{"size", "variable"}, {"width", 20.0}, {"height", 12.5}, {"units", "inch"}}}));
   double x = -2, y = -2.5;
-  zam::resolveSheetPosition(zamtest::handleOf(drawing), 1, x, y);
+  zam::resolveSheetPosition(zamtest::handle(drawing), 1, x, y);
   EXPECT_DOUBLE_EQ(x, 18);
   EXPECT_DOUBLE_EQ(y, 10.5);  // 12.5 is 13 whole inches
 }
 
 TEST_F(PlacementTest, FormatFilterPerActionKind) {
   host::Model& drawing = zamtest::addThreeSheetDrawing();
-  const ProMdl d = zamtest::handleOf(drawing);
+  const ProMdl d = zamtest::handle(drawing);
   EXPECT_EQ(zam::sheetFormatName(d, 1), u"A3_FORM");
   EXPECT_EQ(zam::sheetFormatName(d, 3), u"no_format");
   ActionXml xml(u"<a fn_0=\"\" fn_1=\"A4*\" fn_2=\"/^A3/\" fn_3=\"no_format\"/>");
@@ -124,7 +124,7 @@ TEST_F(PlacementTest, FormatFilterPerActionKind) {
 
 TEST_F(PlacementTest, SheetNumberOfASlot) {
   host::Model& drawing = zamtest::addThreeSheetDrawing();
-  const ProMdl d = zamtest::handleOf(drawing);
+  const ProMdl d = zamtest::handle(drawing);
   ActionXml xml(u"<a sheet_0=\"12abc\" sheet_1=\"\" sheet_2=\"x\" sheet_3=\"2\"/>");
   EXPECT_EQ(*zam::readSlotSheet(xml.action(), 0, d, 0, false), 12);
   EXPECT_EQ(*zam::readSlotSheet(xml.action(), 1, d, -1, false), -1) << "empty takes the default";
@@ -138,7 +138,7 @@ TEST_F(PlacementTest, ItemPositionsAreComparedInSheetCoordinates) {
   nlohmann::json sheets = zamtest::threeSheets();
   sheets[0]["transform"] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {10, 20, 0, 1}};
   host::Model& drawing = zamtest::addThreeSheetDrawing(sheets);
-  const ProMdl d = zamtest::handleOf(drawing);
+  const ProMdl d = zamtest::handle(drawing);
   ActionXml xml(u"<a posx_0=\"-20\" posy_0=\"-17\" posx_1=\"\" posy_1=\"\"/>");
   // (195, 130) in drawing coordinates is (400, 280) on sheet 1: -20 and -17 from the edges.
   const ProPoint3d near = {195.0, 130.0, 0.0};

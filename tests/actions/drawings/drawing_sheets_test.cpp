@@ -35,7 +35,7 @@ class DrawingSheetsTest : public zamtest::LoggedTest {
   }
   int run(const std::u16string& attributes, host::Model* model = nullptr) {
     ActionXml doc(u"<a version=\"3\" forDRW=\"true\" forPRT=\"true\" forASM=\"true\" " + attributes + u"/>");
-    ProMdl handle = zamtest::handleOf(model ? *model : *drawing_);
+    ProMdl handle = zamtest::handle(model ? *model : *drawing_);
     std::u16string name = u"PLAN", type = u"DRW";
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }

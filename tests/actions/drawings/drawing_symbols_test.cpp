@@ -45,7 +45,7 @@ class DrawingSymbolsTest : public zamtest::LoggedTest {
   }
   int run(const std::u16string& attributes) {
     ActionXml doc(u"<a version=\"3\" forDRW=\"true\" " + attributes + u"/>");
-    ProMdl handle = zamtest::handleOf(*drawing_);
+    ProMdl handle = zamtest::handle(*drawing_);
     std::u16string name = u"PLAN", type = u"DRW";
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }

@@ -5,11 +5,13 @@
 #include "support/action_run.h"
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "system/files.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
@@ -17,8 +19,6 @@ using zamtest::runAction;
 nlohmann::json table(nlohmann::json instances) {
   return {{"columns", nlohmann::json::array()}, {"instances", std::move(instances)}};
 }
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 std::vector<std::string> rowNames(host::Model& generic) {
   std::vector<std::string> names;

@@ -4,10 +4,12 @@
 
 #include "support/action_run.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
@@ -15,8 +17,6 @@ using zamtest::runAction;
 nlohmann::json rowsOf(std::initializer_list<nlohmann::json> rows) {
   return {{"columns", nlohmann::json::array()}, {"instances", rows}};
 }
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 // The instance model made from the generic's row and kept in session, as a user who
 // opened the instance would have it.

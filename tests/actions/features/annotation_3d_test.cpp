@@ -31,7 +31,7 @@ class Add3dNoteTest : public zamtest::LoggedTest {
   }
   int run(const std::u16string& attributes) {
     ActionXml doc(u"<a type=\"add3dannotation\" version=\"3\" forPRT=\"true\" " + attributes + u"/>");
-    ProMdl handle = zamtest::handleOf(*part_);
+    ProMdl handle = zamtest::handle(*part_);
     std::u16string name = u"BRACKET", type = u"PRT";
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }

@@ -4,12 +4,12 @@
 #include "support/action_run.h"
 #include "actions/materials/densities.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 size_t linesWith(const std::string& text) {
   size_t n = 0;

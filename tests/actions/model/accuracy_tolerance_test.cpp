@@ -4,13 +4,13 @@
 #include "support/action_run.h"
 #include "support/fresh_case.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 nlohmann::json accuracyOf(const host::Model& m) {
   return m.content.contains("accuracy") ? m.content["accuracy"] : nlohmann::json();

@@ -14,15 +14,15 @@
 #include "support/fresh_case.h"
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "system/codepage.h"
 
 namespace {
 
 using nlohmann::json;
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 json box(std::vector<double> size, std::vector<double> origin = {0, 0, 0}) {
   return {{"kind", "box"}, {"size", size}, {"origin", origin}};

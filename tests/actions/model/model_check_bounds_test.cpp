@@ -5,10 +5,12 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "system/files.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
 
@@ -19,7 +21,6 @@ class ModelCheckTest : public zamtest::LoggedTest {
     m.originFolder = temp_.path();
     return m;
   }
-  ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 };
 
 TEST_F(ModelCheckTest, CountsChooseTheLineType) {

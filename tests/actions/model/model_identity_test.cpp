@@ -6,15 +6,15 @@
 #include "session/builder.h"
 #include "session/identity.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "system/files.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
 using zamtest::runActions;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 class ModelIdentityTest : public zamtest::LoggedTest {
  protected:

@@ -7,14 +7,14 @@
 #include "foundation/settings/settings.h"
 #include "session/builder.h"
 #include "session/workspace_records.h"
+#include "support/model_handle.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 class WorkspaceActionsTest : public zamtest::LoggedTest {
  protected:

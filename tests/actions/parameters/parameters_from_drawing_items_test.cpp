@@ -74,7 +74,7 @@ class FromDrawingItemsTest : public zamtest::LoggedTest {
   int run(const std::u16string& type, const std::u16string& attributes, host::Model* model = nullptr) {
     ActionXml doc(u"<a type=\"" + type + u"\" version=\"3\" forDRW=\"true\" forPRT=\"true\" " + attributes + u"/>");
     host::Model& m = model ? *model : *drawing_;
-    ProMdl handle = zamtest::handleOf(m);
+    ProMdl handle = zamtest::handle(m);
     std::u16string name = m.name, kind = m.type == host::kDrawing ? u"DRW" : u"PRT";
     return zam::dispatchAction(doc.action(), &handle, name, kind);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/action_run.h"
+#include "support/model_handle.h"
 #include "support/state_log.h"
 #include "session/builder.h"
 #include "system/codepage.h"
@@ -12,11 +13,11 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
 
 std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 json reps(std::initializer_list<const char*> names) {
   json list = json::array();

@@ -8,18 +8,19 @@
 
 #include "support/action_run.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/state_log.h"
 #include "system/codepage.h"
 
 namespace {
 
 using nlohmann::json;
+using zamtest::handle;
 using zamtest::infoLines;
 using zamtest::logHas;
 using zamtest::runAction;
 
 std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 const json kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 

@@ -10,11 +10,13 @@
 #include "foundation/settings/settings.h"
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "system/files.h"
 #include "ui/menu.h"
 
 namespace {
 
+using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
 using Macros = std::vector<std::u16string>;
@@ -26,7 +28,6 @@ class MacroActionsTest : public zamtest::LoggedTest {
     zam::getSettings().showNoDebugInLog = 0;
   }
   const Macros& executed() { return host::session().executedMacros; }
-  static ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
   // A mapkey action of `rfe` whose one line names the model it runs for.
   static std::u16string mapkey(const std::u16string& rfe) {
     return u"<a type=\"runMapkey\" version=\"3\" zapmode=\"true\" rfe=\"" + rfe +

@@ -12,6 +12,7 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::handle;
 
 class FeatureConditionTest : public zamtest::ConditionFixture {};
 

@@ -10,6 +10,7 @@
 #include "foundation/text/text.h"
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/run_log_reader.h"
 #include "system/environment.h"
 #include "toolkit/toolkit.h"
@@ -17,9 +18,8 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::handle;
 using zamtest::runLogLines;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 class ConditionTest : public zamtest::LoggedTest {
  protected:

@@ -7,12 +7,14 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using zam::XmlElement;
+using zamtest::handle;
 using zamtest::runLogLines;
 
 struct Document {
@@ -20,8 +22,6 @@ struct Document {
   XmlElement* top() const { return zam::getChild(root.get(), 0); }
   zam::XmlTree root;
 };
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 class ApplicabilityTest : public zamtest::LoggedTest {};
 

@@ -8,6 +8,7 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/run_log_reader.h"
 #include "system/clock.h"
 #include "system/environment.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-ProMdl handleOf(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 // A slot of the class "zapslot" as text (integers in decimal); nullopt when absent.
 std::optional<std::string> slot(ProMdl model, const std::string& name) {
@@ -52,7 +53,7 @@ class ReworkHistoryTest : public zamtest::LoggedTest {
 };
 
 TEST_F(ReworkHistoryTest, TheFirstRunWritesRecordOne) {
-  ProMdl bolt = handleOf(host::ModelBuilder(u"bolt", host::kPart).add());
+  ProMdl bolt = handle(host::ModelBuilder(u"bolt", host::kPart).add());
   zam::writeReworkHistory(bolt);
   EXPECT_EQ(slot(bolt, "NrOfLists"), "1");
   EXPECT_EQ(slot(bolt, "ZPKName1"), "std.zpk");
@@ -64,7 +65,7 @@ TEST_F(ReworkHistoryTest, TheFirstRunWritesRecordOne) {
 }
 
 TEST_F(ReworkHistoryTest, LaterRunsAppendAndKeepEarlierRecords) {
-  ProMdl bolt = handleOf(host::ModelBuilder(u"bolt", host::kPart).add());
+  ProMdl bolt = handle(host::ModelBuilder(u"bolt", host::kPart).add());
   zam::writeReworkHistory(bolt);
   zam::getSettings().listName = u"second.xml";
   zam::writeReworkHistory(bolt);
@@ -94,9 +95,9 @@ TEST_F(ReworkHistoryTest, AnUnreadableCountWritesNothing) {
                                     {{"NrOfLists", count},
                                      {"ZPKName1", {{"type", 3}, {"value", "old.zpk"}}}}}})
                          .add();
-    zam::writeReworkHistory(handleOf(m));
-    EXPECT_EQ(slot(handleOf(m), "ZPKName1"), "old.zpk");
-    EXPECT_EQ(slot(handleOf(m), "ListName1"), std::nullopt);
+    zam::writeReworkHistory(handle(m));
+    EXPECT_EQ(slot(handle(m), "ZPKName1"), "old.zpk");
+    EXPECT_EQ(slot(handle(m), "ListName1"), std::nullopt);
     host::session().removeModel(&m);
   }
 }
@@ -108,17 +109,17 @@ TEST_F(ReworkHistoryTest, AnEmptyCountWithoutRecordsStartsAtOne) {
       host::ModelBuilder(u"nut", host::kPart)
           .content("externalData", {{"zapslot", {{"NrOfLists", nlohmann::json::object()}}}})
           .add();
-  zam::writeReworkHistory(handleOf(m));
-  EXPECT_EQ(slot(handleOf(m), "NrOfLists"), "1");
-  EXPECT_EQ(slot(handleOf(m), "ZPKName1"), "std.zpk");
+  zam::writeReworkHistory(handle(m));
+  EXPECT_EQ(slot(handle(m), "NrOfLists"), "1");
+  EXPECT_EQ(slot(handle(m), "ZPKName1"), "std.zpk");
 }
 
 TEST_F(ReworkHistoryTest, TheHistoryIsSavedWithTheModel) {
   host::Model& m = host::ModelBuilder(u"bolt", host::kPart).add();
-  zam::writeReworkHistory(handleOf(m));
-  zam::writeReworkHistory(handleOf(m));
-  ASSERT_EQ(ProMdlSave(handleOf(m)), PRO_TK_NO_ERROR);
-  ASSERT_EQ(ProMdlErase(handleOf(m)), PRO_TK_NO_ERROR);
+  zam::writeReworkHistory(handle(m));
+  zam::writeReworkHistory(handle(m));
+  ASSERT_EQ(ProMdlSave(handle(m)), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProMdlErase(handle(m)), PRO_TK_NO_ERROR);
   ProMdl again = nullptr;
   ASSERT_EQ(ProMdlRetrieve(u"bolt", PRO_MDL_PART, &again), PRO_TK_NO_ERROR);
   EXPECT_EQ(slot(again, "NrOfLists"), "2");
@@ -127,7 +128,7 @@ TEST_F(ReworkHistoryTest, TheHistoryIsSavedWithTheModel) {
 }
 
 TEST_F(ReworkHistoryTest, NoExternalDataNoRecord) {
-  ProMdl bolt = handleOf(host::ModelBuilder(u"bolt", host::kPart).add());
+  ProMdl bolt = handle(host::ModelBuilder(u"bolt", host::kPart).add());
   for (const char* call : {"ProExtdataInit", "ProExtdataLoadAll"}) {
     host::injectFailure(call, PRO_TK_GENERAL_ERROR);
     zam::writeReworkHistory(bolt);

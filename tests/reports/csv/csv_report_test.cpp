@@ -4,6 +4,7 @@
 
 #include "foundation/readers/csv_table.h"
 #include "foundation/settings/settings.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "session/builder.h"
 
@@ -11,9 +12,8 @@ namespace {
 
 using zam::CsvReport;
 using zam::getOpenReports;
+using zamtest::handle;
 using zamtest::readFile;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
 
 class CsvReportTest : public zamtest::ReportTest {
  protected:

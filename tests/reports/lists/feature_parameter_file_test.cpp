@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "session/builder.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 json parameter(const char* name, const char* type, json value) {
   return {{"name", name}, {"type", type}, {"value", std::move(value)}};

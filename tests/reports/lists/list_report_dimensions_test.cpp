@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "object/dimension.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/lists/list_report.h"
 #include "session/builder.h"
@@ -12,8 +13,7 @@
 namespace {
 
 using nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ListReportDimensionsTest : public zamtest::ReportTest {
  protected:

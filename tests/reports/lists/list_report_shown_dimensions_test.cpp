@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/lists/list_report.h"
 #include "session/builder.h"
@@ -11,8 +12,7 @@
 namespace {
 
 using nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ListReportShownDimensionsTest : public zamtest::ReportTest {
  protected:

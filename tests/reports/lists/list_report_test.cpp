@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/messages/runlog.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/lists/list_report.h"
 #include "session/builder.h"
@@ -13,8 +14,7 @@
 namespace {
 
 using nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 const std::string kBom = "\xEF\xBB\xBF";
 

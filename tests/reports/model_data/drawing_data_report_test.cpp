@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/messages/runlog.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/model_data/drawing_data_lists.h"
 #include "session/builder.h"
@@ -15,8 +16,7 @@ namespace {
 using zam::CsvReport;
 using Cell = std::optional<std::u16string>;
 using nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 json view(int id, const std::string& name, int sheet, const std::string& model, int display = 0) {
   return {{"id", id}, {"name", name}, {"sheet", sheet}, {"model", model}, {"display", display}};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/model_data/feature_positions.h"
 #include "session/builder.h"
@@ -16,8 +17,7 @@ namespace {
 
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 // The 16 numbers of a matrix cell, row by row; empty when the text is not four lines of
 // four numbers.

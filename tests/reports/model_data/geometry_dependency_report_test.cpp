@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/messages/runlog.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "session/builder.h"
 
@@ -16,8 +17,7 @@ namespace {
 using Cell = std::optional<std::u16string>;
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class GeometryDependencyReportTest : public zamtest::ReportTest {
  protected:

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "foundation/messages/runlog.h"
+#include "support/model_handle.h"
 #include "support/report_test_support.h"
 #include "reports/model_data/model_info_columns.h"
 #include "session/builder.h"
@@ -15,8 +16,7 @@ namespace {
 
 using zam::CsvReport;
 using Cell = std::optional<std::u16string>;
-
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ModelDataTest : public zamtest::ReportTest {
  protected:
