@@ -61,22 +61,33 @@ int evaluateFilterCondition(XmlElement* condition, std::u16string_view type, Pro
 
 int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlElement* element,
                                 ProMdl model) {
+  auto isGroup = [](const XmlElement* child) { return child->name == u"filter" || child->name == u"root"; };
+  // A condition nobody can evaluate (a typing error in its type) tells nothing about the
+  // model: wherever it stands and whatever `filtertype` asks for, it must not let an action
+  // run or a model into the table. The filter is checked whole before any condition runs,
+  // so that no run ended early by an OR, and no later group, can pass over it.
+  bool unknown = false;
+  for (int g = 0; g < getChildCount(element); ++g) {
+    XmlElement* group = getChild(element, g);
+    if (!isGroup(group)) continue;
+    for (int c = 0; c < getChildCount(group); ++c) {
+      XmlElement* condition = getChild(group, c);
+      const XmlText type = getAttributeValue(condition, u"type");
+      if (findCondition(table, type)) continue;
+      logUnknownCondition(type, condition);
+      unknown = true;
+    }
+  }
+  if (unknown) return 2;
+
   int result = 0;
   for (int g = 0; g < getChildCount(element); ++g) {
     XmlElement* group = getChild(element, g);
-    if (group->name != u"filter" && group->name != u"root") continue;
+    if (!isGroup(group)) continue;
     const int count = getChildCount(group);
     for (int c = 0; c < count; ++c) {
       XmlElement* condition = getChild(group, c);
-      const XmlText type = getAttributeValue(condition, u"type");
-      const ConditionTableRow* row = findCondition(table, type);
-      // A condition nobody can evaluate (a typing error in its type) tells nothing about
-      // the model: whatever `filtertype` asks for, it must not let an action run or a
-      // model into the table, and no later run or group can make up for it.
-      if (!row) {
-        logUnknownCondition(type, condition);
-        return 2;
-      }
+      const ConditionTableRow* row = findCondition(table, getAttributeValue(condition, u"type"));
       const int answer = runCondition(*row, condition, model);
       const bool wanted = getAttributeValue(condition, u"filtertype") == u"true";
       const bool fails = answer == 3 || (answer == 0 && wanted) || (answer != 0 && !wanted);
