@@ -95,7 +95,7 @@ HPDF_Font loadFont(const ActionContext& c) {
     return nullptr;
   }
   PdfLibrary& pdf = pdfLibrary();
-  pdf.setCurrentEncoder(s.document, kEncoder);
+  if (pdfUsable()) pdf.setCurrentEncoder(s.document, kEncoder);
   const char* name = pdfUsable() ? pdf.loadTrueTypeFont(s.document, path.c_str(), true) : nullptr;
   HPDF_Font font = name && pdfUsable() ? pdf.getFont(s.document, name, kEncoder) : nullptr;
   // Readers take the texts of the sheet from the font's character map.
@@ -116,10 +116,8 @@ void writeHeader(const ActionContext& c) {
   const std::string date = toUtf8(localDateTime());
   // Measured at the size it is written in, so that it ends at the right margin.
   float dateWidth = 0;
-  if (pdfUsable()) {
-    pdf.setFontAndSize(s.page, s.font, kDataSize);
-    dateWidth = pdf.textWidth(s.page, date.c_str());
-  }
+  if (pdfUsable()) pdf.setFontAndSize(s.page, s.font, kDataSize);
+  if (pdfUsable()) dateWidth = pdf.textWidth(s.page, date.c_str());
   writePdfText(date, kDataSize, s.font, s.width - kMargin - dateWidth, s.height - 50);
   drawPdfRule(s.height - 60, kMargin, s.width - kMargin);
   if (isTrue(c, u"image")) {

@@ -124,6 +124,7 @@ void pdfWrappedLine(std::u16string_view text, float step, float size, float x) {
     float width = 0;
     size_t end = 0, blank = 0;
     while (end < rest.size()) {
+      if (!pdfUsable()) return;
       const size_t next = end + ((rest[end] >= 0xD800 && rest[end] < 0xDC00 && end + 1 < rest.size()) ? 2 : 1);
       width += pdf.textWidth(s.page, toUtf8(rest.substr(end, next - end)).c_str());
       if (width > room && end > 0) break;

@@ -84,11 +84,16 @@ void writePdfText(std::string_view text, float size, HPDF_Font font, float x, fl
     y = s.y;
   }
   PdfLibrary& pdf = pdfLibrary();
+  // Each call may be the one the library refuses; none follows it.
   pdf.setLineWidth(s.page, 1);
+  if (!pdfUsable()) return;
   pdf.setFontAndSize(s.page, font, size);
+  if (!pdfUsable()) return;
   pdf.beginText(s.page);
+  if (!pdfUsable()) return;
   const std::string line(text);
   pdf.textOut(s.page, x, y, line.c_str());
+  if (!pdfUsable()) return;
   pdf.endText(s.page);
 }
 
@@ -105,8 +110,11 @@ void drawPdfRule(float y, float xFrom, float xTo) {
   if (!pdfUsable()) return;
   PdfLibrary& pdf = pdfLibrary();
   pdf.setLineWidth(s.page, kRuleWidth);
+  if (!pdfUsable()) return;
   pdf.moveTo(s.page, xFrom, y);
+  if (!pdfUsable()) return;
   pdf.lineTo(s.page, xTo, y);
+  if (!pdfUsable()) return;
   pdf.stroke(s.page);
 }
 
@@ -124,6 +132,7 @@ void drawPdfImage(const std::string& path, float x, float y) {
     s.libraryFailed = false;
     return;
   }
+  if (!pdfUsable()) return;
   pdf.drawImage(s.page, image, x, y - kImageHeight, kImageWidth, kImageHeight);
   sys::removeFile(path);
 }
@@ -135,11 +144,12 @@ bool savePdfDocument(const std::string& path) {
   // earlier report of the same name as it was.
   std::string bytes;
   if (s.document && !s.libraryFailed && pdf.saveToStream(s.document) == HPDF_OK && !s.libraryFailed) {
-    bytes.resize(pdf.streamSize(s.document));
+    bytes.resize(s.libraryFailed ? 0 : pdf.streamSize(s.document));
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    const HPDF_STATUS read =
-        pdf.readFromStream(s.document, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    if (read != HPDF_OK && read != HPDF_STREAM_EOF) size = 0;
+    const HPDF_STATUS read = s.libraryFailed || size == 0
+                                 ? HPDF_STREAM_EOF
+                                 : pdf.readFromStream(s.document, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || s.libraryFailed) size = 0;
     bytes.resize(size);
   }
   if (bytes.empty()) {
