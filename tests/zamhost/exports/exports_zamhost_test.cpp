@@ -154,12 +154,17 @@ TEST(ZamhostExportTargets, WithoutAFolderTheFileGoesBesideTheModel) {
       "<a type=\"exportStep\" version=\"4\" forPRT=\"true\"/>"
       "<a type=\"exportStl\" version=\"4\" forPRT=\"true\" folder=\"%NONE%\" file=\"@mdln@.stl\"/>"
       "<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"%NONE%\"/>"
+      // Reports name their file in one path: a folder or a name that comes out empty.
+      "<a type=\"writeListReport\" version=\"3\" forPRT=\"true\" sel=\"9\" overwrite=\"true\" "
+      "file=\"%NONE%/ROOTLESS_list.csv\"/>"
+      "<a type=\"reportFeatureParameter\" version=\"3\" forPRT=\"true\" csvFileName=\"" + work + "/%NONE%\"/>"
       "</body>\n <filter/>\n <foot/>\n</list>\n";
   zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"export.xml", list}}));
   const HostRun run = zamtest::runZamhost(
       "--workdir " + work + " --run std.zpk export.xml --tick rootless_plate.prt --list-files " + work,
       environment);
-  const std::vector<std::string> stray = {"/ROOTLESS_PLATE.stp", "/.stp", "/ROOTLESS_PLATE.stl", "/.pdf"};
+  const std::vector<std::string> stray = {"/ROOTLESS_PLATE.stp", "/.stp", "/ROOTLESS_PLATE.stl", "/.pdf",
+                                          "/ROOTLESS_list.csv", "/ROOTLESS_list.csvheader"};
   for (const auto& file : stray) {
     EXPECT_FALSE(std::filesystem::exists(file)) << file;
     std::filesystem::remove(file);  // so that a failing run leaves nothing behind
@@ -170,6 +175,8 @@ TEST(ZamhostExportTargets, WithoutAFolderTheFileGoesBesideTheModel) {
   EXPECT_EQ(occurrences(log, "Export completed"), 1u) << log;
   EXPECT_EQ(occurrences(log, "The export has no file name"), 1u) << log;
   EXPECT_EQ(occurrences(log, "could not be built"), 2u) << log;
+  EXPECT_EQ(occurrences(log, "ROOTLESS_list.csv is empty once substituted: /ROOTLESS_list.csv"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "names no file once substituted: " + work + "/\r\n"), 1u) << log;
   for (const auto& entry : std::filesystem::directory_iterator(work)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name.rfind("rootless_plate.prt.", 0) == 0 || name.rfind("ROOTLESS_PLATE.", 0) == 0) << name;

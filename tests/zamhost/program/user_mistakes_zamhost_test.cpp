@@ -141,13 +141,17 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
        {{true,
          {"Failure while open report.",
           "The report R names no file: its openCSVReport action has no file attribute"}}}},
-      {"an information PDF without a folder",
-       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"info\"/>"),
+      {"an information PDF with an empty folder",
+       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" folder=\"\" file=\"info\"/>"),
        Package::kWhole, "", "", run,
        {{true,
          {"The path is not existing",
-          "The information PDF names no folder: the action has no folder attribute and no "
-          "folderFromModel=\"true\""}}}},
+          "The information PDF names no folder: its folder attribute is empty and folderFromModel is "
+          "not \"true\""}}}},
+      // Without a folder the sheet goes where the frame starts, the model's folder.
+      {"an information PDF without a folder",
+       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"info\"/>"),
+       Package::kWhole, "", "", run, {{true, {"save the report to file", "ROOT/work/info.pdf"}}}},
       {"an information PDF into a missing folder",
        listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" "
                     "folder=\"ROOT/missing\" file=\"info\"/>"),
