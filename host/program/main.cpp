@@ -180,7 +180,7 @@ bool tableLists(const nlohmann::json& table, const std::string& name, int depth 
     if (!row.is_object()) continue;
     const auto rowName = row.find("name");
     if (rowName != row.end() && rowName->is_string() &&
-        sys::equalsIgnoreCase(rowName->get<std::string>(), name))
+        sys::equalsCaseless(rowName->get<std::string>(), name))
       return true;
     const auto nested = row.find("familyTable");
     if (nested != row.end() && nested->is_object() && tableLists(*nested, name, depth + 1))
@@ -208,7 +208,7 @@ bool tickedModelExists(const std::string& file, std::string& why) {
   std::vector<std::string> stems;
   for (const auto& entry : sys::listDirectory(folder)) {
     const std::string suffix = "." + extension + ".";
-    const size_t at = sys::asciiLower(entry).rfind(suffix);
+    const size_t at = sys::caseLower(entry).rfind(suffix);
     if (at == std::string::npos || at == 0) continue;
     const std::string stem = entry.substr(0, at + suffix.size() - 1);
     if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);

@@ -256,10 +256,7 @@ std::string fileNameOf(const host::Model* model) {
   if (!model) return "?";
   ProMdlExtension extension{};
   ProMdlExtensionGet(reinterpret_cast<ProMdl>(const_cast<host::Model*>(model)), extension);
-  std::string name = utf8(model->name) + "." + utf8(extension);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return name;
+  return sys::caseUpper(utf8(model->name) + "." + utf8(extension));
 }
 
 // "highlight FRAME.ASM 8 SUB.ASM feature 3 colour 1": the window's model, the component

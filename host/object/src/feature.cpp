@@ -182,8 +182,8 @@ xstring pfcBaseSession::GetConfigOption(const xstring& name) const {
       list != host::session().configOptionValues.end() && !list->second.empty())
     return xstring(list->second.back());
   auto it = host::session().configOptions.find(key);
-  // The host's default is the option's value until something sets another.
-  if (it == host::session().configOptions.end())
+  // A value the host only defaults to is no value the caller could set back.
+  if (it == host::session().configOptions.end() || !it->second.explicitValue)
     throw xthrowable("pfcXToolkitNotFound: the option " + sys::utf16ToUtf8(name.text()) + " has no value");
   return xstring(it->second.value);
 }

@@ -72,16 +72,17 @@ void Session::removeModel(const Model* model) {
 }
 
 std::map<std::u16string, ConfigOption> defaultConfigOptions() {
-  // The host's own defaults; folder, file and profile options have no value until a
-  // configuration file or a call gives them one.
+  // What the host's start-up configuration sets: values as good as a user's, which both
+  // toolkits answer. Folder, file and profile options have no value until a configuration
+  // file or a call gives them one.
   return {
-      {u"floating_layer_tree", {u"no", false}},
-      {u"let_proe_rename_pdm_objects", {u"no", false}},
-      {u"max_animation_time", {u"1.0", false}},
-      {u"min_animation_steps", {u"6", false}},
-      {u"remember_replaced_components", {u"no", false}},
-      {u"skip_small_surfaces", {u"no", false}},
-      {u"visible_mapkeys", {u"yes", false}},
+      {u"floating_layer_tree", {u"no", true}},
+      {u"let_proe_rename_pdm_objects", {u"no", true}},
+      {u"max_animation_time", {u"1.0", true}},
+      {u"min_animation_steps", {u"6", true}},
+      {u"remember_replaced_components", {u"no", true}},
+      {u"skip_small_surfaces", {u"no", true}},
+      {u"visible_mapkeys", {u"yes", true}},
   };
 }
 

@@ -21,11 +21,13 @@ namespace host {
 
 struct ConfigOption {
   std::u16string value;
-  bool explicitValue = false;  // set by a file, a call or a user; false: the host's default
+  // Set by a file, a call, a user or the host's start-up configuration; false: a value the
+  // host only defaults to, which the object toolkit does not answer.
+  bool explicitValue = false;
 };
 
-// The host's default values of the configuration options that have one (the switches and
-// numbers the plug-in reads, such as visible_mapkeys "yes"), none of them explicit.
+// The values the host's start-up configuration gives the switches and numbers the plug-in
+// reads (visible_mapkeys "yes", ...): every fresh session starts with them.
 std::map<std::u16string, ConfigOption> defaultConfigOptions();
 
 // A file read into a model by ProInputFileRead: the model, the input-file type, the
@@ -138,8 +140,8 @@ class Session {
   std::vector<std::unique_ptr<Model>> models;
   Model* currentModel = nullptr;
 
-  // Keys in lower case. A fresh session holds the host's defaults of the options that
-  // have one (defaultConfigOptions); options whose default is no value are absent.
+  // Keys in lower case. A fresh session holds the host's start-up values
+  // (defaultConfigOptions); options without one (folders, files, profiles) are absent.
   std::map<std::u16string, ConfigOption> configOptions = defaultConfigOptions();
   // Every value of an option that has several (named on several lines of one file), in
   // order, by the same keys; an option without an entry has its one value.
