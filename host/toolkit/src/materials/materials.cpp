@@ -21,10 +21,7 @@ host::Model* partOf(ProMdl handle) {
 // "*" any text, "?" one character, letters ignoring case.
 bool wildcardMatch(std::u16string_view pattern, std::u16string_view text) {
   size_t p = 0, t = 0, star = std::u16string_view::npos, resume = 0;
-  auto same = [](char16_t a, char16_t b) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return lower(a) == lower(b);
-  };
+  auto same = [](char16_t a, char16_t b) { return sys::caseLower(a) == sys::caseLower(b); };
   while (t < text.size()) {
     if (p < pattern.size() && (pattern[p] == u'?' || (pattern[p] != u'*' && same(pattern[p], text[t])))) {
       ++p;
