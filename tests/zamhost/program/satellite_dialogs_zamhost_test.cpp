@@ -35,6 +35,9 @@ struct Fixture {
     entries.emplace_back("filters/nested.xml",
                          "<filter><filter><c type=\"filename\" filename=\"*.prt\" filtertype=\"true\"/>"
                          "</filter></filter>");
+    // A typing error in a condition's type: the filter lets no model through.
+    entries.emplace_back("filters/typo.xml",
+                         "<filter><c type=\"filenme\" filename=\"*.prt\" filtertype=\"true\"/></filter>");
     zamtest::writeZip(root + "zpk/std.zpk", entries);
     const std::string work = root + "work";
     for (const char16_t* name : {u"bolt", u"nut", u"bracket"})
@@ -114,6 +117,8 @@ TEST(ZamhostSatelliteDialogs, AFilterFileWhoseDocumentElementIsTheFilterGroupFil
                                      "show velmorrunner LargeTable\n"
                                      "choose velmorfilter velmorFilterChooser nested.xml\n"
                                      "show velmorrunner LargeTable\n"
+                                     "choose velmorfilter velmorFilterChooser typo.xml\n"
+                                     "show velmorrunner LargeTable\n"
                                      "press velmorfilter velmorFilterOkBtn\n"
                                      "press velmorrunner velmorCancel\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -125,6 +130,7 @@ TEST(ZamhostSatelliteDialogs, AFilterFileWhoseDocumentElementIsTheFilterGroupFil
       EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << run.output;
     EXPECT_EQ(table.find("FRAME.ASM"), std::string::npos) << run.output;
   }
+  EXPECT_EQ(tableListing(run.output, 2), "table LargeTable: 0 rows") << run.output;
 }
 
 // The table's pop-up highlights the selected row's model in the assembly's window, and the
