@@ -22,7 +22,11 @@ struct Fixture {
   // name starts with "b", and a second "filter" is no XML at all.
   Fixture() {
     zamtest::ZipEntries entries =
-        zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"}});
+        zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"},
+                                 // Its list filter misspells a condition's type.
+                                 {"typo_list.xml", "<list><head/><body/><filter><filter>"
+                                                   "<c type=\"isInstnce\" filtertype=\"true\"/>"
+                                                   "</filter></filter><foot/></list>"}});
     entries.emplace_back("filters/only_b.xml",
                          "<?xml version=\"1.0\"?>\n<zam>\n <filter>\n"
                          "  <c type=\"filename\" filename=\"b*\" filtertype=\"true\"/>\n"
@@ -131,6 +135,17 @@ TEST(ZamhostSatelliteDialogs, AFilterFileWhoseDocumentElementIsTheFilterGroupFil
     EXPECT_EQ(table.find("FRAME.ASM"), std::string::npos) << run.output;
   }
   EXPECT_EQ(tableListing(run.output, 2), "table LargeTable: 0 rows") << run.output;
+}
+
+TEST(ZamhostSatelliteDialogs, AListFilterWithAMisspeltConditionLetsNoModelIntoTheTable) {
+  Fixture f;
+  const zamtest::HostRun run = f.run("show velmorrunner LargeTable\n"
+                                     "choose velmorrunner velmorActionlistChooser typo_list.xml\n"
+                                     "show velmorrunner LargeTable\n"
+                                     "press velmorrunner velmorCancel\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(tableListing(run.output, 0).find("table LargeTable: 4 rows"), std::string::npos) << run.output;
+  EXPECT_EQ(tableListing(run.output, 1), "table LargeTable: 0 rows") << run.output;
 }
 
 // The table's pop-up highlights the selected row's model in the assembly's window, and the
