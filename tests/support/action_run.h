@@ -38,13 +38,6 @@ inline int runAction(const std::u16string& actionXml, ProMdl model) {
   return runActions(u"<list>" + actionXml + u"</list>", model).at(0);
 }
 
-// Whether a line of the run log holds `text`.
-inline bool logHas(const std::string& text) {
-  for (const auto& line : runLogLines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
 inline std::string logText() {
   std::string all;
   for (const auto& line : runLogLines()) all += line + "\n";

@@ -53,11 +53,6 @@ class ReportTest : public LoggedTest {
     report.setReportFile(path("r.csv"));
     return report;
   }
-  bool logHas(const std::string& part) const {
-    for (const auto& line : runLogLines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
 };
 
 }  // namespace zamtest

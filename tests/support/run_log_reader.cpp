@@ -1,11 +1,20 @@
 #include "support/run_log_reader.h"
 
+#include <algorithm>
+
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "session/session.h"
 
 namespace zamtest {
+
+namespace {
+
+bool holds(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+bool endsWith(std::string_view line, std::string_view ending) { return line.ends_with(ending); }
+
+}  // namespace
 
 std::vector<std::string> runLogLines() {
   zam::closeLogFile();
@@ -18,10 +27,42 @@ std::vector<std::string> runLogLines() {
   return lines;
 }
 
+std::vector<std::string> runLogLinesFrom(size_t from) {
+  std::vector<std::string> lines = runLogLines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())));
+  return lines;
+}
+
 std::vector<std::string> messageAreaLines() {
   std::vector<std::string> lines;
   for (const auto& l : host::session().messageArea) lines.push_back(zam::toUtf8(l));
   return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, std::string_view part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return holds(l, part); });
+}
+
+size_t countOf(const std::vector<std::string>& lines, std::string_view part) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return holds(l, part); }));
+}
+
+bool hasLineEndingWith(const std::vector<std::string>& lines, std::string_view ending) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return endsWith(l, ending); });
+}
+
+size_t linesEndingWith(const std::vector<std::string>& lines, std::string_view ending) {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return endsWith(l, ending); }));
+}
+
+bool logHas(std::string_view part) { return contains(runLogLines(), part); }
+
+size_t logCount(std::string_view part) { return countOf(runLogLines(), part); }
+
+bool shown(std::string_view line) {
+  const std::vector<std::string> lines = messageAreaLines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 void LoggedTest::SetUp() {

@@ -281,7 +281,7 @@ TEST_F(FromDrawingItemsTest, BadSymbolInputIsLoggedAndWritesNothing) {
   const json models = drawing_->content["models"];
   drawing_->content["models"] = json::array();
   EXPECT_EQ(texts(u"cell_n=\"1\" cell0_0=\"TITLE\" cell1_0=\"MAT\" cell2_0=\"MATERIAL\""), 0);
-  EXPECT_EQ(zamtest::logCount(zamtest::runLogLines(), "No current drawing model found"), 2u) << log();
+  EXPECT_EQ(zamtest::linesEndingWith(zamtest::runLogLines(), "No current drawing model found"), 2u) << log();
   EXPECT_EQ(value(*bolt_, "MATERIAL"), "-");
   drawing_->content["models"] = models;
   // A failing read of one instance's texts passes on to the next.

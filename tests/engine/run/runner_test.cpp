@@ -22,17 +22,8 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool contains(const Lines& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-int countOf(const Lines& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
+using zamtest::contains;
+using zamtest::countOf;
 
 // The rows the body ran on, in order.
 Lines processedRows(const Lines& log) {

@@ -13,6 +13,7 @@ namespace {
 
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 json parameter(const char* name, const char* type, json value) {
   return {{"name", name}, {"type", type}, {"value", std::move(value)}};

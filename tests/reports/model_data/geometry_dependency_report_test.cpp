@@ -18,6 +18,7 @@ using Cell = std::optional<std::u16string>;
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 class GeometryDependencyReportTest : public zamtest::ReportTest {
  protected:

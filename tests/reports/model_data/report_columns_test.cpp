@@ -16,6 +16,7 @@ using Cell = std::optional<std::u16string>;
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 class ReportColumnsTest : public zamtest::ReportTest {
  protected:
