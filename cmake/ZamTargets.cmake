@@ -24,7 +24,8 @@ function(zam_folder_library target)
   zam_warnings(${target})
 endfunction()
 
-# A test program per folder of tests/, run by ctest one test case per process.
+# A test program per folder of tests/. ctest runs it one test suite per process
+# (zam_test_suites below): one start-up per suite instead of one per test.
 function(zam_test_program target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   string(REPLACE "test_" "" folder ${target})
@@ -35,5 +36,25 @@ function(zam_test_program target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zam_test_support GTest::gmock GTest::gtest_main)
   zam_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  zam_test_suites(${target} ${folder})
+endfunction()
+
+# After each link, the program lists its tests once and ZamTestSuites.cmake writes a
+# ctest entry per suite, <folder>.<Suite>, into the file this directory's tests include.
+function(zam_test_suites target folder)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D FOLDER=${folder}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${ctest_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ZamTestSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${ctest_file}\")\n"
+    "  include(\"${ctest_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

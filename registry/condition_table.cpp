@@ -6,22 +6,18 @@ namespace zam {
 
 #define ZAM_MODEL_CONDITION(name) int name(ProMdl model);
 #define ZAM_CONDITION(name, function) int function(XmlElement* condition, ProMdl model);
-#define ZAM_PENDING_CONDITION(name)
 #include "registry/conditions.def"
 #undef ZAM_MODEL_CONDITION
 #undef ZAM_CONDITION
-#undef ZAM_PENDING_CONDITION
 
 namespace {
 
 constexpr ConditionTableRow kConditions[] = {
 #define ZAM_MODEL_CONDITION(name) {u## #name, name, nullptr},
 #define ZAM_CONDITION(name, function) {u## #name, nullptr, function},
-#define ZAM_PENDING_CONDITION(name) {u## #name, nullptr, nullptr},
 #include "registry/conditions.def"
 #undef ZAM_MODEL_CONDITION
 #undef ZAM_CONDITION
-#undef ZAM_PENDING_CONDITION
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "actions/features/first_features.h"
 #include "actions/drawings/drawing_placement.h"
 #include "engine/frame/action_frame.h"
+#include "engine/frame/applicability.h"
 #include "engine/frame/attribute_text.h"
 #include "actions/system/macro_lines.h"
 #include "foundation/messages/runlog.h"

@@ -16,6 +16,7 @@
 #include "actions/codes/pdf417/pdf417.h"
 #include "actions/drawings/drawing_placement.h"
 #include "engine/frame/action_frame.h"
+#include "engine/frame/applicability.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"

@@ -299,8 +299,7 @@ std::optional<std::u16string> readUtf8TextFile(const std::string& path, bool* in
   if (path.empty() || sys::isDirectory(path)) return std::nullopt;
   std::optional<std::string> bytes = sys::readWholeFile(path);
   if (!bytes) return std::nullopt;
-  std::string_view view = *bytes;
-  if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+  const std::string_view view = withoutByteOrderMark(*bytes);
   std::u16string text = fromUtf8(view);
   // A replacement character that the bytes did not spell out themselves came from bytes
   // that are no UTF-8.
@@ -335,7 +334,6 @@ bool noteLinesEqual(ProDtlnoteline a, ProDtlnoteline b) {
 
 int addNote(ActionContext& c) {
   const ProMdl drawing = c.model;
-  if (!isDrawing(drawing)) return kActionDone;
   const std::u16string path = noteFilePath(c.find(u"notepath"), drawing);
   if (!path.empty()) writeLogIndented(path, LOG_INFO, 1);
   const std::optional<std::vector<std::u16string>> lines = readNoteFile(path);
@@ -366,12 +364,12 @@ int addNote(ActionContext& c) {
 }
 
 int moveNote(ActionContext& c) {
-  if (isDrawing(c.model)) searchNotes(c, u"nposx", kSearchMove);
+  searchNotes(c, u"nposx", kSearchMove);
   return kActionDone;
 }
 
 int deleteNote(ActionContext& c) {
-  if (isDrawing(c.model)) searchNotes(c, u"posx", kSearchDelete);
+  searchNotes(c, u"posx", kSearchDelete);
   return kActionDone;
 }
 

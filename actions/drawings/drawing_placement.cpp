@@ -58,11 +58,6 @@ std::string leadingNumberText(std::u16string_view text, bool floating) {
 
 }  // namespace
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type = PRO_MDL_UNUSED;
-  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
 int sheetCountOf(ProDrawing drawing) {
   int sheets = 0;
   if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return 0;

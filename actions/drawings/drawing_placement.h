@@ -18,8 +18,6 @@ namespace zam {
 
 constexpr int kDrawingSlotCount = 100;
 
-// Whether the model is a drawing (a model whose type cannot be read is none).
-bool isDrawing(ProMdl model);
 // The drawing's sheets; 0 when they cannot be counted.
 int sheetCountOf(ProDrawing drawing);
 // Frees a toolkit array; a null one is left alone.

@@ -88,7 +88,6 @@ ProError showUnbendInView(ProDrawing drawing, ProView view, ProError /*status*/,
 }  // namespace
 
 int setCurrentDrawingModel(ActionContext& c) {
-  if (!isDrawing(c.model)) return kActionDone;
   const std::u16string pattern = substituted(c, u"value");
   ProSolid* solids = nullptr;
   if (ProDrawingSolidsCollect(c.model, &solids) != PRO_TK_NO_ERROR) return kActionDone;

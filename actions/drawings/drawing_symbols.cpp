@@ -315,7 +315,6 @@ std::optional<std::u16string> configOption(std::u16string_view option) {
 
 int addSymbol(ActionContext& c) {
   const ProMdl drawing = c.model;
-  if (!isDrawing(drawing)) return kActionDone;
   std::u16string name;
   substitutePlaceholders(name, kPathCapacity, c.attribute(u"symname"), drawing);
   if (name.empty() || !isSymbolFileName(name)) {
@@ -345,17 +344,17 @@ int addSymbol(ActionContext& c) {
 }
 
 int moveSymbol(ActionContext& c) {
-  if (isDrawing(c.model)) searchSymbols(c, kSearchMove);
+  searchSymbols(c, kSearchMove);
   return kActionDone;
 }
 
 int deleteSymbol(ActionContext& c) {
-  if (isDrawing(c.model)) searchSymbols(c, kSearchDelete);
+  searchSymbols(c, kSearchDelete);
   return kActionDone;
 }
 
 int changeSymbolGroup(ActionContext& c) {
-  if (isDrawing(c.model)) searchSymbols(c, kSearchChangeGroup);
+  searchSymbols(c, kSearchChangeGroup);
   return kActionDone;
 }
 

@@ -4,6 +4,7 @@
 #include "actions/drawings/transforms.h"
 #include "actions/drawings/drawing_placement.h"
 #include "engine/frame/action_frame.h"
+#include "engine/frame/applicability.h"
 #include "foundation/text/name_pattern.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
@@ -246,7 +247,6 @@ int addTable(ActionContext& c) {
 
 int moveTable(ActionContext& c) {
   const ProMdl drawing = c.model;
-  if (!isDrawing(drawing)) return kActionDone;
   const int sheets = sheetCountOf(drawing);
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     for (int slot = 0; slot < kDrawingSlotCount; ++slot) {
@@ -262,7 +262,6 @@ int moveTable(ActionContext& c) {
 
 int deleteTable(ActionContext& c) {
   const ProMdl drawing = c.model;
-  if (!isDrawing(drawing)) return kActionDone;
   const int sheets = sheetCountOf(drawing);
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     for (int slot = 0; slot < kDrawingSlotCount; ++slot) {

@@ -12,6 +12,7 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
+#include "foundation/text/paths.h"
 #include "foundation/text/text.h"
 #include "foundation/text/text_replace.h"
 #include "system/codepage.h"
@@ -56,13 +57,6 @@ bool isColumn(std::u16string_view title, std::initializer_list<std::u16string_vi
   for (std::u16string_view n : names)
     if (sys::equalsIgnoreCase(title, n)) return true;
   return false;
-}
-
-std::u16string extensionOf(std::u16string_view path) {
-  const size_t dot = path.find_last_of(u'.');
-  const size_t slash = path.find_last_of(u"/\\");
-  if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && slash > dot)) return {};
-  return sys::asciiLower(path.substr(dot));
 }
 
 // The model name a file cell gives: its file name without folder and extension.

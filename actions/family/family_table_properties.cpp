@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/frame/action_frame.h"
-#include "engine/frame/applicability.h"
 #include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
@@ -66,16 +65,6 @@ void addFamtableColumnsByMacro(ProFamtable* table, std::u16string_view name) {
 }  // namespace
 
 int addModelParameterToFamilyTable(ActionContext& c) {
-  // An instance is refused before its filter is asked, and the refusal is done work.
-  if (isInstance(c.model) == 1) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionDone;
-  }
-  if (const int answer = checkActionFilter(c.action, c.model); answer != 0) {
-    writeLogMessage(msg::kActionCanceledFilterFalse, LOG_WARNING);
-    return answer;
-  }
-  countExecutedAction();
   ProFamtable table{};
   if (ProFamtableInit(c.model, &table) != PRO_TK_NO_ERROR) {
     writeLogMessage(msg::kNoFamilyTableToAddTo, LOG_WARNING);

@@ -331,10 +331,6 @@ int addModelParameter(ActionContext& c) {
 }
 
 int addMaterialParameter(ActionContext& c) {
-  if (isInstance(c.model) == 1) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionDone;
-  }
   if (isSkeleton(c.model) == 1) {
     writeLogMessage(msg::kModelIsSkeletonActionCanceled, LOG_WARNING);
     return kActionNotApplicable;

@@ -11,6 +11,7 @@
 #include "foundation/messages/message_catalogue.h"
 #include "foundation/text/name_pattern.h"
 #include "foundation/messages/runlog.h"
+#include "foundation/text/paths.h"
 #include "foundation/text/text.h"
 #include "system/codepage.h"
 #include "toolkit/dimension_values.h"
@@ -66,13 +67,6 @@ ProError dimensionVisitAction(ProDimension* dimension, ProError, ProAppData data
   markChanged(1);
   writeLogIndented(u"Dimension set to new Value", LOG_INFO, 1);
   return PRO_TK_NO_ERROR;
-}
-
-std::u16string extensionOf(std::u16string_view path) {
-  const size_t dot = path.find_last_of(u'.');
-  const size_t slash = path.find_last_of(u"/\\");
-  if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && slash > dot)) return {};
-  return sys::asciiLower(path.substr(dot));
 }
 
 }  // namespace

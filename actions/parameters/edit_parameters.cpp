@@ -142,12 +142,6 @@ int editModelParameter(ActionContext& c) {
 int editMaterialParameter(ActionContext& c) {
   XmlElement* const action = c.action;
   const ProMdl m = c.model;
-  // Instances take their material from the generic: refused before the action counts.
-  if (isInstance(m) == 1) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionDone;
-  }
-  countExecutedAction();
   if (refusesType(action)) return kActionDone;
 
   resetParameterEditState();

@@ -9,6 +9,7 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
+#include "foundation/text/paths.h"
 #include "foundation/text/text.h"
 #include "system/codepage.h"
 
@@ -217,14 +218,6 @@ ProError instanceRowVisitAction(ProFaminstance* instance, ProError, ProAppData d
   if (ProFamtableInit(model, &nested.table) == PRO_TK_NO_ERROR)
     ProFamtableInstanceVisit(&nested.table, instanceRowVisitAction, nullptr, &nested);
   return PRO_TK_NO_ERROR;
-}
-
-std::u16string extensionOf(std::u16string_view path) {
-  const size_t dot = path.find_last_of(u'.');
-  if (dot == std::u16string_view::npos) return {};
-  const size_t slash = path.find_last_of(u"/\\");
-  if (slash != std::u16string_view::npos && slash > dot) return {};
-  return sys::asciiLower(path.substr(dot));
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ ProError restoreInstanceValuesVisitAction(ProFaminstance* instance, ProError, Pr
   return PRO_TK_NO_ERROR;
 }
 
-int changeParameterType(ProParameter* parameter, int target) {
+void changeParameterType(ProParameter* parameter, int target) {
   ParameterEditState& s = parameterEditState();
   ProParameter old = *parameter;
   const std::u16string oldName(old.id);
@@ -157,7 +157,7 @@ int changeParameterType(ProParameter* parameter, int target) {
   }
   if (target < kTypeString || target > kTypeBoolean) {
     writeLogLine(format("Parameter '%s' has no type that can be changed", oldName), LOG_ERROR);
-    return 0;
+    return;
   }
   const std::u16string targetText(parameterTypeText(rename ? kTypeRename : target));
   writeLogIndented(formatMessage(msg::kTypeChangeFromTo, parameterTypeText(ownType), targetText), LOG_INFO, 4);
@@ -203,7 +203,7 @@ int changeParameterType(ProParameter* parameter, int target) {
                         oldName, static_cast<int>(deleted)),
                  LOG_ERROR);
     s.savedValues.clear();
-    return 0;
+    return;
   }
   writeLogLine(u"create Parameter", LOG_DEBUG);
 
@@ -249,7 +249,6 @@ int changeParameterType(ProParameter* parameter, int target) {
       writeLogLine(format("for %s is %s = %s", s.parameterName, pair.name, pair.value), LOG_DEBUG);
   }
   s.savedValues.clear();
-  return 0;
 }
 
 }  // namespace zam

@@ -251,7 +251,7 @@ static void writeValue(ProParameter* parameter, const ProParamvalue& current,
   markChanged(1);
 }
 
-int setParameterValue(ProParameter* parameter) {
+void setParameterValue(ProParameter* parameter) {
   ParameterEditState& s = parameterEditState();
   OverrideConsumer consume;
   s.valueWritten = 1;
@@ -277,18 +277,18 @@ int setParameterValue(ProParameter* parameter) {
                                              : std::nullopt;
     if (message) {
       writeLogLine(formatMessage(*message, name), LOG_ERROR);
-      return 0;
+      return;
     }
   }
 
   if (kind == PRO_PARAM_NOTE_ID) {
     writeLogLine(u"The Id Note Parameter is not supported by this action", LOG_ERROR);
-    return 0;
+    return;
   }
   const int own = typeCodeOfKind(kind);
   if (own < 0) {
     writeLogLine(u"This parameter is not editable (not completely created)", LOG_ERROR);
-    return 0;
+    return;
   }
   // Only "0" to "3" name a type: any other text would re-create the parameter on every
   // type pass, and the handlers repeat their pass while parameters are re-created.
@@ -298,14 +298,13 @@ int setParameterValue(ProParameter* parameter) {
                         "(Boolean); parameter '%s' is not changed",
                         typeText, name),
                  LOG_ERROR);
-    return 0;
+    return;
   }
   if (*target != own) {
     if (s.pass == 1) changeParameterType(parameter, *target);
-    return 0;
+    return;
   }
   if (s.pass == 2) writeValue(parameter, current, kind, valueTemplate);
-  return 0;
 }
 
 ProError editParameterVisitAction(ProParameter* parameter, ProError, ProAppData) {

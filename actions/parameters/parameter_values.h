@@ -78,13 +78,13 @@ double readDoubleForTypeChange(std::u16string_view text);
 ProParamvalue typeChangeValue(std::u16string_view text, int code);
 
 // Writes the value, or starts the type change, of one parameter (see the state's pass
-// and override fields). Always 0.
-int setParameterValue(ProParameter* parameter);
+// and override fields).
+void setParameterValue(ProParameter* parameter);
 // Deletes the parameter and creates it again with type `target` (0 to 3), or with the
 // state's parameter name for kTypeRename, carrying description, designation and
 // family-table values over. When the new parameter cannot be created the old one is
-// created again with its former value. Always 0.
-int changeParameterType(ProParameter* parameter, int target);
+// created again with its former value.
+void changeParameterType(ProParameter* parameter, int target);
 // The visit action that finds the parameters the current action means and hands them
 // to setParameterValue: 0 go on, -25 stop.
 ProError editParameterVisitAction(ProParameter* parameter, ProError status, ProAppData data);

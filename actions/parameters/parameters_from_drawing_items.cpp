@@ -229,12 +229,6 @@ void setParameterFromTableCell(ProMdl model, const ProDwgtable& table, int colum
 }
 
 int editModelParameterFromTablecell(ActionContext& c) {
-  // The frame leaves the count to the handler: an instance is refused before it counts.
-  if (c.model && isInstance(c.model) == kConditionTrue) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionDone;
-  }
-  countExecutedAction();
   resetParameterEditState();
   ParameterEditState& s = parameterEditState();
   s.action = c.action;

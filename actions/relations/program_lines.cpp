@@ -60,19 +60,10 @@ std::optional<ProgramText> readProgram(const std::string& path) {
     writeLogLine(u"Failure while read file", LOG_DEBUG);
     return std::nullopt;
   }
-  std::string_view text = *content;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::string_view text = withoutByteOrderMark(*content);
   ProgramText program;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    program.lastLineEnded = end != std::string_view::npos;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    program.lines.push_back(fromUtf8(line));
-    start = end + 1;
-  }
+  for (const std::string_view line : splitLines(text)) program.lines.push_back(fromUtf8(line));
+  program.lastLineEnded = text.empty() || text.back() == '\n';
   return program;
 }
 
@@ -81,7 +72,7 @@ template <typename Keep>
 int writeProgram(const std::string& path, const ProgramText& program, Keep keep) {
   FILE* out = sys::openFile(path, "wb");
   if (!out) return 1;
-  std::string text = "\xEF\xBB\xBF";
+  std::string text(kUtf8ByteOrderMark);
   for (size_t i = 0; i < program.lines.size(); ++i) {
     if (!keep(i)) continue;
     text += toUtf8(program.lines[i]);

@@ -51,11 +51,6 @@ ProError runMapkeyForInstance(ProFaminstance* instance, ProError /*status*/, Pro
   return PRO_TK_NO_ERROR;
 }
 
-bool isDrawing(ProMdl model) {
-  ProMdlType type{};
-  return model && ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
-}
-
 void mapkeyForEverySheet(XmlElement* action, ProMdl model) {
   if (!isDrawing(model)) {
     writeLogMessage(msg::kMapkeyOnlyForEverySheet, LOG_ERROR);

@@ -34,7 +34,7 @@ namespace {
 int answer(bool value) { return value ? kConditionTrue : kConditionFalse; }
 
 // False (answer 3) after a type failure or for a model that is no drawing.
-bool isDrawing(ProMdl model) {
+bool isDrawingOrLogged(ProMdl model) {
   const auto type = conditionModelType(model, LOG_ERROR);
   return type && *type == PRO_MDL_DRAWING;
 }
@@ -82,7 +82,7 @@ std::optional<double> numberOf(std::u16string_view text) {
 
 int conditionFormatName(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kExtendedFilterFormatName, LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   const auto count = sheetCount(model);
   if (!count) return kConditionFalse;
   const auto pattern = getAttributeValue(condition, u"value");
@@ -99,7 +99,7 @@ int conditionFormatName(XmlElement* condition, ProMdl model) {
 
 int conditionFormatsOnSheets(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kExtendedFilterFormatsOnSheets, LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   const auto count = sheetCount(model);
   // "Every sheet has a format" asks about sheets; a drawing without any answers no.
   if (!count || *count < 1) return kConditionFalse;
@@ -116,7 +116,7 @@ int conditionFormatsOnSheets(XmlElement* condition, ProMdl model) {
 
 int conditionDrawingCurrentModel(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kExtendedFilterDrawingCurrentModel, LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   ProSolid solid = nullptr;
   if (ProDrawingCurrentsolidGet(model, &solid) != PRO_TK_NO_ERROR || !solid) {
     writeLogMessage(msg::kNoSolidFound, LOG_DEBUG);
@@ -187,7 +187,7 @@ ProError collectInstance(ProDtlsyminst* instance, ProError, ProAppData data) {
 
 int conditionSymbolOnDrawing(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kExtendedFilterSymbolOnDrawing, LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   const auto pattern = substitutedAttribute(condition, u"currmat", model, 260);
   if (!pattern) return kConditionFalse;
   const auto count = sheetCount(model);
@@ -215,7 +215,7 @@ int conditionSymbolOnDrawing(XmlElement* condition, ProMdl model) {
 
 int conditionSymbolInDrawing(XmlElement* condition, ProMdl model) {
   writeLogMessage(msg::kExtendedFilterSymbolOnDrawing, LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   ProDtlsymdef* symdefs = nullptr;
   if (ProDrawingDtlsymdefsCollect(model, &symdefs) != PRO_TK_NO_ERROR) return kConditionFalse;
   int count = 0;
@@ -404,7 +404,7 @@ int cellHits(const ProDwgtable& table, XmlElement* condition, std::u16string_vie
 
 int conditionTableOnDrawing(XmlElement* condition, ProMdl model) {
   writeLogLine(u"extFilterTableOnDrawing", LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   const auto sheetText = substitutedAttribute(condition, u"sheet", model, 260);
   if (!sheetText) return kConditionFalse;
   int sheet = 0;
@@ -489,7 +489,7 @@ ProError visitModelDimensions(ProSolid solid, ProError, ProAppData) {
 
 int conditionDrawingDimensionText(XmlElement* condition, ProMdl model) {
   writeLogLine(u"DRAWING DIMENSION TEXT", LOG_DEBUG);
-  if (!isDrawing(model)) return kConditionNotApplicable;
+  if (!isDrawingOrLogged(model)) return kConditionNotApplicable;
   FilterVisitContext& context = filterVisitContext();
   context.dimensionTextPattern = std::u16string(getAttributeValue(condition, u"ddt"));
   context.dimensionDrawing = model;

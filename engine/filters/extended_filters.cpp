@@ -1,6 +1,7 @@
 #include "engine/filters/extended_filters.h"
 
 #include "engine/frame/engine_tables.h"
+#include "engine/frame/type_hints.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 
@@ -27,9 +28,11 @@ int evaluateFilterConditionWith(std::span<const ConditionTableRow> table, XmlEle
     if (type != row.type) continue;
     if (row.onModel) return row.onModel(model);
     if (row.onElement) return row.onElement(condition, model);
-    break;  // named, but not built: as unknown
+    break;  // a row without a function names no condition
   }
   writeLogLine(cutText(format("Filter not found: %s", type), kPathChars), LOG_ERROR);
+  // Whoever ran the action names the nearest known type once its lines are written.
+  noteUnknownType(type, condition ? std::u16string_view(condition->name) : std::u16string_view());
   return -25;
 }
 

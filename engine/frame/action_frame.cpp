@@ -23,6 +23,11 @@ int filterAnswer(const ActionRow& row, ActionContext& c) {
   return answer;
 }
 
+int refuseInstance(const ActionRow& row) {
+  writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
+  return (row.frame & kFrameInstanceRefusalIsDone) ? kActionDone : kActionNotApplicable;
+}
+
 }  // namespace
 
 int runActionRow(const ActionRow& row, ActionContext& c) {
@@ -32,20 +37,21 @@ int runActionRow(const ActionRow& row, ActionContext& c) {
   else writeLogIndented(row.heading.title, LOG_INFO, 0);
   // The runner writes the version message; the frame stays silent here.
   if (getAttributeValue(c.action, u"version") != row.version) return kActionVersionMismatch;
-  if ((row.frame & kFrameRefusesInstanceFirst) && isInstance(c.model) == kConditionTrue) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionNotApplicable;
+  if ((row.frame & kFrameNeedsModel) && (c.modelName.empty() || c.modelType.empty())) {
+    writeLogMessage(msg::kModelNotFound, LOG_ERROR);
+    return kActionModelMissing;
   }
+  if ((row.frame & kFrameRefusesInstanceFirst) && isInstance(c.model) == kConditionTrue)
+    return refuseInstance(row);
   const bool counts = !(row.frame & kFrameNotCounted);
   if (counts && (row.frame & kFrameCountFirst)) countExecutedAction();
   if (const int answer = filterAnswer(row, c); answer != 0)
     return (row.frame & kFrameRefusalIsDone) ? kActionDone : answer;
   // Without a model (a list's head or foot) there is no instance to refuse.
-  if ((row.frame & kFrameRefusesInstance) && c.model && isInstance(c.model) == kConditionTrue) {
-    writeLogMessage(msg::kModelIsInstanceActionCanceled, LOG_WARNING);
-    return kActionNotApplicable;
-  }
+  if ((row.frame & kFrameRefusesInstance) && c.model && isInstance(c.model) == kConditionTrue)
+    return refuseInstance(row);
   if (counts && !(row.frame & kFrameCountFirst)) countExecutedAction();
+  if ((row.frame & kFrameDrawingOnly) && !isDrawing(c.model)) return kActionDone;
   return row.handler(c);
 }
 

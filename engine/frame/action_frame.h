@@ -16,6 +16,7 @@ namespace zam {
 constexpr int kActionDone = 0;
 constexpr int kActionVersionMismatch = 1;
 constexpr int kActionNotApplicable = 2;
+constexpr int kActionModelMissing = 5;  // no model name or type (kFrameNeedsModel)
 constexpr int kActionSwitchedOff = -25;  // also: no handler, retired type
 
 // One action on one model. `model` is the caller's own handle: a handler that switches
@@ -79,11 +80,19 @@ enum FrameFlags : unsigned {
   // The same refusal before the applicability check: an instance is refused whatever
   // the filter would answer, and the filter is not asked.
   kFrameRefusesInstanceFirst = 1u << 7,
+  // With either instance refusal: the refused instance answers 0 (done) instead of 2,
+  // so that the caller goes on as after any finished action.
+  kFrameInstanceRefusalIsDone = 1u << 8,
+  // The action works on drawings only: on another model it is counted and answers 0
+  // (done) without a line, and the handler is not called.
+  kFrameDrawingOnly = 1u << 9,
+  // The action needs a model with a name and a type: without them it is refused right
+  // after the version check with "Model not found" and answers kActionModelMissing.
+  kFrameNeedsModel = 1u << 10,
 };
 
 enum class ActionRowKind : unsigned char {
   kHandler,         // the handler runs
-  kPending,         // its handler is not built yet: the dispatcher treats it as unknown
   kNotImplemented,  // accepted without a handler: shows `message` in the message area
   kRetired,         // no longer supported: writes `message` as an error line
 };

@@ -77,6 +77,11 @@ int isSkeleton(ProMdl model) {
                                                                           : kConditionFalse;
 }
 
+bool isDrawing(ProMdl model) {
+  ProMdlType type = PRO_MDL_UNUSED;
+  return model && ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING;
+}
+
 ProMdl retrieveModelByFileName(std::string_view fileName, std::string_view typeText) {
   std::u16string name = cutText(fromUtf8(fileName), kPathChars);
   if (name.size() < 4) return nullptr;

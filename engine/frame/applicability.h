@@ -1,5 +1,5 @@
-// Whether an action applies to a model, and the three single-model tests that the
-// filters and the handlers share.
+// Whether an action applies to a model, and the single-model tests that the frame,
+// the filters and the handlers share.
 #pragma once
 
 #include <string_view>
@@ -21,6 +21,8 @@ int checkActionFilter(XmlElement* action, ProMdl model);
 int isInstance(ProMdl model);
 int isGeneric(ProMdl model);
 int isSkeleton(ProMdl model);
+// The host gives the model's type as a drawing; false for no model, silently.
+bool isDrawing(ProMdl model);
 
 // The model named by a file name with a three-letter extension ("bracket.prt") and a
 // type text ("PRT", "ASM", "DRW"; anything else means part), brought into session.

@@ -80,6 +80,7 @@ const ActionRow* findRow(std::span<const ActionRow> table, Chain chain, std::u16
   return index.find(table, chain, type);
 }
 
+// A row without a handler is treated as an unknown type, never called.
 bool runsHandler(const ActionRow& row) { return row.kind == ActionRowKind::kHandler && row.handler; }
 
 // Runs a row; -25 when it has no handler.
@@ -108,7 +109,7 @@ int dispatchActionWith(std::span<const ActionRow> table, XmlElement* action, Pro
   // An over-long type names no action type: it is kept whole so that it can't be
   // cut into the name of one.
   const std::u16string type = getAttributeValue(action, u"type");
-  if (getSettings().breakpoint == 8) return kActionSwitchedOff;
+  if (getSettings().breakpoint == kStopEveryAction) return kActionSwitchedOff;
   if (const XmlAttribute* deak = getAttribute(action, u"deak"); deak && deak->value != u"false")
     return kActionSwitchedOff;
   if (!*model) takeCurrentModel(model, modelName, modelType);
@@ -124,8 +125,8 @@ int dispatchActionWith(std::span<const ActionRow> table, XmlElement* action, Pro
     if (source && runsHandler(*row2)) *source = StatusSource::kHandler;
   }
 
-  // A chain-3 type without a built handler falls through to the conditions, as an
-  // unknown type does.
+  // A chain-3 row answers at once when it runs a handler or is retired; a type only
+  // accepted there goes on to the conditions, as on the other chains.
   if (const ActionRow* row3 = typeFits ? findRow(table, Chain::kModelItems, type) : nullptr) {
     if (row3->kind == ActionRowKind::kRetired || runsHandler(*row3)) {
       if (source && runsHandler(*row3)) *source = StatusSource::kHandler;

@@ -12,6 +12,7 @@
 #include "engine/frame/applicability.h"
 #include "engine/frame/attribute_text.h"
 #include "engine/frame/dispatcher.h"
+#include "engine/frame/type_hints.h"
 #include "engine/groups/group_modes.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
@@ -364,6 +365,8 @@ void runSubtasks(XmlElement* group, ProMdl& model, std::u16string& modelName,
                  std::u16string& typeText) {
   const XmlElement* subtasks = subtasksOf(group);
   if (!subtasks) return;
+  // Types the group's own filter did not know are named before its tasks' lines.
+  writeUnknownTypeLines(group);
   for (int i = 0; i < getChildCount(subtasks); ++i) {
     XmlElement* task = getChild(subtasks, i);
     if (task->name != u"task") continue;
@@ -371,6 +374,7 @@ void runSubtasks(XmlElement* group, ProMdl& model, std::u16string& modelName,
     const std::u16string marker = cutText(format("- G%d ", i), kMarkerCapacity);
     pushIndent(marker);
     dispatchAction(task, &model, modelName, typeText);
+    writeUnknownTypeLines(task);
     popIndent(marker);
   }
 }

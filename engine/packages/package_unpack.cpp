@@ -11,6 +11,7 @@
 
 #include "engine/packages/packages.h"
 #include "foundation/messages/creo_message.h"
+#include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
@@ -26,6 +27,25 @@ bool anyRequiredFileMissing(const std::string& folder) {
   for (const char* file : kRequiredPackageFiles)
     if (!sys::fileExists(folder + file)) return true;
   return false;
+}
+
+// Says which required entries the unpacked package lacks, and when they lie one folder
+// deeper (an archive of the folder around the package's folders), which folder that is.
+void explainMissingEntries(const std::string& archiveName, const std::string& folder) {
+  std::string missing;
+  for (const char* file : kRequiredPackageFiles)
+    if (!sys::fileExists(folder + file)) missing += (missing.empty() ? "" : ", ") + std::string(file);
+  showCreoMessage("<ZAM> the package " + archiveName + " lacks " + missing, 0);
+  writeLogLine(formatMessage(msg::kPackageLacksEntries, archiveName, missing), LOG_ERROR);
+  for (const std::string& name : sys::listDirectory(folder)) {
+    const std::string inner = folder + name + "/";
+    if (!sys::isDirectory(inner) ||
+        (!sys::fileExists(inner + kRequiredPackageFiles[0]) && !sys::isDirectory(inner + "actionlists")))
+      continue;
+    showCreoMessage("<ZAM> its entries lie in the folder " + name + "/ of the archive", 0);
+    writeLogLine(formatMessage(msg::kPackageEntriesInFolder, archiveName, name + "/"), LOG_ERROR);
+    return;
+  }
 }
 
 // Creates the folder and every missing folder above it.
@@ -342,6 +362,8 @@ void extractPackage(const std::string& archiveName, int depth) {
   if (anyRequiredFileMissing(folder) && depth < kMaxUnpackRetries) {
     showCreoMessage("ZAM: FAILURE WHILE EXTRACT ZPK FILE, TRY AGAIN.", 0);
     extractPackage(archiveName, depth + 1);
+    // The retries unpack the same archive: what it lacks it lacks for good.
+    if (depth == 0 && anyRequiredFileMissing(folder)) explainMissingEntries(archiveName, folder);
   }
   if (s.extractionSwitches[1]) {
     if (FILE* stamp = sys::openFile(stampPath, "wb")) {

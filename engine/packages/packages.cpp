@@ -103,6 +103,9 @@ int selectPackage(const std::string& archiveName) {
   int result = 0;
   if (packageChoices().actionLists.empty()) {
     showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
+    showCreoMessage("<ZAM> no action list (.xml) in " + getSettings().unpackedPackageFolder +
+                        "actionlists/",
+                    0);
     result = 1;
   } else if (showPackageInfo() == 0) {
     selectActionList();
@@ -135,6 +138,7 @@ int showPackageInfo() {
   FILE* file = sys::openFile(path, "rb");
   if (!file) {
     showCreoMessage("<ZAM> ZPK index.velmor file not found", 0);
+    showCreoMessage("<ZAM> looked for " + path, 0);
     return 1;
   }
   showCreoMessage("<ZAM> ZPK index.velmor file found", 2);
@@ -179,6 +183,7 @@ int showActionListInfo(const std::string& listName) {
   FILE* file = sys::openFile(path, "rb");
   if (!file) {
     showCreoMessage("<ZAM> xmlinfo file not found", 0);
+    showCreoMessage("<ZAM> looked for " + path, 0);
     packageChoices().actionListInfo = u"No info file.";
     return 0;
   }
@@ -205,10 +210,9 @@ int fillFilterChooser() {
 
 const std::string& getPackageFolder() { return getSettings().unpackedPackageFolder; }
 
-int getSelectedActionListPath(std::string& path, size_t capacity) {
+void getSelectedActionListPath(std::string& path, size_t capacity) {
   path = cutText(getSettings().unpackedPackageFolder + "actionlists/" + selectedActionListName(),
                  capacity > 0 ? capacity - 1 : 0);
-  return 0;
 }
 
 }  // namespace zam

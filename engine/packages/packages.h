@@ -42,8 +42,8 @@ int showActionListInfo(const std::string& listName);
 int fillFilterChooser();
 
 const std::string& getPackageFolder();
-// The unpacked folder + "actionlists/" + the selected list. 0.
-int getSelectedActionListPath(std::string& path, size_t capacity);
+// The unpacked folder + "actionlists/" + the selected list.
+void getSelectedActionListPath(std::string& path, size_t capacity);
 
 // --- The pieces of the unpacking, for the runner's tests and the fuzz target.
 

@@ -11,8 +11,6 @@ namespace zam {
 
 namespace {
 
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
-
 void setChooser(const char* dialog, const char* component, const std::vector<std::string>& names) {
   std::vector<const char*> narrow;
   std::vector<std::u16string> labels;
@@ -94,11 +92,11 @@ void showPackageChoices() {
     ProUIOptionmenuSelectNamesSet(mainDialog(), kActionListChooser, 1, &selected);
   }
   ProUITextareaValueSet(mainDialog(), "velmorZPKInfoTa", choices.packageInfo.c_str());
-  ProUITextareaValueSet(mainDialog(), "velmorALInfoTa", choices.actionListInfo.c_str());
-  setChooser("velmorfilter", "velmorFilterChooser", choices.filterChoices);
+  ProUITextareaValueSet(mainDialog(), kActionListInfo, choices.actionListInfo.c_str());
+  setChooser(kFilterDialog, kFilterChooser, choices.filterChoices);
   if (!choices.selectedFilter.empty()) {
     const char* selected = choices.selectedFilter.c_str();
-    ProUIOptionmenuSelectNamesSet("velmorfilter", "velmorFilterChooser", 1, &selected);
+    ProUIOptionmenuSelectNamesSet(kFilterDialog, kFilterChooser, 1, &selected);
   }
 }
 

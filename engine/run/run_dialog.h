@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "engine/run/run_state.h"
 
 namespace zam {
-
-inline constexpr const char* kModelTable = "LargeTable";
-inline constexpr const char* kActionListChooser = "velmorActionlistChooser";
-inline constexpr const char* kPackageChooser = "velmorZPKChooser";
-inline constexpr const char* kProgressBar = "velmorProgressBar";
 
 // The rows of `LargeTable` as the run sees them at one step: the row names, read once,
 // and per row its check button ("<row>_cb") and PDM state label ("<row>_wc"), read

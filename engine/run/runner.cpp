@@ -7,6 +7,7 @@
 #include "engine/frame/applicability.h"
 #include "engine/frame/dispatcher.h"
 #include "engine/frame/engine_tables.h"
+#include "engine/frame/type_hints.h"
 #include "engine/packages/packages.h"
 #include "engine/run/rework_history.h"
 #include "engine/run/run_dialog.h"
@@ -19,6 +20,7 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "system/clock.h"
+#include "system/files.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {
@@ -65,12 +67,35 @@ void unlockPdmModel(ProMdl model) {
   }
 }
 
+// Whether the working directory holds a file of the model "NAME.EXT", in any version
+// ("name.ext", "name.ext.3"), whatever the case.
+bool workingDirectoryHolds(const std::string& folder, std::string_view rowName) {
+  for (const std::string& file : sys::listDirectory(folder)) {
+    if (file.size() < rowName.size() ||
+        !sys::equalsIgnoreCase(std::string_view(file).substr(0, rowName.size()), rowName))
+      continue;
+    const std::string_view rest = std::string_view(file).substr(rowName.size());
+    if (rest.empty() || (rest.size() > 1 && rest[0] == '.' &&
+                         rest.find_first_not_of("0123456789", 1) == std::string_view::npos))
+      return true;
+  }
+  return false;
+}
+
 // The model of a body run, brought into session and checked; nullptr after the log
 // line that says why not.
 ProMdl modelForBodyRun(std::string_view rowName, std::string_view typeText) {
   ProMdl model = retrieveModelByFileName(rowName, typeText);
   if (!model) {
     writeLogLine(u"Can't retrieve model", LOG_ERROR);
+    // A model that is not there at all is the common cause: a row for a model of
+    // another folder, or a name typed wrong.
+    ProPath directory{};
+    if (ProDirectoryCurrentGet(directory) == PRO_TK_NO_ERROR) {
+      const std::string folder = toUtf8(directory);
+      if (!workingDirectoryHolds(folder, rowName))
+        writeLogLine(formatMessage(msg::kModelNotInWorkingDirectory, rowName, folder), LOG_ERROR);
+    }
     return nullptr;
   }
   const Settings& s = getSettings();
@@ -86,6 +111,52 @@ ProMdl modelForBodyRun(std::string_view rowName, std::string_view typeText) {
   }
   unlockPdmModel(model);
   return model;
+}
+
+// The version the action's handler accepts beside the one the list gives: the fix is
+// to write the one into the list.
+void writeVersionLine(const XmlElement* action) {
+  const std::u16string type = getAttributeValue(action, u"type");
+  for (const ActionRow& row : engineTables().actions) {
+    if (row.type != type) continue;
+    const XmlAttribute* given = getAttribute(action, u"version");
+    writeLogLine(given ? formatMessage(msg::kVersionAcceptedFound, type, row.version,
+                                       std::u16string(given->value))
+                       : formatMessage(msg::kVersionAcceptedMissing, type, row.version),
+                 LOG_ERROR);
+    return;
+  }
+}
+
+constexpr std::u16string_view kSectionNames[] = {u"head", u"body", u"filter", u"foot"};
+
+// The warning for a list whose document element holds other children than head, body,
+// filter and foot in that order: the sections go by position, so a misnamed or missing
+// one moves the others into roles they were not written for. Empty for a list whose
+// children are those names, or the first of them.
+std::u16string sectionsWarning(const std::string& listName, const XmlElement* document) {
+  const int count = getChildCount(document);
+  bool asWritten = count <= static_cast<int>(std::size(kSectionNames));
+  for (int i = 0; asWritten && i < count; ++i)
+    asWritten = getChild(document, i)->name == kSectionNames[i];
+  if (asWritten) return {};
+  const auto tag = [&](int index) -> std::u16string {
+    const XmlElement* child = index >= 0 ? getChild(document, index) : nullptr;
+    return child ? u"<" + std::u16string(child->name) + u">" : u"-";
+  };
+  const auto join = [](std::u16string& list, const std::u16string& item) {
+    list += (list.empty() ? u"" : u" ") + item;
+  };
+  std::u16string found;
+  std::u16string notRead;
+  const int foot = footSectionIndex(count);
+  for (int i = 0; i < count; ++i) {
+    join(found, tag(i));
+    if (i > 2 && i != foot) join(notRead, tag(i));
+  }
+  return formatMessage(msg::kActionListSectionsByPosition, listName, found.empty() ? u"-" : found,
+                       tag(kHeadSection), tag(kBodySection), tag(2), tag(foot),
+                       notRead.empty() ? u"-" : notRead);
 }
 
 }  // namespace
@@ -152,21 +223,41 @@ int startActionListRun() {
     showCreoMessage("<ZAM> NO ACTIONLISTS", 0);
     return 1;
   }
+  // Lines written before the first action of this run belong to no action and no model
+  // of the last run.
+  s.currentHeading.clear();
+  s.currentModelName.clear();
+  s.actionIndex = 0;
   runHook(runHooks().clearLogText);
   loadSelectedActionList();
+  std::string path;
+  getSelectedActionListPath(path, kPathChars + 1);
+  const std::string listName = selectedActionListName();
+  // The reader reads on past every fault; where the list stops reading as written is
+  // what the user has to fix.
+  const auto xmlProblem = runState().actionListRoot ? firstXmlFileProblem(fromUtf8(path))
+                                                    : std::nullopt;
+  const auto writeXmlProblem = [&](int type) {
+    if (xmlProblem)
+      writeLogLine(formatMessage(msg::kActionListXmlProblem, listName, xmlProblem->line,
+                                 xmlProblem->column, xmlProblem->what),
+                   type);
+  };
   if (!runState().actionListRoot || getChildCount(documentElement()) < 2) {
     // Without a head and a body there is nothing to run: the run does not start.
-    std::string path;
-    getSelectedActionListPath(path, kPathChars + 1);
     writeLogLineNarrow(runState().actionListRoot
                            ? "The action list has no head and body section: " + path
                            : "The action list cannot be read: " + path,
                        LOG_ERROR);
+    writeXmlProblem(LOG_ERROR);
     showCreoMessage("<ZAM> The action list cannot be run", 0);
     freeLoadedList();
     return 1;
   }
-  if (s.breakpoint != 1) {
+  writeXmlProblem(LOG_WARNING);
+  if (const std::u16string sections = sectionsWarning(listName, documentElement()); !sections.empty())
+    writeLogLine(sections, LOG_WARNING);
+  if (s.breakpoint != kStopBeforeRun) {
     runState().runActive = true;
     runActionList();
     // A run that waits for the host's window goes on in the chain, which ends it.
@@ -175,7 +266,7 @@ int startActionListRun() {
   return 0;
 }
 
-int loadSelectedActionList() {
+void loadSelectedActionList() {
   showCreoMessage("<ZAM> Velmora - open Selected XML", 2);
   std::string path;
   getSelectedActionListPath(path, kPathChars + 1);
@@ -183,10 +274,9 @@ int loadSelectedActionList() {
   freeLoadedList();
   runState().actionListRoot = readXmlFile(fromUtf8(path));
   writeLogLineNarrow(path, LOG_DEBUG);
-  return 0;
 }
 
-int runActionList() {
+void runActionList() {
   Settings& s = getSettings();
   RunState& run = runState();
   run.creoDialogName.clear();
@@ -198,7 +288,7 @@ int runActionList() {
   writeLogMessage(msg::kRunHeadActions, LOG_SECTION);
   s.phaseLetter = u'H';
   runActionListOnModel(sectionOfLoadedList(kHeadSection), {}, {});
-  if (s.breakpoint == 2) return 0;
+  if (s.breakpoint == kStopAfterHead) return;
 
   if (hasCurrent) {
     ProMdlName name{};
@@ -222,7 +312,7 @@ int runActionList() {
       if (!state.empty() && state != "checkedout.gif" && state != "checkedoutmod.gif") {
         writeLogLine(u"A file isn't checked out", LOG_ERROR);
         writeLogLine(u"A file isn't checked out", LOG_ERROR);
-        return 0;
+        return;
       }
     }
   }
@@ -230,12 +320,12 @@ int runActionList() {
     run.progressMaximum = ticked;
     showProgress(true);
   }
-  if (s.breakpoint == 3) return 0;
+  if (s.breakpoint == kStopBeforeBody) return;
 
   if (ticked > 1) {
     clearCurrentWindow();
     startWindowChain("PRT");
-    return 0;
+    return;
   }
   if (ticked == 1) {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -253,10 +343,9 @@ int runActionList() {
     }
   }
   finishRun();
-  return 0;
 }
 
-int runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText) {
+void runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText) {
   Settings& s = getSettings();
   ProMdl model = nullptr;
   std::u16string modelName;
@@ -269,16 +358,15 @@ int runActionListOnModel(XmlElement* section, std::string_view rowName, std::str
     modelName = row.size() >= 4 ? row.substr(0, row.size() - 4) : std::u16string();
     type = fromUtf8(typeText);
     model = modelForBodyRun(rowName, typeText);
-    if (!model) return 0;
+    if (!model) return;
   }
-  if (s.breakpoint == 7) return 0;
+  if (s.breakpoint == kStopBeforeSectionActions) return;
   for (int i = 0, n = getChildCount(section); i < n; ++i) {
     s.actionIndex = i;
     runAction(getChild(section, i), model, modelName, type);
   }
-  if (s.breakpoint == 20) return 0;
+  if (s.breakpoint == kStopBeforeHistory) return;
   if (body && s.writeHistoryInModels == 1) writeReworkHistory(model);
-  return 0;
 }
 
 int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
@@ -292,11 +380,15 @@ int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
   std::u16string name = modelName;
   std::u16string type = typeText;
   StatusSource source = StatusSource::kNone;
+  forgetUnknownTypes();
   const int status = dispatchAction(action, &copy, name, type, &source);
-  if (status == kActionVersionMismatch && source == StatusSource::kHandler)
+  if (status == kActionVersionMismatch && source == StatusSource::kHandler) {
     writeLogLine(u"Function isn't used because false version code, please update Velmora User and "
                  u"Velmora to the newest version",
                  LOG_ERROR);
+    writeVersionLine(action);
+  }
+  writeUnknownTypeLines(action);
   return 0;
 }
 
@@ -361,9 +453,8 @@ void runDrawingUpdate(bool captureDialog) {
   }
 }
 
-int clearCurrentWindow() {
+void clearCurrentWindow() {
   ProWindowClear(-1);
-  return 0;
 }
 
 int rememberDialogName(const char* dialogName) {

@@ -33,12 +33,12 @@ void unsetListRefreshNotifications();
 // the list cannot be read or has no head and body).
 int startActionListRun();
 
-// Loads the chosen list into the run state; an earlier tree is freed first. 0.
-int loadSelectedActionList();
-int runActionList();
+// Loads the chosen list into the run state; an earlier tree is freed first.
+void loadSelectedActionList();
+void runActionList();
 // One section on one model (`rowName` "BRACKET.PRT", `typeText` "PRT") or, with an
-// empty row name, without a model. 0.
-int runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText);
+// empty row name, without a model.
+void runActionListOnModel(XmlElement* section, std::string_view rowName, std::string_view typeText);
 int runAction(XmlElement* action, ProMdl model, const std::u16string& modelName,
               const std::u16string& typeText);
 void finishRun();
@@ -46,7 +46,7 @@ void finishRun();
 // The drawing update after a body run on drawings: three macros; with dialog capture,
 // a dialog the host opens meanwhile is pressed once control is back with the host.
 void runDrawingUpdate(bool captureDialog);
-int clearCurrentWindow();
+void clearCurrentWindow();
 // Callback of PRO_NOTIFY_HOST_DIALOG_OPENED: remembers the dialog the host opened.
 int rememberDialogName(const char* dialogName);
 

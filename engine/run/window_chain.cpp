@@ -63,7 +63,8 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
   run.chainRowName = rows.name(index);
   const std::string& rowName = run.chainRowName;
   run.chainRowType = rowName.size() >= 3 ? rowName.substr(rowName.size() - 3) : rowName;
-  if (run.chainRowType != run.chainType || s.breakpoint == 4) return RowOutcome::kPassedOver;
+  if (run.chainRowType != run.chainType || s.breakpoint == kStopChainRows)
+    return RowOutcome::kPassedOver;
   if (!rows.ticked(index)) {
     if (!s.showNoDebugInLog) showCreoMessage("<ZAM> Velmora - the file is deaktivatet in List", 0);
     return RowOutcome::kPassedOver;
@@ -96,7 +97,7 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
     run.chainWindowOpened = 1;
   }
   ProMdlDisplay(run.chainModel);
-  if (s.breakpoint == 5) return RowOutcome::kPassedOver;
+  if (s.breakpoint == kStopAfterChainDisplay) return RowOutcome::kPassedOver;
 
   int noted = -1;
   ProWindowCurrentGet(&noted);
@@ -112,12 +113,11 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
 
 }  // namespace
 
-int startWindowChain(const std::string& typeText) {
+void startWindowChain(const std::string& typeText) {
   RunState& run = runState();
   run.chainPosition = 0;
   run.chainType = cutText(typeText, 31);
   openNextModelWindow();
-  return 0;
 }
 
 void openNextModelWindow() {
@@ -150,7 +150,7 @@ int continueRunInWindow() {
   if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR && ProMdlNameGet(model, name) == PRO_TK_NO_ERROR)
     showCreoMessage(std::u16string_view(name), 0);
 
-  if (getSettings().breakpoint != 6) {
+  if (getSettings().breakpoint != kStopChainBody) {
     const std::string rowName = run.chainRowName;
     runActionListOnModel(sectionOfLoadedList(kBodySection), rowName, run.chainRowType);
   }

@@ -7,7 +7,7 @@
 
 namespace zam {
 
-int startWindowChain(const std::string& typeText);
+void startWindowChain(const std::string& typeText);
 // Handles the row at the chain's position: opens its window and waits, or passes over it.
 void openNextModelWindow();
 // Callback of PRO_NOTIFY_WINDOW_ACTIVATED; also called directly when

@@ -30,6 +30,7 @@ struct RunLogState {
   std::u16string prefix;  // markers of the open action groups
   int depth = 0;
   int executedActions = 0;
+  int errorLines = 0;
 };
 
 RunLogState& runLog() {
@@ -155,6 +156,8 @@ void writeLogLine(std::u16string_view text, int type) {
   line = cutLogLine(std::move(line));
 
   RunLogState& log = runLog();
+  // Counted whether or not the file takes the line: the run had the error either way.
+  if (type == LOG_ERROR) ++log.errorLines;
   if (log.state != kLogStateOpen) openLogFile();
   if (log.state != kLogStateOpen) {
     showCreoMessage(format("<ZAM> Can't open log file: %d", log.state), 0);
@@ -241,6 +244,9 @@ void resetRunLog() {
   log.prefix.clear();
   log.depth = 0;
   log.executedActions = 0;
+  log.errorLines = 0;
 }
+
+int getErrorLineCount() { return runLog().errorLines; }
 
 }  // namespace zam

@@ -62,7 +62,11 @@ void setLogState(int state);
 void closeLogFile();
 bool isLogFileOpen();
 
-// Back to the state after loading: file closed, state 1, no prefix, counter 0.
+// Error lines written since loading, also those the file could not take; a program
+// that drives the plug-in for a script reads it to tell a run with errors from a clean one.
+int getErrorLineCount();
+
+// Back to the state after loading: file closed, state 1, no prefix, counters 0.
 void resetRunLog();
 
 }  // namespace zam

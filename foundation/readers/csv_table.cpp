@@ -61,8 +61,7 @@ std::u16string decode(const std::string& bytes, std::u16string_view suffix) {
                                           (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     return out;
   }
-  std::string_view body(bytes);
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  const std::string_view body = withoutByteOrderMark(bytes);
   if (containsIgnoreCase(suffix, u"UTF-8") || validUtf8(body)) return sys::utf8ToUtf16(body);
   return sys::latin1ToUtf16(body);
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -125,6 +126,24 @@ XmlTree parseXml(std::u16string_view text);
 // The same on UTF-8 bytes, without converting the whole text first: the tree is the one
 // parseXml gives for the converted text. readXmlFile reads through it.
 XmlTree parseXmlUtf8(std::string_view bytes);
+
+// The first place where a text stops reading as written: `line` and `column` count
+// from 1 (the column in characters), `what` says what is wrong there, in English. The
+// reader itself stays as lenient as ever; this only tells a user where the tree it
+// built leaves their text: XML structure faults (an element never closed, an end tag
+// for another element, text or a second element outside the document element) and
+// what XML allows but this reader takes otherwise (comments and "<!" markup, values in
+// single quotes, blanks around "=", tabs or line breaks among attributes, an
+// attribute given twice).
+struct XmlProblem {
+  int line = 0;
+  int column = 0;
+  std::string what;
+};
+std::optional<XmlProblem> firstXmlProblem(std::string_view utf8);
+// The same for a file as readXmlFile reads it; nullopt also for a file that cannot
+// be read.
+std::optional<XmlProblem> firstXmlFileProblem(std::u16string_view path);
 
 int getChildCount(const XmlElement* element);
 // nullptr when the index is not below the count.

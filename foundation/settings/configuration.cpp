@@ -3,7 +3,6 @@
 #include "foundation/text/paths.h"
 
 #include <cstdio>
-#include <cstring>
 #include <set>
 
 #include "foundation/settings/config_keys.h"
@@ -107,8 +106,9 @@ void setStdOptions() {
   showDebugTrace("<ZAM> read Environment Variable");
   std::string root;
   if (getEnvironmentPath(root, kPathChars + 1, "ZAM_CONF_DIR") == 0) {
-    // Taken as it stands (it must end with a separator), only with '/' for '\'.
-    root = slashes(root);
+    // With '/' for '\', and a separator of its own when the folder is given without
+    // one: "conf/" is appended to it, and "/site" must not become "/siteconf/".
+    root = withTrailingSeparator(slashes(root));
   } else {
     showDebugTrace("<ZAM> read Text path");
     root = getInstallRoot();
@@ -209,10 +209,9 @@ int readConfigFile(const std::string& path, int origin) {
     else appendByte(inValue ? value : key, byte);
   };
   // A UTF-8 byte-order mark at the start is no part of the first key.
-  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-  char head[3];
+  char head[kUtf8ByteOrderMark.size()];
   const size_t headSize = std::fread(head, 1, sizeof head, file);
-  if (headSize != sizeof head || std::memcmp(head, kByteOrderMark, sizeof head) != 0)
+  if (std::string_view(head, headSize) != kUtf8ByteOrderMark)
     for (size_t i = 0; i < headSize; ++i) feed(head[i]);
   for (int c; (c = std::fgetc(file)) != EOF;) feed(static_cast<char>(c));
   // A last line without a line feed is an entry like any other; after a read error

@@ -29,6 +29,18 @@ enum ConfigOrigin : int {
   kOriginUserFile = 1,
 };
 
+// The stops of `Settings::breakpoint` (zam_breakpoint): a run stops short at one step,
+// so that a user can find where it goes wrong. Any other value stops nowhere.
+constexpr int kStopBeforeRun = 1;             // the list is loaded and not run
+constexpr int kStopAfterHead = 2;             // the head section has run
+constexpr int kStopBeforeBody = 3;            // the ticked rows are counted, no body runs
+constexpr int kStopChainRows = 4;             // the window chain passes over every row
+constexpr int kStopAfterChainDisplay = 5;     // a chain model is shown, its window not activated
+constexpr int kStopChainBody = 6;             // a chain model's window is active, its body not run
+constexpr int kStopBeforeSectionActions = 7;  // a section's model is ready, none of its actions runs
+constexpr int kStopEveryAction = 8;           // every action is switched off, silently
+constexpr int kStopBeforeHistory = 20;        // a section has run, its rework history is not written
+
 // Narrow texts are UTF-8; the capacities of the fixed buffers are applied with
 // cutText where a value is stored.
 struct Settings {
@@ -89,7 +101,7 @@ struct Settings {
   std::u16string packageName;
   std::u16string listName;
   std::u16string savedWorkingDirectory;
-  int breakpoint;
+  int breakpoint;  // a kStop... value, or 0
   int noProNotifications;
   std::array<int, 3> addAllFlags;
   int startTriggerWithoutZam;

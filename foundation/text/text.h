@@ -24,6 +24,14 @@ inline std::u16string fromUtf8(std::string_view text) { return sys::utf8ToUtf16(
 inline std::string toLatin1(std::u16string_view text) { return sys::utf16ToLatin1(text, '?'); }
 inline std::u16string fromLatin1(std::string_view bytes) { return sys::latin1ToUtf16(bytes); }
 
+// The UTF-8 byte-order mark: written first into the UTF-8 files the plug-in makes,
+// and no part of the text where such a file is read.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The text after a byte-order mark at its start; a text without one as it is.
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kUtf8ByteOrderMark) ? text.substr(kUtf8ByteOrderMark.size()) : text;
+}
+
 // Cuts a text to at most `capacity` UTF-16 units, never inside a surrogate pair.
 std::u16string cutText(std::u16string_view text, size_t capacity);
 std::string cutText(std::string_view text, size_t capacity);

@@ -42,9 +42,22 @@ struct Options {
   // --server ALIAS WORKSPACE: the active PDM server and its workspace, listed at the end.
   std::string serverAlias;
   std::string serverWorkspace;
+  // --strict: an error line in the run log makes the exit status 4.
+  bool strict = false;
+  // --script-stop-on-error: the first step that fails ends the script.
+  bool scriptStopOnError = false;
 };
 
 using RunListFn = int (*)(const char*, const char*, const char* const*, int);
+using ErrorLinesFn = int (*)();
+
+// Exit statuses; when several apply, the first of this order wins: bad arguments, a
+// script step, a call, run or save, error lines under --strict.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadArguments = 2;
+constexpr int kExitScriptStep = 3;
+constexpr int kExitErrorLines = 4;
 
 void usage() {
   std::fprintf(stderr,
@@ -66,7 +79,13 @@ void usage() {
                "                 as the user would\n"
                "  --list-files DIR  at the end, list the files written under DIR during the session\n"
                "  --server ALIAS WORKSPACE  an active PDM server with that active workspace; its\n"
-               "                 objects are listed at the end\n");
+               "                 objects are listed at the end\n"
+               "  --strict       exit with 4 when the plug-in wrote an error line to its run log\n"
+               "                 (a failed action, a ticked model it could not retrieve, ...)\n"
+               "  --script-stop-on-error  end the script at its first step that fails (it goes\n"
+               "                 on with the next step otherwise)\n"
+               "exit status: 0 done, 1 a start, call, run or save failed, 2 bad arguments, 3 a\n"
+               "             script step failed, 4 error lines in the run log (--strict)\n");
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -150,6 +169,58 @@ bool runActionList(void* library, const Options& options) {
   return status == 0;
 }
 
+// Whether the family table in `table` (or one of its instances' tables) lists `name`.
+bool tableLists(const nlohmann::json& table, const std::string& name, int depth = 0) {
+  const auto rows = table.find("instances");
+  if (depth > 16 || rows == table.end() || !rows->is_array()) return false;
+  for (const auto& row : *rows) {
+    if (!row.is_object()) continue;
+    const auto rowName = row.find("name");
+    if (rowName != row.end() && rowName->is_string() &&
+        sys::equalsIgnoreCase(rowName->get<std::string>(), name))
+      return true;
+    const auto nested = row.find("familyTable");
+    if (nested != row.end() && nested->is_object() && tableLists(*nested, name, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+// Whether a ticked "name.ext" can be retrieved for the run: a model of the session, a
+// file of it (any version) in the working directory, or a family-table instance that a
+// model file there lists. Otherwise `why` says so.
+bool tickedModelExists(const std::string& file, std::string& why) {
+  const size_t dot = file.find_last_of('.');
+  const int type = dot == std::string::npos || dot == 0 ? 0 : host::typeOfExtension(file.substr(dot + 1));
+  if (type != host::kPart && type != host::kAssembly && type != host::kDrawing) {
+    why = file + " is not name.prt, name.asm or name.drw";
+    return false;
+  }
+  const std::string name = file.substr(0, dot);
+  if (host::session().findModel(sys::utf8ToUtf16(name), type)) return true;
+  const std::string folder =
+      host::session().workingDirectory.empty() ? "." : host::session().workingDirectory;
+  const std::string extension = host::extensionOfType(type);
+  if (host::newestVersion(folder, name + "." + extension) > 0) return true;
+  std::vector<std::string> stems;
+  for (const auto& entry : sys::listDirectory(folder)) {
+    const std::string suffix = "." + extension + ".";
+    const size_t at = sys::asciiLower(entry).rfind(suffix);
+    if (at == std::string::npos || at == 0) continue;
+    const std::string stem = entry.substr(0, at + suffix.size() - 1);
+    if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
+  }
+  for (const auto& stem : stems) {
+    const auto model = host::loadModelFile(folder, stem, nullptr);
+    if (!model) continue;
+    const auto table = model->content.find("familyTable");
+    if (table != model->content.end() && table->is_object() && tableLists(*table, name)) return true;
+  }
+  why = "--tick " + file + ": no model " + file + " in session or in the working directory " +
+        std::filesystem::absolute(folder).lexically_normal().string();
+  return false;
+}
+
 // Prints every file under `folder` written since `since`, sorted by path.
 void listNewFiles(const std::string& folder, std::filesystem::file_time_type since) {
   std::error_code error;
@@ -218,6 +289,8 @@ int main(int argc, char** argv) {
       options.serverAlias = argv[++i];
       options.serverWorkspace = argv[++i];
     }
+    else if (arg == "--strict") options.strict = true;
+    else if (arg == "--script-stop-on-error") options.scriptStopOnError = true;
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
@@ -303,30 +376,47 @@ int main(int argc, char** argv) {
   if (started != 0) {
     std::fprintf(stderr, "zamhost: the plug-in refused to start (%d)%s%s\n", started,
                  errorBuffer[0] ? ": " : "", sys::utf16ToUtf8(errorBuffer).c_str());
-    return 1;
+    return kExitFailed;
   }
 
   for (const auto& file : options.openModels) {
-    if (!openModel(file)) return 1;
+    if (!openModel(file)) return kExitFailed;
   }
-  // 3 for a script line that could not be carried out, 1 for a failed call, run or save.
-  int exitCode = 0;
+  bool failed = false;
   for (const auto& call : options.calls) {
     const size_t before = session.messageArea.size();
-    if (!zamhost::callExportedFunction(library, call)) exitCode = 1;
+    if (!zamhost::callExportedFunction(library, call)) failed = true;
     printMessageArea(before);
   }
 
-  // The script runs between start and stop; a line that cannot be carried out ends
-  // it, and the plug-in is still stopped properly.
+  // The script runs between start and stop. A step that cannot be carried out says
+  // why and the script goes on (or ends, when asked to); the plug-in is still stopped
+  // properly.
+  bool scriptFailed = false;
   if (!options.script.empty()) {
     std::string scriptError;
-    if (!zamhost::runScript(options.script, stdout, scriptError)) {
-      std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
-      exitCode = 3;
-    }
+    const int failedSteps =
+        zamhost::runScript(options.script, stdout, stderr, options.scriptStopOnError, scriptError);
+    if (failedSteps < 0) std::fprintf(stderr, "zamhost: %s\n", scriptError.c_str());
+    else if (failedSteps > 0) std::fprintf(stderr, "zamhost: %d script step(s) failed\n", failedSteps);
+    scriptFailed = failedSteps != 0;
   }
-  bool failed = !options.runPackage.empty() && !runActionList(library, options);
+  // A ticked model the run cannot retrieve is a mistake of the command line: it is
+  // refused before the run, which would otherwise pass over it with one log line.
+  bool badTick = false;
+  if (!options.runPackage.empty()) {
+    for (const auto& file : options.ticked) {
+      std::string why;
+      if (!tickedModelExists(file, why)) {
+        std::fprintf(stderr, "zamhost: %s\n", why.c_str());
+        badTick = true;
+      }
+    }
+    if (badTick)
+      std::fprintf(stderr, "zamhost: run %s %s: not started\n", options.runPackage.c_str(),
+                   options.runList.c_str());
+  }
+  failed |= !options.runPackage.empty() && !badTick && !runActionList(library, options);
   for (const auto& file : options.saves) {
     const size_t before = session.messageArea.size();
     failed |= !saveModel(file);
@@ -334,7 +424,6 @@ int main(int argc, char** argv) {
     for (int steps = 0; steps < 1000000 && !session.pendingEvents.empty(); ++steps) host::pump();
     printMessageArea(before);
   }
-  if (failed && exitCode == 0) exitCode = 1;
 
   const size_t shown = session.messageArea.size();
   terminate();
@@ -346,5 +435,14 @@ int main(int argc, char** argv) {
     std::printf("zamhost: executed macro: %s\n", sys::utf16ToUtf8(macro).c_str());
   for (const auto& folder : options.listFolders) listNewFiles(folder, started_at);
   if (!options.serverAlias.empty()) listWorkspace(session);
-  return exitCode;
+  // Every error line of the session counts: the runs', the triggers', the calls'.
+  auto errorLines = reinterpret_cast<ErrorLinesFn>(::dlsym(library, "zamRunLogErrorLines"));
+  const int errors = errorLines ? errorLines() : 0;
+  if (errors > 0) std::printf("zamhost: error lines in the run log: %d\n", errors);
+  std::fflush(stdout);
+  if (badTick) return kExitBadArguments;
+  if (scriptFailed) return kExitScriptStep;
+  if (failed) return kExitFailed;
+  if (options.strict && errors > 0) return kExitErrorLines;
+  return kExitDone;
 }

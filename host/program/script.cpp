@@ -157,6 +157,9 @@ void printComponent(std::FILE* out, const host::Dialog& d, const host::Component
 
 bool showDialog(std::FILE* out, const std::vector<std::string>& w, std::string& why) {
   const host::Dialog* d = host::findDialog(w[1]);
+  // A dialog the plug-in showed and destroyed within one step is read as it was when
+  // it went.
+  const bool destroyed = !d && (d = host::destroyedDialog(w[1])) != nullptr;
   if (!d) { why = "no dialog " + w[1]; return false; }
   if (w.size() == 3) {
     const host::Component* c = d->find(w[2]);
@@ -164,8 +167,10 @@ bool showDialog(std::FILE* out, const std::vector<std::string>& w, std::string& 
     printComponent(out, *d, *c);
     return true;
   }
-  const char* state = d->exited ? "exited" : d->activated ? (d->hidden ? "hidden" : "displayed")
-                                                          : "not displayed";
+  const char* state = destroyed     ? "destroyed"
+                      : d->exited   ? "exited"
+                      : d->activated ? (d->hidden ? "hidden" : "displayed")
+                                     : "not displayed";
   std::fprintf(out, "dialog %s %s (%s)\n", d->name.c_str(), quoted(d->title).c_str(), state);
   for (const auto& c : d->components) {
     // Copies in table cells are shown with their rows.
@@ -275,12 +280,14 @@ void printHighlight(std::FILE* out, const host::Highlight& h) {
 
 }  // namespace
 
-bool runScript(const std::string& path, std::FILE* out, std::string& error) {
+int runScript(const std::string& path, std::FILE* out, std::FILE* errors, bool stopOnError,
+              std::string& error) {
   const auto content = sys::readWholeFile(path);
   if (!content) {
     error = "cannot read the script " + path;
-    return false;
+    return -1;
   }
+  int failedLines = 0;
   host::Session& session = host::session();
   size_t shownLines = session.messageArea.size();
   size_t shownErrors = host::uiErrors().size();
@@ -432,14 +439,20 @@ bool runScript(const std::string& path, std::FILE* out, std::string& error) {
     if (callsPlugin) host::pump();
     flush();
     if (!ok) {
-      error = path + ":" + std::to_string(lineNumber) + ": " + why;
-      return false;
+      ++failedLines;
+      std::fprintf(errors, "zamhost: %s:%d: %s\n", path.c_str(), lineNumber, why.c_str());
+      std::fflush(errors);
+      if (stopOnError) {
+        std::fprintf(errors, "zamhost: the script stops at line %d (--script-stop-on-error)\n",
+                     lineNumber);
+        break;
+      }
     }
   }
   if (const size_t left = host::pendingInteraction())
     std::fprintf(out, "zamhost: %zu queued step(s) were never used\n", left);
   flush();
-  return true;
+  return failedLines;
 }
 
 }  // namespace zamhost

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
@@ -21,7 +22,6 @@ constexpr size_t kDecimalCommaMaxChars = 100;
 // Whole lines are handed to the file in blocks of about this size.
 constexpr size_t kPendingBytes = 1 << 16;
 constexpr std::string_view kSideFileMarker = "|||||";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -382,8 +382,22 @@ void CsvReport::setReportFile(std::u16string_view path) { filePath_ = path; }
 
 bool CsvReport::openReportStream() {
   if (!stream_) stream_ = sys::openFile(reportFileSystemPath(filePath_), "ab");
-  if (!stream_) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  if (!stream_) {
+    writeLogLine(u"Failure while open report.", LOG_ERROR);
+    writeOpenFailureCause();
+  }
   return stream_ != nullptr;
+}
+
+void CsvReport::writeOpenFailureCause() const {
+  // Written again when the report is written at the end of the run, under whatever
+  // action and model ran last: the report's own name says which one it is.
+  if (filePath_.empty())
+    writeLogLine(formatMessage(msg::kReportHasNoFile, reportName_), LOG_ERROR);
+  else
+    writeLogLine(formatMessage(msg::kReportFileCannotOpen, reportName_,
+                               fromUtf8(reportFileSystemPath(filePath_))),
+                 LOG_ERROR);
 }
 
 void CsvReport::writeField(std::u16string_view value) {
@@ -624,13 +638,12 @@ bool headerLineHolds(const std::string& path, std::string_view expected, bool ut
   FILE* f = sys::openFile(path, "rb");
   if (!f) return false;
   // The mark, the line and the end of the line that follows it (CR LF at most).
-  std::string start(kUtf8Bom.size() + expected.size() + 2, '\0');
+  std::string start(kUtf8ByteOrderMark.size() + expected.size() + 2, '\0');
   start.resize(std::fread(start.data(), 1, start.size(), f));
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
   if (readError) return false;
-  std::string_view text = start;
-  if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  const std::string_view text = utf8 ? withoutByteOrderMark(start) : std::string_view(start);
   if (text.empty()) return true;
   // A line ends at its line feed; one carriage return before it is no part of it.
   if (expected.find('\n') != std::string_view::npos || !text.starts_with(expected)) return false;
@@ -647,8 +660,8 @@ void CsvReport::replaceHeaderLine() {
   const auto content = sys::readWholeFile(path);
   if (!content) return;
   std::string_view text = *content;
-  const bool bom = utf8Charset && text.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-  if (bom) text.remove_prefix(kUtf8Bom.size());
+  const bool bom = utf8Charset && text.starts_with(kUtf8ByteOrderMark);
+  if (bom) text.remove_prefix(kUtf8ByteOrderMark.size());
   if (text.empty()) return;
   const std::vector<std::string_view> lines = splitLines(text);
   if (lines.front() == expected) return;
@@ -658,7 +671,7 @@ void CsvReport::replaceHeaderLine() {
   // file that started with a byte-order mark keeps it.
   std::string replaced;
   replaced.reserve(content->size() + expected.size());
-  if (bom) replaced += kUtf8Bom;
+  if (bom) replaced += kUtf8ByteOrderMark;
   replaced += expected;
   replaced += "\r\n";
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -688,8 +701,7 @@ std::vector<std::pair<std::u16string, std::u16string>> readHeaderSideFile(
   const auto content = sys::readWholeFile(reportFileSystemPath(headerSideFilePath(reportPath)));
   *opened = content.has_value();
   if (!content) return columns;
-  std::string_view text = *content;
-  if (utf8 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  const std::string_view text = utf8 ? withoutByteOrderMark(*content) : std::string_view(*content);
   for (const std::string_view line : splitLines(text)) {
     const size_t marker = line.find(kSideFileMarker);
     // A line without the marker is a key whose title is the key itself.

@@ -47,6 +47,9 @@ class CsvReport {
   void setReportFile(std::u16string_view path);
   // Opens the file for appending (creating it); logs "Failure while open report."
   bool openReportStream();
+  // The line after "Failure while open report.": the report's name and the path it
+  // could not open, or that its action named no file.
+  void writeOpenFailureCause() const;
   // Closes the file; false (logged) when a write did not reach it.
   bool closeReportStream();
   void writeField(std::u16string_view value);

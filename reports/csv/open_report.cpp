@@ -28,14 +28,7 @@ void startNewFile(CsvReport& report) {
   const std::string path = reportFileSystemPath(report.filePath());
   if (sys::fileExists(path) && !sys::removeFile(path))
     writeLogLine(u"Access denied, can't override file", LOG_ERROR);
-  if (!report.utf8Charset) return;
-  FILE* f = sys::openFile(path, "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite("\xEF\xBB\xBF", 1, 3, f) == 3;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  if (report.utf8Charset && !writeByteOrderMark(path)) report.writeOpenFailureCause();
 }
 
 }  // namespace

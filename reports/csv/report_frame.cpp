@@ -1,9 +1,12 @@
 #include "reports/csv/report_frame.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/messages/runlog.h"
+#include "foundation/text/text.h"
 #include "reports/csv/csv_report_list.h"
+#include "system/files.h"
 
 namespace zam {
 
@@ -18,6 +21,17 @@ bool isSwitchOn(const XmlElement* action, std::u16string_view name) {
 
 CsvReport* findActionReport(const XmlElement* action, ProMdl model) {
   return getOpenReports().findReport(getAttributeValue(action, u"reporter"), model);
+}
+
+bool writeByteOrderMark(const std::string& path) {
+  FILE* f = sys::openFile(path, "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(kUtf8ByteOrderMark.data(), 1, kUtf8ByteOrderMark.size(), f) == kUtf8ByteOrderMark.size();
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) writeLogLine(u"Failure while open report.", LOG_ERROR);
+  return ok;
 }
 
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,

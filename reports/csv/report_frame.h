@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/frame/action_frame.h"
 #include "foundation/readers/xml_reader.h"
 #include "reports/csv/csv_report.h"
 #include "toolkit/types.h"
 
 namespace zam {
+
+// A report type's handler: the frame hands it the report its action fills.
+using ReportHandler = int (*)(ActionContext& context, CsvReport& report);
 
 // The run log's group prefix followed by the key text: the same action fills other
 // columns inside action groups than outside them.
@@ -21,6 +25,17 @@ bool isSwitchOn(const XmlElement* action, std::u16string_view name);
 // The report that the action's `reporter` names (the file-name cell filled for the
 // model); nullptr after "Report can't be found".
 CsvReport* findActionReport(const XmlElement* action, ProMdl model);
+// The last step of a report type's frame (its ZAM_REPORT_ACTION row): the handler gets
+// the report the action names. Without one the action is done and the handler is not
+// called; "Report can't be found" has said why.
+template <ReportHandler handler>
+int withActionReport(ActionContext& context) {
+  CsvReport* report = findActionReport(context.action, context.model);
+  return report ? handler(context, *report) : kActionDone;
+}
+// Starts a UTF-8 report file new: a file that holds only the byte-order mark. A file
+// that cannot be written is "Failure while open report." and answers false.
+bool writeByteOrderMark(const std::string& path);
 // Adds the column behind the group prefix, then its cell when there is a value.
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value);

@@ -4,7 +4,6 @@
 #include "engine/frame/applicability.h"
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
-#include "engine/frame/action_frame.h"
 #include "reports/csv/report_frame.h"
 
 namespace zam {
@@ -23,16 +22,14 @@ XmlElement* reportFilterOf(const XmlElement* action) {
 
 }  // namespace
 
-int reportWriteLines(ActionContext& c) {
-  if (CsvReport* report = findActionReport(c.action, c.model)) report->newRow();
+int reportWriteLines(ActionContext&, CsvReport& report) {
+  report.newRow();
   return kActionDone;
 }
 
-int reportUniversal(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportUniversal(ActionContext& c, CsvReport& report) {
   const std::u16string key = columnKey(u"universal");
-  report->addColumn(key, c.attribute(u"title"));
+  report.addColumn(key, c.attribute(u"title"));
   XmlElement* filter = reportFilterOf(c.action);
   if (!filter) {
     writeLogLine(u"XML Structure for filter definition can't be found", LOG_ERROR);
@@ -42,7 +39,7 @@ int reportUniversal(ActionContext& c) {
   std::u16string issue;
   substitutePlaceholders(issue, kIssueCapacity,
                          c.attribute(holds ? u"trueissue" : u"falseissue"), c.model);
-  report->setCell(key, issue);
+  report.setCell(key, issue);
   return kActionDone;
 }
 

@@ -125,4 +125,15 @@ void finishExport(bool succeeded, ExportMessage failure) {
   else writeLogLine(failure.text, LOG_ERROR);
 }
 
+void explainExportFailure(std::u16string_view path) {
+  const size_t slash = path.find_last_of(u"/\\");
+  const std::u16string folder(path.substr(0, slash == std::u16string_view::npos ? 0 : slash + 1));
+  if (folder.empty()) return;
+  const std::string narrow = toUtf8(folder);
+  if (!sys::isDirectory(narrow))
+    writeLogLine(formatMessage(msg::kFolderDoesNotExist, folder), LOG_ERROR);
+  else if (!sys::isWritableFolder(narrow))
+    writeLogLine(formatMessage(msg::kFolderNotWritable, folder), LOG_ERROR);
+}
+
 }  // namespace zam

@@ -76,5 +76,8 @@ void restoreExportProfile(const ExportProfile& profile);
 // The closing lines: message 228 at level 1 and the model marked after a success, the
 // failure line as an error otherwise.
 void finishExport(bool succeeded, ExportMessage failure);
+// After a failed export: an error line naming the target's folder when it does not
+// exist or cannot be written, the usual causes the failure line does not name.
+void explainExportFailure(std::u16string_view path);
 
 }  // namespace zam

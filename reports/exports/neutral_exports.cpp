@@ -36,6 +36,7 @@ int runProfileExport(const ProfileExport& e, XmlElement* action, ProMdl model) {
     writeLogIndented(format("%d", static_cast<int>(status)), LOG_INFO, 1);
     writeLogIndented(base, LOG_INFO, 1);
   }
+  if (status != PRO_TK_NO_ERROR) explainExportFailure(base);
   return kActionDone;
 }
 
@@ -99,6 +100,7 @@ int runRepresentationExport(const RepresentationExport& e, XmlElement* action, P
   const ProError status = ProIntf3DFileWrite(model, e.format, path->c_str(), configuration,
                                              nullptr, representation, nullptr, nullptr);
   finishExport(status == PRO_TK_NO_ERROR, {{}, e.failureMessage});
+  if (status != PRO_TK_NO_ERROR) explainExportFailure(*path);
   if (layers) ProOutputLayerOptionsFree(layers);
   ProOutputBrepRepresentationFree(representation);
   return kActionDone;
@@ -179,6 +181,7 @@ int exportStl(ActionContext& c) {
   if (quality) ProArrayFree(reinterpret_cast<void**>(&quality));
   restoreExportProfile(profile);
   finishExport(status == PRO_TK_NO_ERROR, {u"Failure occured while export."});
+  if (status != PRO_TK_NO_ERROR) explainExportFailure(path);
   return kActionDone;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/frame/applicability.h"
 #include "engine/frame/attribute_text.h"
 #include "foundation/settings/helpers.h"
 #include "foundation/placeholders/placeholders.h"
@@ -28,7 +27,6 @@ namespace zam {
 
 namespace {
 
-constexpr int kModelMissing = 5;
 constexpr float kMargin = 50;
 constexpr float kDataSize = 10;
 constexpr float kHeadingSize = 20;
@@ -274,16 +272,6 @@ int writeInformationPDF(ActionContext& c) {
   ProMdlType type = PRO_MDL_UNUSED;
   if (c.model) ProMdlTypeGet(c.model, &type);
   clearInfoPdfActionState();
-  if (c.modelName.empty() || c.modelType.empty()) {
-    writeLogMessage(msg::kModelNotFound, LOG_ERROR);
-    return kModelMissing;
-  }
-  if (const int answer = checkActionFilter(c.action, c.model); answer != 0) {
-    writeLogMessage(msg::kActionCanceledFilterFalse, LOG_WARNING);
-    return answer;
-  }
-  countExecutedAction();
-
   const bool fromModel = isTrue(c, u"folderFromModel");
   const std::u16string folder =
       substitutePathText(fromModel ? u"@mdlpath@" : std::u16string(c.attribute(u"folder")), c.model,
@@ -294,6 +282,14 @@ int writeInformationPDF(ActionContext& c) {
   // Without a folder the name alone would land wherever the process happens to be.
   if (folder.empty() || (!fromModel && !sys::isDirectory(toUtf8(folder)))) {
     writeLogMessage(msg::kPathNotExisting, LOG_ERROR);
+    // The specified line names no folder; the user needs the one it looked for.
+    const std::u16string given = fromModel ? std::u16string(u"@mdlpath@")
+                                           : std::u16string(c.attribute(u"folder"));
+    if (folder.empty() && given.empty())
+      writeLogMessage(msg::kInfoPdfNamesNoFolder, LOG_ERROR);
+    else
+      writeLogLine(formatMessage(msg::kFolderDoesNotExist, folder.empty() ? given : folder),
+                   LOG_ERROR);
     return kInfoPdfDataFailed;
   }
   if (!fromModel && !sys::isWritableFolder(toUtf8(folder))) {

@@ -62,18 +62,9 @@ void removeExportFile(const std::string& path) {
 
 // The lines of the exported file: UTF-8, a leading byte-order mark dropped, LF or CR LF.
 std::vector<std::u16string> exportedLines(const std::string& bytes) {
-  std::u16string text = sys::utf8ToUtf16(bytes);
-  if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);
+  const std::u16string text = sys::utf8ToUtf16(withoutByteOrderMark(bytes));
   std::vector<std::u16string> lines;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t end = text.find(u'\n', from);
-    if (end == std::u16string::npos) end = text.size();
-    std::u16string line = text.substr(from, end - from);
-    if (!line.empty() && line.back() == u'\r') line.pop_back();
-    lines.push_back(std::move(line));
-    from = end + 1;
-  }
+  for (const std::u16string_view line : splitLines(text)) lines.emplace_back(line);
   return lines;
 }
 

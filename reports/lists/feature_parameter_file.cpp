@@ -197,7 +197,7 @@ FeatureParameterTable buildTable(const std::vector<FeatureRecord>& records) {
 }  // namespace
 
 std::string encodeTableCsv(const FeatureParameterTable& table, std::u16string_view separator, bool utf8) {
-  std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+  std::string bytes(utf8 ? kUtf8ByteOrderMark : "");
   const auto encode = [utf8](std::u16string_view text) { return utf8 ? toUtf8(text) : toLatin1(text); };
   const std::string sep = encode(separator);
   for (const auto& row : table) {
@@ -215,14 +215,13 @@ std::string encodeTableCsv(const FeatureParameterTable& table, std::u16string_vi
   return bytes;
 }
 
-int writeTableCsv(const FeatureParameterTable& table, std::u16string_view path, std::u16string_view separator,
-                  bool utf8) {
+void writeTableCsv(const FeatureParameterTable& table, std::u16string_view path, std::u16string_view separator,
+                   bool utf8) {
   // The whole file goes into place at once: a write that fails half way leaves no file
   // that looks complete.
   const std::string target = reportFileSystemPath(path);
   if (!sys::writeWholeFileAtomically(target, encodeTableCsv(table, separator, utf8)))
     writeLogLine(u"The feature parameter file cannot be written: " + std::u16string(path), LOG_ERROR);
-  return 0;
 }
 
 int reportFeatureParameter(ActionContext& c) {
@@ -263,7 +262,8 @@ int reportFeatureParameter(ActionContext& c) {
   writeLogIndented(u"Convert to csv file", LOG_INFO, 1);
   writeLogIndented(path, LOG_INFO, 2);
   writeLogIndented(u"Charset: UTF-8", LOG_INFO, 2);
-  return writeTableCsv(table, path, c.attribute(u"sep"), true);
+  writeTableCsv(table, path, c.attribute(u"sep"), true);
+  return kActionDone;
 }
 
 }  // namespace zam

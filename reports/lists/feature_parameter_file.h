@@ -16,8 +16,7 @@ using FeatureParameterTable = std::vector<std::vector<std::u16string>>;
 std::string encodeTableCsv(const FeatureParameterTable& table, std::u16string_view separator, bool utf8);
 // Writes the file new in one step (a relative path from the host's working directory);
 // a file that cannot be written is an error line naming the path, and no file is left.
-// Answers 0.
-int writeTableCsv(const FeatureParameterTable& table, std::u16string_view path, std::u16string_view separator,
-                  bool utf8);
+void writeTableCsv(const FeatureParameterTable& table, std::u16string_view path, std::u16string_view separator,
+                   bool utf8);
 
 }  // namespace zam

@@ -31,17 +31,6 @@ constexpr std::array<ListReportKind, 10> kKinds{{
     {u"18", u"Dependencies", listReportDependencies},
 }};
 
-// Writes a new file that holds only the byte-order mark.
-void writeByteOrderMark(const std::string& path) {
-  FILE* f = sys::openFile(path, "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite("\xEF\xBB\xBF", 1, 3, f) == 3;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok) writeLogLine(u"Failure while open report.", LOG_ERROR);
-}
-
 // Whether the report file holds anything. One that cannot be read counts as holding
 // something, so that nothing replaces it.
 bool holdsContent(const std::string& path) {

@@ -117,13 +117,11 @@ void drawingColumns(const XmlElement* action, ProMdl drawing, CsvReport& report)
 
 }  // namespace
 
-int reportDrawingdata(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
-  reportModelInfoColumns(c.action, c.model, c.modelName, c.modelType, *report);
+int reportDrawingdata(ActionContext& c, CsvReport& report) {
+  reportModelInfoColumns(c.action, c.model, c.modelName, c.modelType, report);
   ProMdlType type{};
   if (ProMdlTypeGet(c.model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_DRAWING)
-    drawingColumns(c.action, c.model, *report);
+    drawingColumns(c.action, c.model, report);
   return kActionDone;
 }
 

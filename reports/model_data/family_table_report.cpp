@@ -74,9 +74,7 @@ bool anyNestedTable(std::vector<ProFaminstance>& instances) {
 
 }  // namespace
 
-int reportFamilietable(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportFamilietable(ActionContext& c, CsvReport& report) {
   std::vector<ProFaminstance> instances;
   ProFamtable table{};
   const bool opened = ProFamtableInit(c.model, &table) == PRO_TK_NO_ERROR;
@@ -85,12 +83,12 @@ int reportFamilietable(ActionContext& c) {
   if (opened) ProFamtableInstanceVisit(&table, collectInstance, nullptr, &instances);
 
   if (isSwitchOn(c.action, u"amount"))
-    addReportColumn(*report, u"amount", u"No. instances", format("%d", static_cast<int>(instances.size())));
+    addReportColumn(report, u"amount", u"No. instances", format("%d", static_cast<int>(instances.size())));
   if (isSwitchOn(c.action, u"amountlocked"))
-    addReportColumn(*report, u"amountlocked", u"No. locked instances",
+    addReportColumn(report, u"amountlocked", u"No. locked instances",
                     format("%d", countIf(instances, isLocked)));
   if (isSwitchOn(c.action, u"unregenInstances"))
-    addReportColumn(*report, u"unregenInstances", u"No. unregenerated instances",
+    addReportColumn(report, u"unregenInstances", u"No. unregenerated instances",
                     format("%d", countIf(instances, isUnverified)));
   if (isSwitchOn(c.action, u"firstInstances")) {
     const int x = leadingCount(c.attribute(u"x"));
@@ -99,11 +97,11 @@ int reportFamilietable(ActionContext& c) {
       if (!names.empty()) names += u'\n';
       names += instances[i].name;
     }
-    addReportColumn(*report, u"firstInstances", format("First %d instances", x),
+    addReportColumn(report, u"firstInstances", format("First %d instances", x),
                     names.empty() ? std::nullopt : std::optional<std::u16string>(names));
   }
   if (!isSwitchOn(c.action, u"mlft")) return kActionDone;
-  addReportColumn(*report, u"mlft", u"Multi level family table",
+  addReportColumn(report, u"mlft", u"Multi level family table",
                   anyNestedTable(instances) ? u"true" : u"false");
   return kActionDone;
 }

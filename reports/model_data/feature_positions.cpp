@@ -156,9 +156,7 @@ void reportComponentPositions(const pfcModel_ptr& top, std::vector<int> ids, con
   walkComponent(top, std::move(ids), feature, options, report, {wfcGetHandleFromObject(top)});
 }
 
-int reportFeaturePositions(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportFeaturePositions(ActionContext& c, CsvReport& report) {
   PositionReportOptions options;
   options.namePattern = c.attribute(u"fname");
   options.withPlanes = isSwitchOn(c.action, u"tdp");
@@ -187,8 +185,8 @@ int reportFeaturePositions(ActionContext& c) {
     });
     if (failure) writeLogLine(u"Can't find defined root csys", LOG_ERROR);
   }
-  if (options.withCsys) reportCsysPositions(nullptr, model, nullptr, options, *report);
-  if (options.withPlanes) reportPlanePositions(nullptr, model, nullptr, options, *report);
+  if (options.withCsys) reportCsysPositions(nullptr, model, nullptr, options, report);
+  if (options.withPlanes) reportPlanePositions(nullptr, model, nullptr, options, report);
   if (!options.withComponents || type != pfcMDL_ASSEMBLY) return kActionDone;
   std::shared_ptr<std::vector<std::shared_ptr<pfcFeature>>> components;
   if (toolkitFailure([&] { components = pfcSolid::cast(model)->ListFeaturesByType(true, pfcFEATTYPE_COMPONENT); }))
@@ -197,7 +195,7 @@ int reportFeaturePositions(ActionContext& c) {
     bool walked = false;
     // A failure here skips the component without a message; inside its walk it is logged.
     toolkitFailure([&] { walked = isWalked(*component); });
-    if (walked) reportComponentPositions(model, {}, component, options, *report);
+    if (walked) reportComponentPositions(model, {}, component, options, report);
   }
   return kActionDone;
 }

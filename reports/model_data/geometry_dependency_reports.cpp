@@ -146,30 +146,26 @@ Cell featuresWithState(ProMdl model, int state) {
 
 }  // namespace
 
-int reportGeometryProperties(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportGeometryProperties(ActionContext& c, CsvReport& report) {
   // Without mass properties (a drawing) the action adds no column at all, not even the
   // bounding box, which would not need them.
   ProMassProperty mass{};
   if (ProSolidMassPropertyGet(c.model, nullptr, &mass) != PRO_TK_NO_ERROR) return kActionDone;
-  if (isSwitchOn(c.action, u"mass")) addReportColumn(*report, u"mass", u"Mass", format("%f", mass.mass));
+  if (isSwitchOn(c.action, u"mass")) addReportColumn(report, u"mass", u"Mass", format("%f", mass.mass));
   if (isSwitchOn(c.action, u"volume"))
-    addReportColumn(*report, u"volume", u"Volume", format("%f", mass.volume));
+    addReportColumn(report, u"volume", u"Volume", format("%f", mass.volume));
   if (isSwitchOn(c.action, u"gravity"))
-    addReportColumn(*report, u"gravity", u"Gravity center",
+    addReportColumn(report, u"gravity", u"Gravity center",
                     format("%f:%f:%f", mass.center_of_gravity[0], mass.center_of_gravity[1],
                            mass.center_of_gravity[2]));
   if (isSwitchOn(c.action, u"boundingbox"))
-    addReportColumn(*report, u"boundingbox", u"Bounding box", outlineSize(c.model));
+    addReportColumn(report, u"boundingbox", u"Bounding box", outlineSize(c.model));
   if (isSwitchOn(c.action, u"surfacearea"))
-    addReportColumn(*report, u"surfacearea", u"Surface area", format("%f", mass.surface_area));
+    addReportColumn(report, u"surfacearea", u"Surface area", format("%f", mass.surface_area));
   return kActionDone;
 }
 
-int reportDependencies(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportDependencies(ActionContext& c, CsvReport& report) {
   struct ListColumn {
     const char16_t* key;
     const char16_t* title;
@@ -184,7 +180,7 @@ int reportDependencies(ActionContext& c) {
   };
   for (const auto& column : kListColumns)
     if (isSwitchOn(c.action, column.key))
-      addReportColumn(*report, column.key, column.title, dependencyCell(c.model, column.column));
+      addReportColumn(report, column.key, column.title, dependencyCell(c.model, column.column));
 
   struct FeatureColumn {
     const char16_t* key;
@@ -197,7 +193,7 @@ int reportDependencies(ActionContext& c) {
   };
   for (int state = 0; state < 3; ++state)
     if (isSwitchOn(c.action, kFeatureColumns[state].key))
-      addReportColumn(*report, kFeatureColumns[state].key, kFeatureColumns[state].title,
+      addReportColumn(report, kFeatureColumns[state].key, kFeatureColumns[state].title,
                       featuresWithState(c.model, state));
   return kActionDone;
 }

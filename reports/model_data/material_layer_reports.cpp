@@ -87,19 +87,15 @@ std::u16string layerLine(ProLayer& layer, std::u16string_view name, const LayerS
 
 }  // namespace
 
-int reportMaterials(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportMaterials(ActionContext& c, CsvReport& report) {
   if (isSwitchOn(c.action, u"actual"))
-    addReportColumn(*report, u"actual", u"Current material", currentMaterial(c.model));
+    addReportColumn(report, u"actual", u"Current material", currentMaterial(c.model));
   if (isSwitchOn(c.action, u"allInModel"))
-    addReportColumn(*report, u"allInModel", u"All materials in model", nonEmpty(allMaterials(c.model)));
+    addReportColumn(report, u"allInModel", u"All materials in model", nonEmpty(allMaterials(c.model)));
   return kActionDone;
 }
 
-int reportLayer(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportLayer(ActionContext& c, CsvReport& report) {
   const LayerSwitches on{isSwitchOn(c.action, u"name"), isSwitchOn(c.action, u"status"),
                          isSwitchOn(c.action, u"noOfElements")};
   const std::u16string filter = c.attribute(u"layerFilter");
@@ -109,7 +105,7 @@ int reportLayer(ActionContext& c) {
   if (on.status) title += u" - Status";
   if (on.count) title += u" - Number of Elements";
   const std::u16string key = columnKey(u"layer");
-  report->addColumn(key, title);
+  report.addColumn(key, title);
 
   std::vector<ProLayer> layers;
   ProMdlLayerVisit(c.model, collectLayer, nullptr, &layers);
@@ -132,7 +128,7 @@ int reportLayer(ActionContext& c) {
     if (!text.empty()) text += u'\n';
     text += layerLine(layer, name, on);
   }
-  if (!text.empty()) report->setCell(key, text);
+  if (!text.empty()) report.setCell(key, text);
   return kActionDone;
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/text/text.h"
 #include "reports/model_data/model_data_lists.h"
 #include "reports/model_data/model_info_columns.h"
-#include "engine/frame/action_frame.h"
 #include "reports/csv/report_frame.h"
 #include "toolkit/toolkit.h"
 

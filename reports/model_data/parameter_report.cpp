@@ -148,9 +148,7 @@ void reportParameterColumns(ProParameter& parameter, std::u16string_view name, C
 
 }  // namespace
 
-int writeParameters(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int writeParameters(ActionContext& c, CsvReport& report) {
   ProModelitem item{};
   if (ProMdlToModelitem(c.model, &item) != PRO_TK_NO_ERROR) {
     writeLogLine(u"Can't convert mdl to mi", LOG_ERROR);
@@ -173,8 +171,8 @@ int writeParameters(ActionContext& c) {
           writeLogLine(u"Invalid regular expression, every parameter is reported: " + entry, LOG_ERROR);
           invalidLogged = true;
         }
-        addParameterColumns(c.action, *report, name);
-        reportParameterColumns(parameter, name, *report, c.action, c.model);
+        addParameterColumns(c.action, report, name);
+        reportParameterColumns(parameter, name, report, c.action, c.model);
       }
       continue;
     }
@@ -183,13 +181,13 @@ int writeParameters(ActionContext& c) {
       writeLogLine(u"Parameter name longer than 31 characters, not reported: " + entry, LOG_ERROR);
       continue;
     }
-    addParameterColumns(c.action, *report, entry);
+    addParameterColumns(c.action, report, entry);
     // "%PRE:NAME%" reaches values that are no parameter of the model itself.
     if (entry.find(u':') != std::u16string::npos && isSwitchOn(c.action, u"value"))
-      if (const Cell value = valueText(entry, c.model)) report->setCell(keyPrefix(entry) + u"V", *value);
+      if (const Cell value = valueText(entry, c.model)) report.setCell(keyPrefix(entry) + u"V", *value);
     ProParameter parameter{};
     if (ProParameterInit(&item, entry.c_str(), &parameter) == PRO_TK_NO_ERROR)
-      reportParameterColumns(parameter, entry, *report, c.action, c.model);
+      reportParameterColumns(parameter, entry, report, c.action, c.model);
   }
   return kActionDone;
 }

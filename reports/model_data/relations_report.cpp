@@ -82,18 +82,16 @@ Cell regenerationFailure(ProMdl model, bool post) {
 
 }  // namespace
 
-int reportRelations(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportRelations(ActionContext& c, CsvReport& report) {
   LineFilter filter(c.attribute(u"linefilter"));
   if (isSwitchOn(c.action, u"relations"))
-    addReportColumn(*report, u"relations", u"Relations", filteredLines(c.model, false, filter));
+    addReportColumn(report, u"relations", u"Relations", filteredLines(c.model, false, filter));
   if (isSwitchOn(c.action, u"postrelations"))
-    addReportColumn(*report, u"postrelations", u"Post Relations", filteredLines(c.model, true, filter));
+    addReportColumn(report, u"postrelations", u"Post Relations", filteredLines(c.model, true, filter));
   if (isSwitchOn(c.action, u"cf1"))
-    addReportColumn(*report, u"cf1", u"Failure in Relations", regenerationFailure(c.model, false));
+    addReportColumn(report, u"cf1", u"Failure in Relations", regenerationFailure(c.model, false));
   if (isSwitchOn(c.action, u"cf2"))
-    addReportColumn(*report, u"cf2", u"Failure in Post Relations", regenerationFailure(c.model, true));
+    addReportColumn(report, u"cf2", u"Failure in Post Relations", regenerationFailure(c.model, true));
   return kActionDone;
 }
 

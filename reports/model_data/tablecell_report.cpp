@@ -48,9 +48,7 @@ std::optional<std::u16string> collectCellText(ProDrawing drawing, const TableSea
 
 }  // namespace
 
-int reportTablecell(ActionContext& c) {
-  CsvReport* report = findActionReport(c.action, c.model);
-  if (!report) return kActionDone;
+int reportTablecell(ActionContext& c, CsvReport& report) {
   TablecellSwitches on;
   on.onlyOnCurrentSheet = isSwitchOn(c.action, u"onlyOnCurrentSheet");
   on.sheetPrefix = isSwitchOn(c.action, u"ss");
@@ -70,7 +68,7 @@ int reportTablecell(ActionContext& c) {
     if (on.quoteReplace) replaceAllInString(*text, u"\"", u"''");
     std::u16string title(getAttributeValue(c.action, slotName("cell2", i)));
     if (title.empty()) title = searchText + u"--" + cellText;
-    addReportColumn(*report, format("reportTablecell-%d", i), title, *text);
+    addReportColumn(report, format("reportTablecell-%d", i), title, *text);
   }
   return kActionDone;
 }

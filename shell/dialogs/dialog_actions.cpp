@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/packages/packages.h"
+#include "engine/run/dialog_names.h"
 #include "engine/run/run_dialog.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/messages/runlog.h"
@@ -19,8 +20,6 @@
 namespace zam {
 
 namespace {
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 std::string selectedName(const char* dialog, const char* component) {
   int count = 0;
@@ -46,7 +45,7 @@ void loadListFilter() {
 }  // namespace
 
 void onPackageChosen(char* /*dialog*/, char* /*component*/, ProAppData model) {
-  const std::string name = selectedName(mainDialog(), "velmorZPKChooser");
+  const std::string name = selectedName(mainDialog(), kPackageChooser);
   if (name.empty()) return;
   showCreoMessage(name, 5);
   // What the last package showed must not stay for this one when it lacks it.
@@ -65,18 +64,18 @@ void onPackageChosen(char* /*dialog*/, char* /*component*/, ProAppData model) {
 }
 
 void onActionListChosen(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
-  const std::string name = selectedName(mainDialog(), "velmorActionlistChooser");
+  const std::string name = selectedName(mainDialog(), kActionListChooser);
   if (!name.empty()) {
     getSettings().listName = cutText(fromUtf8(name), kPathChars);
     packageChoices().selectedActionList = name;
   }
   selectActionList();
   loadListFilter();
-  ProUITextareaValueSet(mainDialog(), "velmorALInfoTa", packageChoices().actionListInfo.c_str());
+  ProUITextareaValueSet(mainDialog(), kActionListInfo, packageChoices().actionListInfo.c_str());
 }
 
 void onLogLevelChosen(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
-  const std::string level = selectedName(mainDialog(), "velmorLayerLogFilterChooser");
+  const std::string level = selectedName(mainDialog(), kLogLevelChooser);
   if (level.empty()) return;
   getSettings().logViewLevel = std::atoi(level.c_str());
   clearLogText();
@@ -90,7 +89,7 @@ void onFilterChoiceMade(char* /*dialog*/, char* /*component*/, ProAppData /*data
 
 void onWriteHistoryToggled(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
   ProBoolean state = PRO_B_FALSE;
-  ProUICheckbuttonGetState(mainDialog(), "velmorWriteExtData", &state);
+  ProUICheckbuttonGetState(mainDialog(), kWriteHistoryCheck, &state);
   getSettings().writeHistoryInModels = state == PRO_B_TRUE ? 1 : 0;
 }
 
@@ -105,7 +104,7 @@ void openLogFolder(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
 }
 
 void UsrPrintAction(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
-  const std::string list = selectedName(mainDialog(), "velmorActionlistChooser");
+  const std::string list = selectedName(mainDialog(), kActionListChooser);
   const std::u16string path =
       fromUtf8(getSettings().unpackedPackageFolder + "actionlists/" + list);
   int window = -1;
@@ -170,10 +169,10 @@ void showandhideTree(char* dialog, char* component, ProAppData data) {
 void showLogPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
   const char* d = mainDialog();
   constexpr const char* kMessage = "<ZAM> main - Error at set ProUILabelHide";
-  showOrFail(ProUILayoutShow(d, "velmorLayerLog"), kMessage);
+  showOrFail(ProUILayoutShow(d, kLogLayout), kMessage);
   showOrFail(ProUILabelShow(d, "velmorLogLbl"), kMessage);
-  showOrFail(ProUIPushbuttonShow(d, "velmorOpenLogFolder"), kMessage);
-  showOrFail(ProUIOptionmenuShow(d, "velmorLayerLogFilterChooser"), kMessage);
+  showOrFail(ProUIPushbuttonShow(d, kOpenLogFolderButton), kMessage);
+  showOrFail(ProUIOptionmenuShow(d, kLogLevelChooser), kMessage);
   showOrFail(ProUILayoutShow(d, "velmorLayerLogTitle"), kMessage);
   constexpr const char* kViewMessage = "<ZAM> main - Error at set ProUITextareaShow";
   if (getSettings().logAsTree == 1) {
@@ -183,7 +182,7 @@ void showLogPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
     showOrFail(ProUITreeHide(d, kLogTree), kViewMessage);
     showOrFail(ProUITextareaShow(d, kLogText), kViewMessage);
   }
-  if (dialog) ProUILayoutMap(dialog, "velmorLayerLog");
+  if (dialog) ProUILayoutMap(dialog, kLogLayout);
 }
 
 void hideLogPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
@@ -194,12 +193,12 @@ void hideLogPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
     showOrFail(ProUITreeHide(d, kLogTree), kTextMessage);
   else
     showOrFail(ProUITextareaHide(d, kLogText), kTextMessage);
-  if (dialog) ProUILayoutUnmap(dialog, "velmorLayerLog");
-  showOrFail(ProUIPushbuttonHide(d, "velmorOpenLogFolder"), kTextMessage);
-  showOrFail(ProUIOptionmenuHide(d, "velmorLayerLogFilterChooser"), kLabelMessage);
+  if (dialog) ProUILayoutUnmap(dialog, kLogLayout);
+  showOrFail(ProUIPushbuttonHide(d, kOpenLogFolderButton), kTextMessage);
+  showOrFail(ProUIOptionmenuHide(d, kLogLevelChooser), kLabelMessage);
   showOrFail(ProUILayoutHide(d, "velmorLayerLogTitle"), kTextMessage);
   showOrFail(ProUILabelHide(d, "velmorLogLbl"), kLabelMessage);
-  showOrFail(ProUILayoutHide(d, "velmorLayerLog"), kLabelMessage);
+  showOrFail(ProUILayoutHide(d, kLogLayout), kLabelMessage);
 }
 
 namespace {
@@ -207,8 +206,6 @@ namespace {
 constexpr const char* kFilterLabels[] = {"velmorPrtFilterLbl", "velmorAsmFilterLbl",
                                          "velmorDrwFilterLbl", "velmorInstFilterLbl",
                                          "velmorCurModFilterLbl"};
-constexpr const char* kFilterButtons[] = {"velmorPrtFilter", "velmorAsmFilter", "velmorDrwFilter",
-                                          "velmorInstFilter", "velmorCurModFilter"};
 
 void showOrHideLeftPane(bool show) {
   const char* d = mainDialog();
@@ -220,14 +217,14 @@ void showOrHideLeftPane(bool show) {
     label(d, kFilterLabels[i]);
     check(d, kFilterButtons[i]);
   }
-  push(d, "velmorExtFilter");
-  push(d, "velmorCheckout");
+  push(d, kExtendedFilterButton);
+  push(d, kCheckoutButton);
   if (show) {
-    ProUITableShow(d, "LargeTable");
-    ProUILayoutShow(d, "velmorLayerLeft");
+    ProUITableShow(d, kModelTable);
+    ProUILayoutShow(d, kLeftLayout);
   } else {
-    ProUITableHide(d, "LargeTable");
-    ProUILayoutHide(d, "velmorLayerLeft");
+    ProUITableHide(d, kModelTable);
+    ProUILayoutHide(d, kLeftLayout);
   }
 }
 
@@ -235,18 +232,18 @@ void showOrHideLeftPane(bool show) {
 
 void showFilterPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
   showOrHideLeftPane(true);
-  if (dialog) ProUILayoutMap(dialog, "velmorLayerLeft");
+  if (dialog) ProUILayoutMap(dialog, kLeftLayout);
 }
 
 void hideFilterPane(char* dialog, char* /*component*/, ProAppData /*data*/) {
-  if (dialog) ProUILayoutUnmap(dialog, "velmorLayerLeft");
+  if (dialog) ProUILayoutUnmap(dialog, kLeftLayout);
   showOrHideLeftPane(false);
 }
 
 void resetProgressBar() {
-  if (ProUIProgressbarMinintegerSet(mainDialog(), "velmorProgressBar", 0) != PRO_TK_NO_ERROR)
+  if (ProUIProgressbarMinintegerSet(mainDialog(), kProgressBar, 0) != PRO_TK_NO_ERROR)
     showCreoMessage("<ZAM> main - Error at set ProUIProgressbarMinintegerSet", 0);
-  if (ProUIProgressbarIntegerSet(mainDialog(), "velmorProgressBar", 0) != PRO_TK_NO_ERROR)
+  if (ProUIProgressbarIntegerSet(mainDialog(), kProgressBar, 0) != PRO_TK_NO_ERROR)
     showCreoMessage("<ZAM> main - Error at set ProUIProgressbarIntegerSet", 0);
 }
 
@@ -270,17 +267,17 @@ void setUpModelTableColumns() {
   const Settings& s = getSettings();
   const char* d = mainDialog();
   if (!s.columnParameter.empty()) {
-    ProUITableColumnLabelSet(d, "LargeTable", "4", s.columnParameter.c_str());
-    ProUITableColumnWidthSet(d, "LargeTable", "1", 4);
-    ProUITableColumnWidthSet(d, "LargeTable", "2", 2);
-    ProUITableColumnWidthSet(d, "LargeTable", "4", s.columnParameterWidth);
-    ProUITableColumnWidthSet(d, "LargeTable", "5", 4);
+    ProUITableColumnLabelSet(d, kModelTable, "4", s.columnParameter.c_str());
+    ProUITableColumnWidthSet(d, kModelTable, "1", 4);
+    ProUITableColumnWidthSet(d, kModelTable, "2", 2);
+    ProUITableColumnWidthSet(d, kModelTable, "4", s.columnParameterWidth);
+    ProUITableColumnWidthSet(d, kModelTable, "5", 4);
   } else {
-    ProUITableColumnLabelSet(d, "LargeTable", "4", u"");
-    ProUITableColumnWidthSet(d, "LargeTable", "1", 6);
-    ProUITableColumnWidthSet(d, "LargeTable", "2", 4);
-    ProUITableColumnWidthSet(d, "LargeTable", "4", 0);
-    ProUITableColumnWidthSet(d, "LargeTable", "5", 6);
+    ProUITableColumnLabelSet(d, kModelTable, "4", u"");
+    ProUITableColumnWidthSet(d, kModelTable, "1", 6);
+    ProUITableColumnWidthSet(d, kModelTable, "2", 4);
+    ProUITableColumnWidthSet(d, kModelTable, "4", 0);
+    ProUITableColumnWidthSet(d, kModelTable, "5", 6);
   }
 }
 

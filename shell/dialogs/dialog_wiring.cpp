@@ -1,5 +1,8 @@
 #include "shell/dialogs/dialog_wiring.h"
 
+#include <span>
+
+#include "engine/run/dialog_names.h"
 #include "engine/run/start_button.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/settings/settings.h"
@@ -15,8 +18,6 @@
 namespace zam {
 
 namespace {
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 void failed(const char* message) { showCreoMessage(message, 0); }
 
@@ -44,13 +45,13 @@ void prepareLogTree() {
 
 }  // namespace
 
-int wireMainDialogActions() {
+void wireMainDialogActions() {
   const MainDialogParts& parts = mainDialogParts();
   const Settings& s = getSettings();
   if (parts.clearAddAllFlags) parts.clearAddAllFlags();
   getSettings().addAllFlags = {0, 0, 0};
 
-  wirePush("velmorExtFilter", parts.showFilterDialog, "<ZAM> main - Error at set UsrOKAction");
+  wirePush(kExtendedFilterButton, parts.showFilterDialog, "<ZAM> main - Error at set UsrOKAction");
   showDebugTrace("<ZAM> add button actions - tree");
   wirePush("LoadFileBtn_MenuRMBLog", parts.loadModelFromLogNode,
            "<ZAM> main - Error at set UsrOKAction");
@@ -82,11 +83,11 @@ int wireMainDialogActions() {
   wirePush("velmorStart", &UsrOKAction, "<ZAM> main - Error at set UsrOKAction");
   wirePush("velmorCancel", &UsrCancelAction, "<ZAM> main - Error at set UsrCancelAction");
   showDebugTrace("<ZAM> add button actions - checkout");
-  wirePush("velmorCheckout", &checkOutCheckedRows, "<ZAM> main - Error at set UsrCancelAction");
+  wirePush(kCheckoutButton, &checkOutCheckedRows, "<ZAM> main - Error at set UsrCancelAction");
   if (hasActiveServerWorkspace())
-    ProUIPushbuttonEnable(mainDialog(), "velmorCheckout");
+    ProUIPushbuttonEnable(mainDialog(), kCheckoutButton);
   else
-    ProUIPushbuttonDisable(mainDialog(), "velmorCheckout");
+    ProUIPushbuttonDisable(mainDialog(), kCheckoutButton);
   if (ProUIDialogCloseActionSet(mainDialog(), &UsrCancelAction, nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at set UsrCancelAction 2");
 
@@ -98,18 +99,19 @@ int wireMainDialogActions() {
   wirePush("velmorShowTree_hide", &hideFilterPane, "<ZAM> main - Error at set showandhideTree");
   wirePush("velmorActivateAutoclose", &activateAutoclose,
            "<ZAM> main - Error at set velmorActivateAutoclose");
-  wirePush("velmorOpenLogFolder", &openLogFolder, "<ZAM> main - Error at set openLogFolder");
+  wirePush(kOpenLogFolderButton, &openLogFolder, "<ZAM> main - Error at set openLogFolder");
   wirePush("velmorActionlistPrint", &UsrPrintAction, "<ZAM> main - Error at set UsrPrintAction");
 
   showDebugTrace("<ZAM> add button actions - filter");
-  for (const char* filter : {"velmorPrtFilter", "velmorAsmFilter", "velmorDrwFilter"})
+  // The type filters first, the instance and current-model filters after the history switch.
+  for (const char* filter : std::span(kFilterButtons).first(3))
     wireCheck(filter, &ReloadFiltered, "<ZAM> main - Error at set ReloadFiltered");
-  wireCheck("velmorWriteExtData", &onWriteHistoryToggled, "<ZAM> main - Error at set ReloadFiltered");
+  wireCheck(kWriteHistoryCheck, &onWriteHistoryToggled, "<ZAM> main - Error at set ReloadFiltered");
   if (s.writeHistoryInModels)
-    ProUICheckbuttonSet(mainDialog(), "velmorWriteExtData");
+    ProUICheckbuttonSet(mainDialog(), kWriteHistoryCheck);
   else
-    ProUICheckbuttonUnset(mainDialog(), "velmorWriteExtData");
-  for (const char* filter : {"velmorInstFilter", "velmorCurModFilter"})
+    ProUICheckbuttonUnset(mainDialog(), kWriteHistoryCheck);
+  for (const char* filter : std::span(kFilterButtons).subspan(3))
     wireCheck(filter, &ReloadFiltered, "<ZAM> main - Error at set ReloadFiltered");
 
   showDebugTrace("<ZAM> add button actions - info");
@@ -125,31 +127,29 @@ int wireMainDialogActions() {
   ProUITreeCollapseActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
   ProUITreeSelectActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
   ProUITreeActivateActionSet(mainDialog(), kLogTree, &toggleLogTreeNode, nullptr);
-  return 0;
 }
 
-int wireOptionMenus() {
+void wireOptionMenus() {
   const char* dialog = mainDialog();
-  if (ProUIOptionmenuSelectActionSet(dialog, "velmorZPKChooser", &onPackageChosen, nullptr) !=
+  if (ProUIOptionmenuSelectActionSet(dialog, kPackageChooser, &onPackageChosen, nullptr) !=
       PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at add ZPK Optionmenu Action");
-  if (ProUIOptionmenuSelectActionSet(dialog, "velmorActionlistChooser", &onActionListChosen,
+  if (ProUIOptionmenuSelectActionSet(dialog, kActionListChooser, &onActionListChosen,
                                      nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at add Actionlist Optionmenu Action");
-  if (ProUIOptionmenuSelectActionSet(dialog, "velmorLayerLogFilterChooser", &onLogLevelChosen,
+  if (ProUIOptionmenuSelectActionSet(dialog, kLogLevelChooser, &onLogLevelChosen,
                                      nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at add Loglist Optionmenu Action");
   // The filter chooser's action belongs to the filter dialog; it is set when that
   // part is built.
   if (mainDialogParts().onFilterChosen &&
-      ProUIOptionmenuSelectActionSet(kFilterDialog, "velmorFilterChooser", &onFilterChoiceMade,
+      ProUIOptionmenuSelectActionSet(kFilterDialog, kFilterChooser, &onFilterChoiceMade,
                                      nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at add Filterlist Optionmenu Action");
   if (ProUIAction toggled = mainDialogParts().onGlobalFilterToggled;
-      toggled && ProUICheckbuttonActivateActionSet(kFilterDialog, "velmorFilterGlobal", toggled,
+      toggled && ProUICheckbuttonActivateActionSet(kFilterDialog, kFilterGlobalCheck, toggled,
                                                    nullptr) != PRO_TK_NO_ERROR)
     failed("<ZAM> main - Error at set ReloadFiltered");
-  return 0;
 }
 
 }  // namespace zam

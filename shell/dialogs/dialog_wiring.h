@@ -7,9 +7,9 @@
 
 namespace zam {
 
-// Each wiring failure is shown with its message and the wiring goes on. 0.
-int wireMainDialogActions();
-int wireOptionMenus();
+// Each wiring failure is shown with its message and the wiring goes on.
+void wireMainDialogActions();
+void wireOptionMenus();
 
 // Option menus. `model` comes from a trigger run (nullptr: the current model).
 void onPackageChosen(char* dialog, char* component, ProAppData model);

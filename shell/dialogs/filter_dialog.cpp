@@ -1,5 +1,6 @@
 // The filter dialog `velmorfilter` and the start-up registration of the satellites'
 // actions in the main dialog's parts.
+#include "engine/run/dialog_names.h"
 #include "foundation/messages/creo_message.h"
 #include "shell/dialogs/dialog_parts.h"
 #include "shell/dialogs/log_node_actions.h"
@@ -8,22 +9,16 @@
 
 namespace zam {
 
-namespace {
-
-constexpr const char* kFilterDialogName = "velmorfilter";
-
-}  // namespace
-
 void showFilterDialog(char*, char*, ProAppData) {
-  ProUIDialogCloseActionSet(kFilterDialogName, &hideFilterDialog, nullptr);
-  ProUIPushbuttonActivateActionSet(kFilterDialogName, "velmorFilterOkBtn", &hideFilterDialog,
+  ProUIDialogCloseActionSet(kFilterDialog, &hideFilterDialog, nullptr);
+  ProUIPushbuttonActivateActionSet(kFilterDialog, "velmorFilterOkBtn", &hideFilterDialog,
                                    nullptr);
   int status = 0;
-  ProUIDialogActivate(kFilterDialogName, &status);
-  ProUIDialogShow(kFilterDialogName);
+  ProUIDialogActivate(kFilterDialog, &status);
+  ProUIDialogShow(kFilterDialog);
 }
 
-void hideFilterDialog(char*, char*, ProAppData) { ProUIDialogHide(kFilterDialogName); }
+void hideFilterDialog(char*, char*, ProAppData) { ProUIDialogHide(kFilterDialog); }
 
 void installSatelliteDialogParts() {
   MainDialogParts& parts = mainDialogParts();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "shell/dialogs/satellite_dialogs.h"
@@ -15,7 +16,6 @@ namespace zam {
 
 namespace {
 
-constexpr const char* kHistoryDialog = "velmorhistory";
 constexpr const char16_t* kHistoryClass = u"zapslot";
 constexpr size_t kModelNameChars = 65;
 // Each line was built in a buffer of 520 characters: 518 and the line end at most.
@@ -25,8 +25,6 @@ constexpr size_t kNameColumn = 50;
 // loop of slot reads that find nothing.
 constexpr int kMostRuns = 10000;
 constexpr const char16_t* kGap = u"      ";
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 struct SlotValue {
   bool read = false;
@@ -127,7 +125,7 @@ std::u16string historyText(std::string_view rowName) {
 void showHistoryDialog(char*, char*, ProAppData) {
   int count = 0;
   char** rows = nullptr;
-  if (ProUITableSelectednamesGet(mainDialog(), "LargeTable", &count, &rows) != PRO_TK_NO_ERROR)
+  if (ProUITableSelectednamesGet(mainDialog(), kModelTable, &count, &rows) != PRO_TK_NO_ERROR)
     return;
   if (count < 1 || !rows) {
     if (rows) ProStringarrayFree(rows, count);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/config_keys.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/messages/creo_message.h"
@@ -19,7 +20,6 @@ namespace zam {
 
 namespace {
 
-constexpr const char* kInfoDialog = "velmorinfo";
 constexpr const char* kConfigList = "velmorInfoConfigList";
 // Each line was formatted into a buffer of 260 wide characters.
 constexpr size_t kInfoLineChars = 259;

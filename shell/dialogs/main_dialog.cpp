@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/packages/packages.h"
+#include "engine/run/dialog_names.h"
 #include "engine/run/run_dialog.h"
 #include "engine/run/run_hooks.h"
 #include "engine/run/run_state.h"
@@ -27,8 +28,6 @@ namespace {
 
 bool dialogOpen = false;
 int visits = 0;
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 void debugTrace(std::string_view text) { showDebugTrace(text); }
 
@@ -156,7 +155,7 @@ int openMainDialog() {
 
   const std::string level = std::to_string(s.logViewLevel);
   const char* levelName = level.c_str();
-  ProUIOptionmenuSelectNamesSet(mainDialog(), "velmorLayerLogFilterChooser", 1, &levelName);
+  ProUIOptionmenuSelectNamesSet(mainDialog(), kLogLevelChooser, 1, &levelName);
 
   setLogState(kLogStateRebuildView);
   if (s.triggerKind == 0) refreshLogView();
@@ -169,8 +168,8 @@ int openMainDialog() {
   // not be left with notifications set.
   writeLogLine(u"Set Notifications", LOG_DEBUG);
   setListRefreshNotifications();
-  if (s.logPaneShown == 0) ProUILayoutUnmap(mainDialog(), "velmorLayerLog");
-  if (s.leftPaneShown == 0) ProUILayoutUnmap(mainDialog(), "velmorLayerLeft");
+  if (s.logPaneShown == 0) ProUILayoutUnmap(mainDialog(), kLogLayout);
+  if (s.leftPaneShown == 0) ProUILayoutUnmap(mainDialog(), kLeftLayout);
   if (display) {
     int status = 0;
     if (ProUIDialogActivate(mainDialog(), &status) != PRO_TK_NO_ERROR)
@@ -189,7 +188,7 @@ void UsrCancelAction(char* /*dialog*/, char* /*component*/, ProAppData /*data*/)
     s.leftPaneShown = s.leftPaneShown == 1 ? 0 : 1;
   }
   writeLogLine(u"UsrCancelAction-1", LOG_DEBUG);
-  for (const char* satellite : {kFilterDialog, "velmorhistory", "velmorinfo"}) {
+  for (const char* satellite : {kFilterDialog, kHistoryDialog, kInfoDialog}) {
     ProUIDialogExit(satellite, 0);
     ProUIDialogDestroy(satellite);
   }

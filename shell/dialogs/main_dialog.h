@@ -2,12 +2,11 @@
 // log view and the Start button. Its satellite `velmorfilter` is created with it.
 #pragma once
 
+#include "engine/run/dialog_names.h"
 #include "toolkit/types.h"
 #include "ui/types.h"
 
 namespace zam {
-
-inline constexpr const char* kFilterDialog = "velmorfilter";
 
 // Creates and shows the main dialog, or brings an open one to the front. 0.
 int openMainDialog();

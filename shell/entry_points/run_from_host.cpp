@@ -39,3 +39,5 @@ int zamRunActionList(const char* packageName, const char* listName, const char* 
   }
   return startActionListRun();
 }
+
+int zamRunLogErrorLines(void) { return zam::getErrorLineCount(); }

@@ -11,3 +11,7 @@
 // activations), 1 it did not start, 2 no such package, 3 no such list in the package.
 ZAM_EXPORT int zamRunActionList(const char* packageName, const char* listName,
                                 const char* const* models, int modelCount);
+
+// The error lines the run log has taken since the plug-in started: the host program
+// tells a run with errors from a clean one by it (zamhost --strict).
+ZAM_EXPORT int zamRunLogErrorLines(void);

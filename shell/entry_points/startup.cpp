@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/text/paths.h"
@@ -132,7 +133,15 @@ int initializePlugin(int /*argc*/, char** /*argv*/, const char* hostVersion,
   setStdOptions();
   // Missing or unreadable files are reported by the reader; start-up goes on with
   // the values read so far.
-  readConfigFile(settings.configurationFolder + kMainConfigFile, kOriginMainFile);
+  if (readConfigFile(settings.configurationFolder + kMainConfigFile, kOriginMainFile) != 0) {
+    // The reader's line names no folder; where it looked, and why there, is the fix.
+    const auto confDir = sys::getEnvironment("ZAM_CONF_DIR");
+    showCreoMessage("<ZAM> looked for " + settings.configurationFolder + kMainConfigFile +
+                        (confDir && !confDir->empty()
+                             ? "; the configuration folder is conf/ in ZAM_CONF_DIR (" + *confDir + ")"
+                             : "; the configuration folder is conf/ in the installation folder"),
+                    0);
+  }
   if (settings.noUserCfg == 0) {
     const std::string userFile = userConfigFilePath();
     if (!userFile.empty()) readConfigFile(userFile, kOriginUserFile);
@@ -177,7 +186,7 @@ void terminatePlugin(void) {
   // The main dialog and its satellites exist when the filter dialog's check button
   // can be read.
   ProBoolean state = PRO_B_FALSE;
-  if (ProUICheckbuttonGetState(kFilterDialog, "velmorFilterGlobal", &state) == PRO_TK_NO_ERROR)
+  if (ProUICheckbuttonGetState(kFilterDialog, kFilterGlobalCheck, &state) == PRO_TK_NO_ERROR)
     UsrCancelAction(nullptr, nullptr, nullptr);
   removeParameterWatch();
   hangOutTriggers();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "engine/run/run_dialog.h"
 #include "engine/run/run_state.h"
 #include "engine/run/start_button.h"
@@ -54,8 +55,6 @@ std::shared_ptr<modelactionlistener>& listener() {
 // the run starts, when a dialog shown for the trigger has reset the trigger kind.
 bool insideTrigger = false;
 int atNewNamedCalls = 0;
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 void show(std::string_view text) { showCreoMessage(text, 0); }
 
@@ -321,6 +320,9 @@ int runTrigger(ProMdl model, std::u16string& list, const std::u16string& rework,
   else
     show("can't read name");
   s.runShowUI = showUI;
+  // An event that names no model (before save) runs on the current one; the line
+  // above only says that the event gave no name, which is said once the run starts.
+  const bool eventNamedNoModel = !model;
   if (!model && ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR) return 0;
 
   if (conf.size() == 5 && conf[4] == u'1') {
@@ -341,6 +343,13 @@ int runTrigger(ProMdl model, std::u16string& list, const std::u16string& rework,
   if (ProDirectoryCurrentGet(directory) == PRO_TK_NO_ERROR) s.savedWorkingDirectory = directory;
   const KindText& texts = kKindTexts[kind >= 1 && kind <= 7 ? kind : 0];
   show(texts.start);
+  if (eventNamedNoModel) {
+    std::u16string current;
+    modelName(model, current);
+    showCreoMessage(u"<ZAM> the event names no model (hence \"can't read name\"): the trigger "
+                    u"works on the current model " + current,
+                    0);
+  }
 
   const size_t blank = list.find(u' ');
   if (blank == std::u16string::npos) {
@@ -368,12 +377,14 @@ int runTrigger(ProMdl model, std::u16string& list, const std::u16string& rework,
 
   if (!selectByName(kPackageChooser, packageFile)) {
     show("<ZAM> Can't find the described zpk file");
+    show("<ZAM> no package " + packageFile + " in " + s.packageFolder);
     endTriggerRunEarly(showUI);
     return PRO_TK_ABORT;
   }
   onPackageChosen(const_cast<char*>(mainDialog()), const_cast<char*>(kPackageChooser), model);
   if (!selectByName(kActionListChooser, listFile)) {
     show("<ZAM> Can't find the described actionlist");
+    show("<ZAM> no action list " + listFile + " in the package " + packageFile);
     endTriggerRunEarly(showUI);
     return PRO_TK_ABORT;
   }
@@ -386,9 +397,9 @@ int runTrigger(ProMdl model, std::u16string& list, const std::u16string& rework,
     s.autoUnsetAlreadyReworkedModels = rework[0] == u'0' ? 0 : 1;
     autoUnsetChanged = true;
     if (rework[1] == u'0')
-      ProUICheckbuttonUnset(mainDialog(), "velmorWriteExtData");
+      ProUICheckbuttonUnset(mainDialog(), kWriteHistoryCheck);
     else
-      ProUICheckbuttonSet(mainDialog(), "velmorWriteExtData");
+      ProUICheckbuttonSet(mainDialog(), kWriteHistoryCheck);
     onWriteHistoryToggled(nullptr, nullptr, nullptr);
   } else if (!rework.empty()) {
     show("<ZAM> glob_start_zpk_before_save_write_check_rework_history needs zero or two inputs "

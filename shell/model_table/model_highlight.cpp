@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "shell/dialogs/log_node_actions.h"
@@ -19,8 +20,6 @@ constexpr size_t kHighlightNameChars = 65;
 constexpr int kComponentFeature = 1000;
 constexpr int kHighlightColour = 1;
 constexpr size_t kMostPathIds = 25;
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 std::optional<ProMdlType> typeOfText(std::u16string_view text) {
   const std::string narrow = toUtf8(text);
@@ -124,8 +123,8 @@ std::vector<std::string> tableRows(bool selectedOnly) {
   int count = 0;
   char** names = nullptr;
   const ProError status =
-      selectedOnly ? ProUITableSelectednamesGet(mainDialog(), "LargeTable", &count, &names)
-                   : ProUITableRownamesGet(mainDialog(), "LargeTable", &count, &names);
+      selectedOnly ? ProUITableSelectednamesGet(mainDialog(), kModelTable, &count, &names)
+                   : ProUITableRownamesGet(mainDialog(), kModelTable, &count, &names);
   std::vector<std::string> rows;
   if (status != PRO_TK_NO_ERROR) return rows;
   if (names) {

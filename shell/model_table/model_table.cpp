@@ -9,6 +9,7 @@
 #include "engine/frame/applicability.h"
 #include "engine/filters/extended_filters.h"
 #include "engine/packages/packages.h"
+#include "engine/run/dialog_names.h"
 #include "engine/run/runner.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/settings/settings.h"
@@ -25,11 +26,6 @@ namespace zam {
 
 namespace {
 
-constexpr const char* kTable = "LargeTable";
-constexpr const char* kFilterDialogName = "velmorfilter";
-constexpr const char* kFilterButtonNames[] = {"velmorPrtFilter", "velmorAsmFilter",
-                                              "velmorDrwFilter", "velmorInstFilter",
-                                              "velmorCurModFilter"};
 constexpr size_t kRowNameChars = 184;
 constexpr int kInstanceDepth = 99;
 
@@ -55,8 +51,6 @@ TableState& state() {
   static TableState s;
   return s;
 }
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
 
 void debugMessage(std::string_view text) {
   if (getSettings().showNoDebugInLog == 0) showCreoMessage(text, 0);
@@ -270,7 +264,7 @@ std::string lowerExtension(const std::string& typeText) {
 
 bool copyComponent(const std::string& row, const char* column, const char* source,
                    const char* name) {
-  return ProUITableCellComponentCopy(mainDialog(), kTable, row.c_str(), column, mainDialog(),
+  return ProUITableCellComponentCopy(mainDialog(), kModelTable, row.c_str(), column, mainDialog(),
                                      source, name) == PRO_TK_NO_ERROR;
 }
 
@@ -308,7 +302,7 @@ int readFilterButtons() {
   TableState& t = state();
   for (int i = 0; i < 5; ++i) {
     ProBoolean on = PRO_B_FALSE;
-    if (ProUICheckbuttonGetState(mainDialog(), kFilterButtonNames[i], &on) != PRO_TK_NO_ERROR) {
+    if (ProUICheckbuttonGetState(mainDialog(), kFilterButtons[i], &on) != PRO_TK_NO_ERROR) {
       showCreoMessage("<ZAM> sourceData - Failure while ProUICheckbuttonGetState", 0);
       return 1;
     }
@@ -321,9 +315,9 @@ void setFilterButtons(int prt, int asm_, int drw, int inst, int curMod) {
   const int values[] = {prt, asm_, drw, inst, curMod};
   for (int i = 0; i < 5; ++i) {
     if (values[i] == 1)
-      ProUICheckbuttonSet(mainDialog(), kFilterButtonNames[i]);
+      ProUICheckbuttonSet(mainDialog(), kFilterButtons[i]);
     else
-      ProUICheckbuttonUnset(mainDialog(), kFilterButtonNames[i]);
+      ProUICheckbuttonUnset(mainDialog(), kFilterButtons[i]);
   }
 }
 
@@ -345,9 +339,9 @@ int fillModelTable(ProMdl model) {
   }
   if (t.listFilter && s.globalFilterState != 0) {
     if (s.globalFilterState == 1 || (s.globalFilterState == -1 && listFilterAllowsItself()))
-      ProUICheckbuttonSet(kFilterDialogName, "velmorFilterGlobal");
+      ProUICheckbuttonSet(kFilterDialog, kFilterGlobalCheck);
     else
-      ProUICheckbuttonUnset(kFilterDialogName, "velmorFilterGlobal");
+      ProUICheckbuttonUnset(kFilterDialog, kFilterGlobalCheck);
   }
   ProMdlType type = PRO_MDL_UNUSED;
   const bool assembly = ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_MDL_ASSEMBLY;
@@ -360,7 +354,7 @@ int fillModelTable(ProMdl model) {
   }
   t.visited.clear();
   collectModelRows(model, 0, 1);
-  ProUIPushbuttonBitmapSet(mainDialog(), "velmorExtFilter",
+  ProUIPushbuttonBitmapSet(mainDialog(), kExtendedFilterButton,
                            t.filterApplied ? "act_filter24.png" : "act_filterdeac24.png");
   return PRO_TK_NO_ERROR;
 }
@@ -473,7 +467,7 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
   const auto next = t.rows.lower_bound(rowName);
   const char* after = next == t.rows.begin() ? nullptr : std::prev(next)->c_str();
   const char* names[] = {rowName.c_str()};
-  if (ProUITableRowsInsert(mainDialog(), kTable, after && *after ? after : nullptr, 1, names) !=
+  if (ProUITableRowsInsert(mainDialog(), kModelTable, after && *after ? after : nullptr, 1, names) !=
       PRO_TK_NO_ERROR)
     return 0;
   t.rows.insert(next, rowName);
@@ -487,12 +481,12 @@ int addModelTableRow(const std::string& rowName, const std::string& typeText, in
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
   else
     setCheck(component, checkFlag == 1);
-  ProUITableCellLabelSet(mainDialog(), kTable, rowName.c_str(), "3", fromUtf8(rowName).c_str());
+  ProUITableCellLabelSet(mainDialog(), kModelTable, rowName.c_str(), "3", fromUtf8(rowName).c_str());
   if (!copyComponent(rowName, "2", typeTemplate(typeText, instance, generic, labelChoice),
                      cellName(component, rowName, "_type")))
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCellComponentCopy", 0);
   if (!s.columnParameter.empty())
-    ProUITableCellLabelSet(mainDialog(), kTable, rowName.c_str(), "4",
+    ProUITableCellLabelSet(mainDialog(), kModelTable, rowName.c_str(), "4",
                            parameterText(model).c_str());
   cellName(component, rowName, "_lock");
   if (!copyComponent(rowName, "5", "velmorCheckButton", component.c_str()))
@@ -513,7 +507,7 @@ void clearModelTable() {
   TableState& t = state();
   int count = 0;
   char** names = nullptr;
-  if (ProUITableRownamesGet(mainDialog(), kTable, &count, &names) != PRO_TK_NO_ERROR) {
+  if (ProUITableRownamesGet(mainDialog(), kModelTable, &count, &names) != PRO_TK_NO_ERROR) {
     showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRownamesGet", 0);
     return;
   }
@@ -533,17 +527,17 @@ void clearModelTable() {
   t.rows.clear();
   t.made.clear();
   if (count > 0) {
-    if (ProUITableRowsDelete(mainDialog(), kTable, count, names) != PRO_TK_NO_ERROR)
+    if (ProUITableRowsDelete(mainDialog(), kModelTable, count, names) != PRO_TK_NO_ERROR)
       showCreoMessage("<ZAM> sourceData - Failure while use ProUITableRowsDelete", 0);
     std::string component;
     for (const std::string_view row : order) {
       // The reverse of the order addModelTableRow makes them in.
-      ProUITableLabelRemove(mainDialog(), kTable, cellName(component, row, "_wc"));
-      const bool lockRemoved = ProUITableCheckbuttonRemove(mainDialog(), kTable,
+      ProUITableLabelRemove(mainDialog(), kModelTable, cellName(component, row, "_wc"));
+      const bool lockRemoved = ProUITableCheckbuttonRemove(mainDialog(), kModelTable,
                                                            cellName(component, row, "_lock")) ==
                                PRO_TK_NO_ERROR;
-      ProUITableLabelRemove(mainDialog(), kTable, cellName(component, row, "_type"));
-      if (ProUITableCheckbuttonRemove(mainDialog(), kTable, cellName(component, row, "_cb")) !=
+      ProUITableLabelRemove(mainDialog(), kModelTable, cellName(component, row, "_type"));
+      if (ProUITableCheckbuttonRemove(mainDialog(), kModelTable, cellName(component, row, "_cb")) !=
               PRO_TK_NO_ERROR ||
           !lockRemoved)
         showCreoMessage("<ZAM> sourceData - Failure while use ProUITableCheckbuttonRemove", 0);
@@ -592,7 +586,7 @@ void onFilterChosen(ProMdl model) {
   std::string chosen = packageChoices().selectedFilter;
   int count = 0;
   char** names = nullptr;
-  if (ProUIOptionmenuValueGet(kFilterDialogName, "velmorFilterChooser", &count, &names) ==
+  if (ProUIOptionmenuValueGet(kFilterDialog, kFilterChooser, &count, &names) ==
       PRO_TK_NO_ERROR) {
     chosen = count > 0 && names ? names[0] : "";
     if (names) ProStringarrayFree(names, count);
@@ -605,7 +599,7 @@ void onFilterChosen(ProMdl model) {
 
 void onGlobalFilterToggled(char* /*dialog*/, char* /*component*/, ProAppData /*data*/) {
   ProBoolean on = PRO_B_FALSE;
-  if (ProUICheckbuttonGetState(kFilterDialogName, "velmorFilterGlobal", &on) != PRO_TK_NO_ERROR)
+  if (ProUICheckbuttonGetState(kFilterDialog, kFilterGlobalCheck, &on) != PRO_TK_NO_ERROR)
     return;
   getSettings().globalFilterState = on == PRO_B_TRUE ? 1 : 0;
   clearModelTable();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/frame/applicability.h"
+#include "engine/run/dialog_names.h"
 #include "foundation/messages/creo_message.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
@@ -16,15 +17,11 @@ namespace zam {
 
 namespace {
 
-constexpr const char* kTable = "LargeTable";
-
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
-
 std::vector<std::string> tickedRows() {
   std::vector<std::string> ticked;
   int count = 0;
   char** names = nullptr;
-  if (ProUITableRownamesGet(mainDialog(), kTable, &count, &names) != PRO_TK_NO_ERROR) return ticked;
+  if (ProUITableRownamesGet(mainDialog(), kModelTable, &count, &names) != PRO_TK_NO_ERROR) return ticked;
   for (int i = 0; i < count; ++i) {
     ProBoolean on = PRO_B_FALSE;
     const std::string button = std::string(names[i]) + "_cb";
@@ -101,7 +98,7 @@ int checkOutCheckedModels() {
       showCreoMessage("File is from Hdd", 5);
       continue;
     }
-    ProUITableCellComponentDelete(mainDialog(), kTable, row.c_str(), "6");
+    ProUITableCellComponentDelete(mainDialog(), kModelTable, row.c_str(), "6");
     // Conflicts keep their error label: the state read afterwards would hide them.
     const char* shown = status != 1 && checkOut(model, row) == PRO_TK_CHECKOUT_CONFLICT
                             ? "velmorWCerrLbl"

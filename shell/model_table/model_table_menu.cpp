@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/dialog_names.h"
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "shell/model_table/model_table.h"
@@ -13,13 +14,11 @@ namespace zam {
 
 namespace {
 
-const char* mainDialog() { return getSettings().mainDialogName.c_str(); }
-
 std::vector<std::string> rowNames() {
   int count = 0;
   char** names = nullptr;
   std::vector<std::string> rows;
-  if (ProUITableRownamesGet(mainDialog(), "LargeTable", &count, &names) != PRO_TK_NO_ERROR)
+  if (ProUITableRownamesGet(mainDialog(), kModelTable, &count, &names) != PRO_TK_NO_ERROR)
     return rows;
   rows.assign(names, names + count);
   ProStringarrayFree(names, count);

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../../toolkit/src/content.h"
+#include "internal/content.h"
 #include "internal/toolkit.h"
 #include "object/dimension.h"
 #include "object/solid.h"

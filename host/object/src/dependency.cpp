@@ -1,7 +1,7 @@
 // The models a model needs, as the object toolkit lists them.
 #include "object/dependency.h"
 
-#include "../../toolkit/src/content.h"
+#include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 

@@ -4,9 +4,9 @@
 #include "object/listener.h"
 #include "param_values.h"
 
-#include "../../toolkit/src/content.h"
-#include "../../toolkit/src/family_store.h"
-#include "../../toolkit/src/parameter_store.h"
+#include "internal/content.h"
+#include "internal/family_store.h"
+#include "internal/parameter_store.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
 

@@ -1,6 +1,6 @@
 #include "object/part.h"
 
-#include "../../toolkit/src/content.h"
+#include "internal/content.h"
 #include "internal/toolkit.h"
 
 pfcPart_ptr pfcPart::cast(const pfcModel_ptr& model) {

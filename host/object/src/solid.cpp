@@ -2,9 +2,9 @@
 // models, over the session. Every operation looks its model up again.
 #include "object/solid.h"
 
-#include "../../toolkit/src/content.h"
-#include "../../toolkit/src/family_store.h"
-#include "../../toolkit/src/parameter_store.h"
+#include "internal/content.h"
+#include "internal/family_store.h"
+#include "internal/parameter_store.h"
 #include "internal/toolkit.h"
 #include "param_values.h"
 

@@ -159,6 +159,9 @@ ProError ProUIDialogDestroy(const char* dialog) {
   auto& dialogs = uiState().dialogs;
   for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
     if (dialog && (*it)->name == dialog) {
+      // Kept as it was, so that a dialog shown and destroyed within one call of the
+      // plug-in can still be read.
+      uiState().destroyed[(*it)->name] = std::move(*it);
       dialogs.erase(it);
       return PRO_TK_NO_ERROR;
     }

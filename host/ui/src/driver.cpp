@@ -129,6 +129,12 @@ const Component* Dialog::find(const std::string& component) const {
 
 const Dialog* findDialog(const std::string& dialog) { return dialogNamed(dialog.c_str()); }
 
+const Dialog* destroyedDialog(const std::string& dialog) {
+  const auto& destroyed = uiState().destroyed;
+  const auto it = destroyed.find(dialog);
+  return it == destroyed.end() ? nullptr : it->second.get();
+}
+
 const Component* findComponent(const std::string& dialog, const std::string& component) {
   const Dialog* d = findDialog(dialog);
   return d ? d->find(component) : nullptr;

@@ -27,6 +27,8 @@ struct Interaction {
 struct UiState {
   std::vector<std::unique_ptr<Dialog>> dialogs;  // in order of creation
   std::map<std::string, int> lastExit;
+  // The last dialog of each name the plug-in destroyed, as it was then.
+  std::map<std::string, std::unique_ptr<Dialog>> destroyed;
   std::deque<Interaction> queue;
   std::vector<std::string> errors;
   std::vector<MessageBoxRecord> messageBoxes;

@@ -37,7 +37,7 @@ constexpr unsigned kBare = zam::kFrameNoFilter | zam::kFrameNotCounted;
 const zam::ActionRow kTable[] = {
     {u"echo", Chain::kNoModel, u"", u"Echo", kBare, recordingHandler<0>},
     {u"refuse", Chain::kNoModel, u"", u"Refuse", kBare, recordingHandler<-25>},
-    {u"noHandlerYet", Chain::kNoModel, u"3", {}, kBare, nullptr, K::kPending},
+    {u"noHandlerYet", Chain::kNoModel, u"3", {}, kBare, nullptr},
     {u"zq_reportNewRows", Chain::kNoModel, u"", {}, kBare, nullptr, K::kNotImplemented,
      "zq_reportNewRows not implemented inside ZAP"},
     {u"onModel", Chain::kModel, u"", u"On model", kBare, recordingHandler<0>},

@@ -194,6 +194,32 @@ TEST_F(RunnerTest, OpenWindowsStayOpenAndTheCurrentModelRunsAtOnce) {
   EXPECT_EQ(s.windows[1].id, 8);
 }
 
+// The line after "Can't retrieve model" says where the model was looked for, when no file
+// of it is there; a file that is there but cannot be read is the host's to report.
+TEST_F(RunnerTest, ATickedModelThatIsNotThereIsNamedWithTheFolderLookedIn) {
+  temp_.write("broken.prt.1", "{ no model");
+  const struct {
+    const char* row;
+    bool named;
+  } cases[] = {{"MISSING.PRT", true}, {"BROKEN.PRT", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    freshLog();
+    useList("<list><head/><body><a type=\"isInstance\"/></body></list>");
+    rows({{c.row, true, {}}});
+    ASSERT_EQ(runToEnd(), 0);
+    const Lines log = zamtest::runLogLines();
+    const auto at = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+      return l.find("Can't retrieve model") != std::string::npos;
+    });
+    ASSERT_NE(at, log.end());
+    const bool next = at + 1 != log.end() &&
+                      (at + 1)->find(std::string(c.row) + " is neither in session nor in the working "
+                                     "directory " + temp_.path()) != std::string::npos;
+    EXPECT_EQ(next, c.named) << (at + 1 != log.end() ? *(at + 1) : "");
+  }
+}
+
 TEST_F(RunnerTest, AModelThatCannotBeOpenedIsLoggedAndTheChainGoesOn) {
   useList(markedList("<foot/>"));
   modelFile(u"bolt", host::kPart);

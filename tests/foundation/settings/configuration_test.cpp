@@ -325,6 +325,17 @@ TEST_F(ConfigurationTest, StandardFoldersComeFromTheInstallRootOrZamConfDir) {
   EXPECT_EQ(s.binFolder, temp_.path() + "/install/bin/");
 }
 
+// "/site" names the folder "/site/" as well: "conf/" goes below it, never beside it.
+TEST_F(ConfigurationTest, ZamConfDirNamesItsFolderWithOrWithoutASeparatorAtItsEnd) {
+  host::session().textFolder = temp_.path() + "/install/text";
+  for (const std::string& given :
+       {temp_.path() + "/site", temp_.path() + "/site/", temp_.path() + "\\site", temp_.path() + "/site\\"}) {
+    sys::setEnvironment("ZAM_CONF_DIR", given);
+    zam::setStdOptions();
+    EXPECT_EQ(zam::getSettings().configurationFolder, temp_.path() + "/site/conf/") << given;
+  }
+}
+
 TEST_F(ConfigurationTest, TheMessageFileChoosesTheLanguageUntilZamLangSaysOtherwise) {
   const std::string messageFile =
       "ZAM USER %0s\n%0s\n%0s\n#\nZAM LANG\nde\nde\n#\n";

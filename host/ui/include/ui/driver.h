@@ -246,6 +246,10 @@ struct Dialog {
 
 // Reading. Pointers stay valid until the next call into the dialog toolkit.
 const Dialog* findDialog(const std::string& dialog);
+// The last dialog of that name the plug-in destroyed, as it was when destroyed (what it
+// showed then); nullptr when none was. A dialog shown and destroyed within one call of
+// the plug-in is read here.
+const Dialog* destroyedDialog(const std::string& dialog);
 const Component* findComponent(const std::string& dialog, const std::string& component);
 // Names of the existing dialogs, in order of creation.
 std::vector<std::string> dialogNames();
