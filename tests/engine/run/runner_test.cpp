@@ -367,7 +367,7 @@ TEST_F(RunnerTest, AModelNotCheckedOutEndsTheRunAfterTheHead) {
   rows({{"BOLT.PRT", true, "checkedout.gif"}, {"NUT.PRT", true, "checkedin.gif"}});
   ASSERT_EQ(runToEnd(), 0);
   const Lines log = zamtest::runLogLines();
-  EXPECT_EQ(countOf(log, "A file isn't checked out"), 2);
+  EXPECT_EQ(countOf(log, "A file isn't checked out"), 1u) << "one error line for the stopped run";
   EXPECT_TRUE(processedRows(log).empty());
   EXPECT_FALSE(contains(log, "Run Foot actions"));
 }
