@@ -20,35 +20,30 @@ constexpr char kLengthError[] =
     "The length of the tranlated parameter value is to large for a parameter valuer";
 constexpr char kNoTranslation[] = "No translation for parameter value found";
 
-ProError findParameterVisit(ProParameter* parameter, ProError, ProAppData data) {
-  TranslationContext& ctx = *static_cast<TranslationContext*>(data);
-  const std::u16string_view name = parameter->id;
+// Keeps `found` as the source, the target or both, by its name without case.
+template <typename Item>
+void keepByName(TranslationContext& ctx, std::u16string_view name, const Item& found, Item& source, Item& target) {
   if (sys::equalsIgnoreCase(name, ctx.sourceName)) {
-    ctx.source = *parameter;
+    source = found;
     ctx.haveSource = true;
     ++ctx.namesFound;
   }
   if (sys::equalsIgnoreCase(name, ctx.targetName)) {
-    ctx.target = *parameter;
+    target = found;
     ctx.haveTarget = true;
     ++ctx.namesFound;
   }
+}
+
+ProError findParameterVisit(ProParameter* parameter, ProError, ProAppData data) {
+  TranslationContext& ctx = *static_cast<TranslationContext*>(data);
+  keepByName(ctx, parameter->id, *parameter, ctx.source, ctx.target);
   return PRO_TK_NO_ERROR;
 }
 
 ProError findColumnVisit(ProFamtableItem* item, ProError, ProAppData data) {
   TranslationContext& ctx = *static_cast<TranslationContext*>(data);
-  const std::u16string_view name = item->string;
-  if (sys::equalsIgnoreCase(name, ctx.sourceName)) {
-    ctx.sourceItem = *item;
-    ctx.haveSource = true;
-    ++ctx.namesFound;
-  }
-  if (sys::equalsIgnoreCase(name, ctx.targetName)) {
-    ctx.targetItem = *item;
-    ctx.haveTarget = true;
-    ++ctx.namesFound;
-  }
+  keepByName(ctx, item->string, *item, ctx.sourceItem, ctx.targetItem);
   return PRO_TK_NO_ERROR;
 }
 
