@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/action_run.h"
+#include "support/parameter_json.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "system/codepage.h"
@@ -13,15 +14,12 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
 using Names = std::set<std::string>;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 json driven(const char* name, const char* driver) {
   json p = param(name, "real", 1.0);

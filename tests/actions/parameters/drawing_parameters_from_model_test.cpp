@@ -12,17 +12,15 @@
 #include "foundation/text/text.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "support/parameter_json.h"
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::ActionXml;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 // BOLT and NUT each give MATERIAL (string) and COUNT (integer); the drawing PLAN shows
 // both and has MODEL (the model name), MAT (string), QTY (integer), SCALE (real) and

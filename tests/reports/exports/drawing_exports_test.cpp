@@ -26,12 +26,6 @@ using zamtest::runLogLines;
 std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
 std::string narrow(const std::u16string& text) { return sys::utf16ToUtf8(text); }
 
-std::string dump(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
-
 std::string userVariable(const std::u16string& name) {
   std::u16string value = u"<unset>";
   zam::lookUpUserVariable(name, value);
@@ -133,7 +127,7 @@ TEST_F(DrawingExportTest, DxfNamesKeepTheirLettersAndAreCut) {
     for (const auto& f : filesIn(out_)) sys::removeFile(out_ + "/" + f);
     const std::u16string option = c.sheetoption.empty() ? u"" : u"sheetoption=\"" + c.sheetoption + u"\"";
     EXPECT_EQ(run(into(u"exportdxf", c.file, option), drawing_), 0);
-    EXPECT_EQ(filesIn(out_), c.written) << dump(runLogLines());
+    EXPECT_EQ(filesIn(out_), c.written) << zamtest::logText();
   }
   // The rules on their own, where the host plays no part.
   EXPECT_EQ(zam::drawingFileName(u"partdxf", u".dxf"), u"partdxf.dxf");
@@ -176,7 +170,7 @@ TEST_F(DrawingExportTest, PerSheetExportKeepsExistingFilesAndRestoresSheetAndDir
       EXPECT_EQ(e.file.substr(e.file.size() - 5, 1), std::to_string(e.options["currentSheet"].get<int>()));
     }
     EXPECT_EQ(logCount("File already exists, no new image taken"), replaced ? 0u : 1u);
-    EXPECT_EQ(logCount("Exported"), replaced ? 3u : 2u) << dump(runLogLines());
+    EXPECT_EQ(logCount("Exported"), replaced ? 3u : 2u) << zamtest::logText();
     EXPECT_EQ(currentSheet(), 3);
     EXPECT_EQ(workingDirectory(), startDirectory_);
   }
@@ -218,7 +212,7 @@ TEST_F(DrawingExportTest, DrawingExportsThatCannotRunLeaveTheSessionAsItWas) {
     SCOPED_TRACE(narrow(c.attributes));
     clearLog();
     EXPECT_EQ(run(c.attributes, *c.model), 0);
-    EXPECT_EQ(logCount(c.line), 1u) << dump(runLogLines());
+    EXPECT_EQ(logCount(c.line), 1u) << zamtest::logText();
     EXPECT_EQ(workingDirectory(), startDirectory_);
     ASSERT_EQ(ProConfigoptionGet(u"skip_small_surfaces", option), PRO_TK_NO_ERROR);
     EXPECT_EQ(std::u16string(option), u"YES");
@@ -252,7 +246,7 @@ TEST_F(DrawingExportTest, TwoDimensionalPdfOptionsFollowTheAttributes) {
     SCOPED_TRACE(narrow(c.attributes));
     host::session().exports.clear();
     EXPECT_EQ(run(into(u"exportpdf2d", u"sheet", c.attributes), drawing_), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const auto& e = host::session().exports[0];
     EXPECT_EQ(e.file, out_ + "/sheet.pdf");
     nlohmann::json ints = nlohmann::json::object();
@@ -291,7 +285,7 @@ TEST_F(DrawingExportTest, AProfileWinsOverEveryOtherPdfAttribute) {
     // A missing profile is a failure that says so, for both exports.
     clearLog();
     EXPECT_EQ(run(into(type, u"q", u"profile=\"" + wide(profile) + u".gone\""), part_), 0);
-    EXPECT_EQ(logCount("ailure -4"), 1u) << dump(runLogLines());
+    EXPECT_EQ(logCount("ailure -4"), 1u) << zamtest::logText();
   }
 }
 
@@ -316,7 +310,7 @@ TEST_F(DrawingExportTest, ThreeDimensionalPdfPublishesTheViewForU3dOnly) {
     host::session().exports.clear();
     clearLog();
     EXPECT_EQ(run(into(u"exportpdf", u"m", c.attributes), part_), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     EXPECT_EQ(host::session().exports[0].file, out_ + "/" + c.file);
     EXPECT_EQ(host::session().exports[0].options["int"], c.ints);
     EXPECT_EQ(host::session().exports[0].options["bool"], nlohmann::json({{"5", false}}));
@@ -392,7 +386,7 @@ TEST_F(DrawingExportTest, ViewerFilesTakeTheirFormatFromExportAs) {
       EXPECT_EQ(logCount("leaves no name to export under"), 1u);
       continue;
     }
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     EXPECT_EQ(host::session().exports[0].options["format"], c.format);
     EXPECT_EQ(filesIn(out_), std::vector<std::string>{c.written});
     EXPECT_EQ(logCount("Export completed"), 1u);

@@ -32,12 +32,6 @@ std::string singleSlashes(std::string path) {
   return path;
 }
 
-std::string dump(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
-
 class ExportActionTest : public zamtest::LoggedTest {
  protected:
   void SetUp() override {
@@ -142,7 +136,7 @@ TEST_F(ExportActionTest, TargetPathsFollowFolderSeparatorsAndEachFormatsExtensio
     SCOPED_TRACE(narrow(c.attributes));
     host::session().exports.clear();
     EXPECT_EQ(run(c.attributes), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const std::string file = host::session().exports.back().file;
     EXPECT_TRUE(sys::fileExists(temp_.file(c.file))) << file;
     EXPECT_EQ(singleSlashes(file), temp_.file(c.file));
@@ -206,7 +200,7 @@ TEST_F(ExportActionTest, OverwriteExistingDecidesOnTheFileTheExportWillWrite) {
     EXPECT_EQ(zamtest::readFile(target) != "old", c.replaced);
     EXPECT_EQ(host::session().exports.size(), c.replaced ? 1u : 0u);
     EXPECT_EQ(logCount("File already exists, no new image taken"), c.replaced ? 0u : 1u)
-        << dump(runLogLines());
+        << zamtest::logText();
     EXPECT_EQ(logCount("Export completed"), c.replaced ? 1u : 0u);
     sys::removeFile(target);
   }
@@ -306,12 +300,12 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
     host::session().exports.clear();
     clearLog();
     EXPECT_EQ(run(into(c.type, u"3", u"g", c.more)), 0);
-    ASSERT_EQ(host::session().exports.size(), c.written ? 1u : 0u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), c.written ? 1u : 0u) << zamtest::logText();
     if (c.written) {
       EXPECT_EQ(host::session().exports[0].options["assemblyConfiguration"], c.configuration);
       EXPECT_EQ(logCount("Export completed"), 1u);
     } else {
-      EXPECT_EQ(logCount(c.message), 1u) << dump(runLogLines());
+      EXPECT_EQ(logCount(c.message), 1u) << zamtest::logText();
     }
   }
   // A host that cannot tell whether it carries the representation gets nothing to write.
@@ -320,7 +314,7 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
   host::injectFailure("ProOutputBrepRepresentationIsSupported", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exportiges", u"3", u"g", u"solids=\"true\"")), 0);
   EXPECT_TRUE(host::session().exports.empty());
-  EXPECT_EQ(logCount("The brep representation is not supported"), 1u) << dump(runLogLines());
+  EXPECT_EQ(logCount("The brep representation is not supported"), 1u) << zamtest::logText();
 }
 
 TEST_F(ExportActionTest, StlIsAsciiOnlyForOneAndCarriesItsFacetValues) {
@@ -345,7 +339,7 @@ TEST_F(ExportActionTest, JpegSizeSchemeAndSmallSurfacesAreTheActionsOnly) {
   EXPECT_EQ(run(into(u"exportjpg", u"3", u"big",
                      u"height=\"1000\" width=\"1500\" colorscheme=\"true\" refit=\"true\"")),
             0);
-  ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+  ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
   const auto& record = host::session().exports[0];
   EXPECT_EQ(record.options["pixels"], nlohmann::json({1500, 1000}));
   EXPECT_EQ(record.options["dpi"], 100);
@@ -403,7 +397,7 @@ TEST_F(ExportActionTest, TiffPrintModesAndSheetSizes) {
     SCOPED_TRACE(narrow(c.more) + " " + std::to_string(n));
     host::session().exports.clear();
     EXPECT_EQ(run(into(u"exporttiff", u"3", u"p" + wide(std::to_string(n++)), c.more), c.model), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const auto& options = host::session().exports[0].options;
     EXPECT_EQ(options["colorMode"], c.colorMode);
     EXPECT_EQ(options["hiddenEdges"], c.hiddenEdges);

@@ -45,12 +45,6 @@ class FeatureParameterFileTest : public zamtest::ReportTest {
   std::string fixture(const std::string& name) const {
     return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/feature_parameters/" + name);
   }
-  size_t errorLines() const {
-    size_t n = 0;
-    for (const auto& line : zamtest::runLogLines())
-      if (line.find("(ERR)") != std::string::npos) ++n;
-    return n;
-  }
 };
 
 TEST_F(FeatureParameterFileTest, SelectionListingAndSeparators) {
