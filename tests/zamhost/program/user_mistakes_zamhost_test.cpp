@@ -44,14 +44,6 @@ struct Mistake {
   std::vector<std::string> absent = {};  // from the output
 };
 
-// The run logs of the session's temporary folder, one after the other.
-std::string runLogs(const std::string& root) {
-  std::string text;
-  for (const auto& name : sys::listDirectory(root + "tmp/"))
-    if (name.rfind("zam_log - ", 0) == 0) text += zamtest::readFile(root + "tmp/" + name);
-  return text;
-}
-
 // Whether `texts` are held by lines that follow one another in `text`.
 bool holdsInSequence(const std::string& text, const std::vector<std::string>& texts) {
   std::vector<std::string> lines;
@@ -205,7 +197,7 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
     host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
 
     const zamtest::HostRun result = zamtest::runZamhost(rooted(m.arguments), environment);
-    const std::string log = runLogs(root);
+    const std::string log = zamtest::zamhostRunLogs(dir);
     for (const auto& e : m.expected) {
       std::vector<std::string> texts;
       for (const auto& t : e.texts) texts.push_back(rooted(t));
