@@ -47,21 +47,28 @@ ProError findColumnVisit(ProFamtableItem* item, ProError, ProAppData data) {
   return PRO_TK_NO_ERROR;
 }
 
+void translateTable(ProFamtable* table, TranslationContext ctx);
+
 ProError nestedTranslationAction(ProFaminstance* instance, ProError, ProAppData data) {
   const TranslationContext& outer = *static_cast<const TranslationContext*>(data);
   ProMdl model = nullptr;
   if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR) return PRO_TK_NO_ERROR;
   ProFamtable table{};
   if (ProFamtableInit(model, &table) != PRO_TK_NO_ERROR) return PRO_TK_NO_ERROR;
-  TranslationContext nested = outer;
-  findTranslationColumns(&table, nested);
-  if (nested.haveSource && nested.haveTarget)
-    ProFamtableInstanceVisit(&table, nested.instanceAction, nullptr, &nested);
-  else if (nested.haveSource || nested.haveTarget)
+  translateTable(&table, outer);
+  return PRO_TK_NO_ERROR;
+}
+
+// The instance action over the table when it has both columns (found afresh), a warning
+// when it has one, and the instances' own tables when it has none.
+void translateTable(ProFamtable* table, TranslationContext ctx) {
+  findTranslationColumns(table, ctx);
+  if (ctx.haveSource && ctx.haveTarget)
+    ProFamtableInstanceVisit(table, ctx.instanceAction, nullptr, &ctx);
+  else if (ctx.haveSource || ctx.haveTarget)
     writeLogMessage(msg::kOnlyOneParameterInFamilyTable, LOG_WARNING);
   else
-    ProFamtableInstanceVisit(&table, nestedTranslationAction, nullptr, &nested);
-  return PRO_TK_NO_ERROR;
+    ProFamtableInstanceVisit(table, nestedTranslationAction, nullptr, &ctx);
 }
 
 // The dictionary's entry for a whole text, without case. A row the file held with one
@@ -153,14 +160,7 @@ void translateFamilyTable(ProMdl model, TranslationContext& ctx) {
   ProFamtable table{};
   if (ProFamtableInit(model, &table) != PRO_TK_NO_ERROR) return;
   writeLogIndentedMessage(msg::kFillTheInstances, LOG_INFO, 1);
-  TranslationContext own = ctx;
-  findTranslationColumns(&table, own);
-  if (own.haveSource && own.haveTarget)
-    ProFamtableInstanceVisit(&table, own.instanceAction, nullptr, &own);
-  else if (own.haveSource || own.haveTarget)
-    writeLogMessage(msg::kOnlyOneParameterInFamilyTable, LOG_WARNING);
-  else
-    ProFamtableInstanceVisit(&table, nestedTranslationAction, nullptr, &own);
+  translateTable(&table, ctx);
 }
 
 bool readTranslationValue(ProParameter* parameter, std::u16string& value) {
