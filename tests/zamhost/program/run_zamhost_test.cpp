@@ -36,61 +36,67 @@ std::string slotText(const host::Model& model, const std::string& slot) {
 }
 
 TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  // Actions of types that the dispatcher answers by itself: a retired type writes an
-  // error line that names the phase and the action's index, "isInstance" is a filter
-  // condition run as an action.
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n"
-      " <head><a type=\"openXLSReport\"/></head>\n"
-      " <body><a type=\"isInstance\"/><a type=\"openXLSReport\"/></body>\n"
-      " <filter/>\n"
-      " <foot><a type=\"isInstance\"/><a type=\"openXLSReport\"/></foot>\n"
-      "</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"run.xml", list}}));
-  host::ModelBuilder(u"frame", host::kAssembly).writeFile(root + "work");
-  host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
-  host::ModelBuilder(u"nut", host::kPart).writeFile(root + "work");
+  // With graphics and in batch mode alike: the host's model windows are a session concept,
+  // and the run goes from one to the next through their activations.
+  for (const char* mode : {"", "--batch "}) {
+    SCOPED_TRACE(*mode ? "batch" : "graphics");
+    zamtest::TempDir dir;
+    const std::string root = dir.path() + "/";
+    const std::string environment = zamtest::writeZamhostConfiguration(dir);
+    // Actions of types that the dispatcher answers by itself: a retired type writes an
+    // error line that names the phase and the action's index, "isInstance" is a filter
+    // condition run as an action.
+    const std::string list =
+        "<?xml version=\"1.0\"?>\n<list>\n"
+        " <head><a type=\"openXLSReport\"/></head>\n"
+        " <body><a type=\"isInstance\"/><a type=\"openXLSReport\"/></body>\n"
+        " <filter/>\n"
+        " <foot><a type=\"isInstance\"/><a type=\"openXLSReport\"/></foot>\n"
+        "</list>\n";
+    zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"run.xml", list}}));
+    host::ModelBuilder(u"frame", host::kAssembly).writeFile(root + "work");
+    host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
+    host::ModelBuilder(u"nut", host::kPart).writeFile(root + "work");
 
-  const HostRun run = runZamhost(
-      environment, "--workdir " + root + "work --run std.zpk run.xml --tick frame.asm --tick "
-                   "bolt.prt --tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("zamhost: run std.zpk run.xml: 0\n"), std::string::npos) << run.output;
-  EXPECT_TRUE(sys::fileExists(root + "tmp/open_zpk_std/actionlists/run.xml"));
+    const HostRun run = runZamhost(
+        environment, mode + std::string("--workdir ") + root +
+                         "work --run std.zpk run.xml --tick frame.asm --tick bolt.prt --tick nut.prt "
+                         "--save frame.asm --save bolt.prt --save nut.prt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("zamhost: run std.zpk run.xml: 0\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(sys::fileExists(root + "tmp/open_zpk_std/actionlists/run.xml"));
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
-  ASSERT_FALSE(logName.empty()) << run.output;
-  const auto log = lines(zamtest::readFile(root + "tmp/" + logName));
-  // Sections in order; parts before the assembly, whatever the table's order.
-  const std::vector<std::string> expected = {
-      "9 Run Head actions",      "2(ERR) H0 ",           "9 work now on BOLT.PRT", "2(ERR) B1 ",
-      "9 work now on NUT.PRT",   "2(ERR) B1 ",           "9 work now on FRAME.ASM", "2(ERR) B1 ",
-      "9 Run Foot actions",      "2(ERR) F1 ",           "9 Run finished"};
-  auto at = log.begin();
-  for (const auto& step : expected) {
-    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(step, 0) == 0; });
-    ASSERT_NE(at, log.end()) << "missing in order: " << step << "\n" << zamtest::readFile(root + "tmp/" + logName);
-    ++at;
-  }
+    std::string logName;
+    for (const auto& name : sys::listDirectory(root + "tmp"))
+      if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+    ASSERT_FALSE(logName.empty()) << run.output;
+    const auto log = lines(zamtest::readFile(root + "tmp/" + logName));
+    // Sections in order; parts before the assembly, whatever the table's order.
+    const std::vector<std::string> expected = {
+        "9 Run Head actions",      "2(ERR) H0 ",           "9 work now on BOLT.PRT", "2(ERR) B1 ",
+        "9 work now on NUT.PRT",   "2(ERR) B1 ",           "9 work now on FRAME.ASM", "2(ERR) B1 ",
+        "9 Run Foot actions",      "2(ERR) F1 ",           "9 Run finished"};
+    auto at = log.begin();
+    for (const auto& step : expected) {
+      at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(step, 0) == 0; });
+      ASSERT_NE(at, log.end()) << "missing in order: " << step << "\n" << zamtest::readFile(root + "tmp/" + logName);
+      ++at;
+    }
 
-  for (const auto& [name, type] : {std::pair{"bolt", host::kPart}, {"nut", host::kPart},
-                                   {"frame", host::kAssembly}}) {
-    SCOPED_TRACE(name);
-    const std::string stem = std::string(name) + "." + host::extensionOfType(type);
-    EXPECT_EQ(host::newestVersion(root + "work", stem), 2);
-    const auto model = host::loadModelFile(root + "work", stem, nullptr);
-    ASSERT_TRUE(model.has_value());
-    EXPECT_EQ(slotText(*model, "NrOfLists"), "1");
-    EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
-    EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
-    EXPECT_EQ(slotText(*model, "Date1").size(), 19u);
-    EXPECT_EQ(slotText(*model, "Mac1").size(), 17u);
-    EXPECT_EQ(slotText(*model, "Company1"), "Korvex Solutions");
+    for (const auto& [name, type] : {std::pair{"bolt", host::kPart}, {"nut", host::kPart},
+                                     {"frame", host::kAssembly}}) {
+      SCOPED_TRACE(name);
+      const std::string stem = std::string(name) + "." + host::extensionOfType(type);
+      EXPECT_EQ(host::newestVersion(root + "work", stem), 2);
+      const auto model = host::loadModelFile(root + "work", stem, nullptr);
+      ASSERT_TRUE(model.has_value());
+      EXPECT_EQ(slotText(*model, "NrOfLists"), "1");
+      EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
+      EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
+      EXPECT_EQ(slotText(*model, "Date1").size(), 19u);
+      EXPECT_EQ(slotText(*model, "Mac1").size(), 17u);
+      EXPECT_EQ(slotText(*model, "Company1"), "Korvex Solutions");
+    }
   }
 }
 
