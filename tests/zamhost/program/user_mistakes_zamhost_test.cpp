@@ -169,6 +169,11 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
        Package::kWhole, "", "", run,
        {{true, {"Failure occured while export to step"}},
         {true, {"ROOT/missing/bolt", "The folder ROOT/missing/ does not exist"}}}},
+      {"a 2-D PDF into a missing folder",
+       listWithBody("<a type=\"exportpdf2d\" version=\"3\" forPRT=\"true\" folder=\"ROOT/missing\" "
+                    "file=\"bolt\"/>"),
+       Package::kWhole, "", "", run,
+       {{true, {"Failure -", "The folder ROOT/missing/ does not exist"}}}},
       {"a configuration folder without zam_main.cfg", listWithBody(""), Package::kWhole, "",
        "ZAM_CONF_DIR=ROOT/elsewhere/ APPDATA=ROOT", "--batch",
        {{false,
