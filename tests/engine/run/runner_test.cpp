@@ -239,13 +239,23 @@ TEST_F(RunnerTest, AModelThatCannotBeOpenedIsLoggedAndTheChainGoesOn) {
   EXPECT_EQ(processedRows(log), (Lines{"NUT.PRT", "FRAME.ASM"}));
   EXPECT_TRUE(contains(log, "9 Run finished"));
 
-  // Without graphics no window can be activated: every row is logged, the run ends.
+  // Windows the host refuses to activate: every row is logged, the run ends.
+  freshLog();
+  host::injectFailure("ProWindowActivate", PRO_TK_BAD_CONTEXT, 3);
+  useList(markedList("<foot/>"));
+  ASSERT_EQ(runToEnd(), 0);
+  log = zamtest::runLogLines();
+  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 3);
+  EXPECT_TRUE(contains(log, "9 Run finished"));
+
+  // Without graphics the model windows are activated as with them.
   freshLog();
   host::session().graphics = false;
   useList(markedList("<foot/>"));
   ASSERT_EQ(runToEnd(), 0);
   log = zamtest::runLogLines();
-  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 3);
+  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 0);
+  EXPECT_EQ(processedRows(log), (Lines{"BOLT.PRT", "NUT.PRT", "FRAME.ASM"}));
   EXPECT_TRUE(contains(log, "9 Run finished"));
 }
 

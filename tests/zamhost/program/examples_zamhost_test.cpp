@@ -70,6 +70,8 @@ TEST(Examples, TheWorkedExampleRunsAsTheGuideWritesIt) {
                            "Parameter created", "F0 Write to file"})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
 }
 
 TEST(Examples, TheShowcaseWritesTheOutputsTheGuideLists) {
@@ -107,6 +109,8 @@ TEST(Examples, TheShowcaseWritesTheOutputsTheGuideLists) {
   const std::string log = runLogs(dir.path() + "/build/showcase-tmp");
   EXPECT_TRUE(contains(log, "Symbol definition QR_STAND holds")) << log;
   EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
 }
 
 // The tour package run with its command and its script as docs/action-lists.md gives them.
@@ -161,6 +165,8 @@ TEST(Examples, TheTourWritesTheOutputsTheGuideLists) {
   const std::string log = runLogs(tour.dir.path() + "/build/tour-tmp");
   EXPECT_TRUE(contains(log, "Symbol instance is created and displayed")) << log;
   EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
 }
 
 TEST(Examples, TheToursFilterFileKeepsThePartsInTheModelTableAndFromTheTrigger) {

@@ -28,52 +28,57 @@ std::string slotText(const host::Model& model, const std::string& slot) {
 }
 
 TEST(ZamhostRun, RunsAPackagedListOverTickedModelsAndRecordsTheHistory) {
-  const zamtest::ZamhostSession session;
-  // Actions of types that the dispatcher answers by itself: a retired type writes an
-  // error line that names the phase and the action's index, "isInstance" is a filter
-  // condition run as an action.
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n"
-      " <head><a type=\"openXLSReport\"/></head>\n"
-      " <body><a type=\"isInstance\"/><a type=\"openXLSReport\"/></body>\n"
-      " <filter/>\n"
-      " <foot><a type=\"isInstance\"/><a type=\"openXLSReport\"/></foot>\n"
-      "</list>\n";
-  session.writePackage({{"run.xml", list}});
-  host::ModelBuilder(u"frame", host::kAssembly).writeFile(session.work);
-  host::ModelBuilder(u"bolt", host::kPart).writeFile(session.work);
-  host::ModelBuilder(u"nut", host::kPart).writeFile(session.work);
+  // With graphics and in batch mode alike: the host's model windows are a session concept,
+  // and the run goes from one to the next through their activations.
+  for (const char* mode : {"", "--batch "}) {
+    SCOPED_TRACE(*mode ? "batch" : "graphics");
+    const zamtest::ZamhostSession session;
+    // Actions of types that the dispatcher answers by itself: a retired type writes an
+    // error line that names the phase and the action's index, "isInstance" is a filter
+    // condition run as an action.
+    const std::string list =
+        "<?xml version=\"1.0\"?>\n<list>\n"
+        " <head><a type=\"openXLSReport\"/></head>\n"
+        " <body><a type=\"isInstance\"/><a type=\"openXLSReport\"/></body>\n"
+        " <filter/>\n"
+        " <foot><a type=\"isInstance\"/><a type=\"openXLSReport\"/></foot>\n"
+        "</list>\n";
+    session.writePackage({{"run.xml", list}});
+    host::ModelBuilder(u"frame", host::kAssembly).writeFile(session.work);
+    host::ModelBuilder(u"bolt", host::kPart).writeFile(session.work);
+    host::ModelBuilder(u"nut", host::kPart).writeFile(session.work);
 
-  const HostRun run = session.run("--run std.zpk run.xml --tick frame.asm --tick "
-                                  "bolt.prt --tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("zamhost: run std.zpk run.xml: 0\n"), std::string::npos) << run.output;
-  EXPECT_TRUE(sys::fileExists(session.root + "tmp/open_zpk_std/actionlists/run.xml"));
+    const HostRun run = session.run(mode + std::string("--run std.zpk run.xml --tick frame.asm --tick bolt.prt "
+                                                       "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("zamhost: run std.zpk run.xml: 0\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(sys::fileExists(session.root + "tmp/open_zpk_std/actionlists/run.xml"));
 
-  const std::string logName = session.runLogName();
-  ASSERT_FALSE(logName.empty()) << run.output;
-  const auto log = zamtest::textLines(zamtest::readFile(session.root + "tmp/" + logName));
-  // Sections in order; parts before the assembly, whatever the table's order.
-  const std::vector<std::string> expected = {
-      "9 Run Head actions",      "2(ERR) H0 ",           "9 work now on BOLT.PRT", "2(ERR) B1 ",
-      "9 work now on NUT.PRT",   "2(ERR) B1 ",           "9 work now on FRAME.ASM", "2(ERR) B1 ",
-      "9 Run Foot actions",      "2(ERR) F1 ",           "9 Run finished"};
-  ASSERT_EQ(zamtest::firstMissingInOrder(log, expected, zamtest::InLine::kAtStart), "")
-      << "missing in order\n" << zamtest::readFile(session.root + "tmp/" + logName);
+    const std::string logName = session.runLogName();
+    ASSERT_FALSE(logName.empty()) << run.output;
+    const auto log = zamtest::textLines(zamtest::readFile(session.root + "tmp/" + logName));
+    // Sections in order; parts before the assembly, whatever the table's order.
+    const std::vector<std::string> expected = {
+        "9 Run Head actions",      "2(ERR) H0 ",           "9 work now on BOLT.PRT", "2(ERR) B1 ",
+        "9 work now on NUT.PRT",   "2(ERR) B1 ",           "9 work now on FRAME.ASM", "2(ERR) B1 ",
+        "9 Run Foot actions",      "2(ERR) F1 ",           "9 Run finished"};
+    ASSERT_EQ(zamtest::firstMissingInOrder(log, expected, zamtest::InLine::kAtStart), "")
+        << "missing in order\n" << zamtest::readFile(session.root + "tmp/" + logName);
 
-  for (const auto& [name, type] : {std::pair{"bolt", host::kPart}, {"nut", host::kPart},
-                                   {"frame", host::kAssembly}}) {
-    SCOPED_TRACE(name);
-    const std::string stem = std::string(name) + "." + host::extensionOfType(type);
-    EXPECT_EQ(host::newestVersion(session.work, stem), 2);
-    const auto model = host::loadModelFile(session.work, stem, nullptr);
-    ASSERT_TRUE(model.has_value());
-    EXPECT_EQ(slotText(*model, "NrOfLists"), "1");
-    EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
-    EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
-    EXPECT_EQ(slotText(*model, "Date1").size(), 19u);
-    EXPECT_EQ(slotText(*model, "Mac1").size(), 17u);
-    EXPECT_EQ(slotText(*model, "Company1"), "Korvex Solutions");
+    for (const auto& [name, type] : {std::pair{"bolt", host::kPart}, {"nut", host::kPart},
+                                     {"frame", host::kAssembly}}) {
+      SCOPED_TRACE(name);
+      const std::string stem = std::string(name) + "." + host::extensionOfType(type);
+      EXPECT_EQ(host::newestVersion(session.work, stem), 2);
+      const auto model = host::loadModelFile(session.work, stem, nullptr);
+      ASSERT_TRUE(model.has_value());
+      EXPECT_EQ(slotText(*model, "NrOfLists"), "1");
+      EXPECT_EQ(slotText(*model, "ZPKName1"), "std.zpk");
+      EXPECT_EQ(slotText(*model, "ListName1"), "run.xml");
+      EXPECT_EQ(slotText(*model, "Date1").size(), 19u);
+      EXPECT_EQ(slotText(*model, "Mac1").size(), 17u);
+      EXPECT_EQ(slotText(*model, "Company1"), "Korvex Solutions");
+    }
   }
 }
 

@@ -105,4 +105,31 @@ TEST_F(ZamhostTriggers, EraseAndNotifyWithAModelReachTheBeforeEraseTrigger) {
   }
 }
 
+// The after-open trigger's run opens the main dialog without showing it and closes it at
+// its end; a run the host starts afterwards has no dialog, and its start and end must
+// not set the log view's text area of a dialog that is gone.
+TEST_F(ZamhostTriggers, ARunAfterTheTriggersRunSetsNoComponentOfTheClosedDialog) {
+  const struct {
+    const char* name;
+    const char* logView;  // as a tree or as text
+    const char* mode;
+  } cases[] = {{"tree, graphics", "1", ""},
+               {"text, graphics", "0", ""},
+               {"tree, batch", "1", "--batch "},
+               {"text, batch", "0", "--batch "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    configure("zam_start_zpk_after_open=std run\nzam_start_zpk_after_open_conf=11100\nzam_log_as_tree=" +
+              std::string(c.logView) + "\n");
+    const size_t before = count(runLogs(), "work now on BOLT.PRT");
+    const HostRun ran = run(std::string(c.mode) + "--open bolt.prt --run std.zpk run.xml --tick bolt.prt");
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(count(ran.output, "<ZAM> end trigger after open"), 1) << ran.output;
+    EXPECT_NE(ran.output.find("zamhost: run std.zpk run.xml: 0"), std::string::npos) << ran.output;
+    EXPECT_EQ(ran.output.find("Failure while ProUITextarea"), std::string::npos) << ran.output;
+    // Both runs were written: the trigger's and the one the host started.
+    EXPECT_EQ(count(runLogs(), "work now on BOLT.PRT") - before, 2u) << runLogs();
+  }
+}
+
 }  // namespace

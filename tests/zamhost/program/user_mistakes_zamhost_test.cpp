@@ -95,6 +95,16 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
         {true,
          {"Filter not found: ", "CAN'T FIND THIS FUNCTION, FAILURE IN DLL",
           "The element <filter> has no type attribute, so it names no action or condition"}}}},
+      {"a blank after = in a version",
+       listWithBody("<a type=\"exportStep\" version = \"4\" forPRT=\"true\" file=\"bolt\"/>"),
+       Package::kWhole, "", "", run,
+       {{true,
+         {"The action list run.xml has an XML problem at line 3, column 38: a blank after \"=\" of the "
+          "attribute version: this reader takes name=\"value\" only; it loses the attribute and reads "
+          "the value as part of the next name"}},
+        {true,
+         {"Function isn't used because false version code",
+          "The action exportStep accepts version=\"4\"; the list gives no version"}}}},
       {"a plain-text file", "just some words\n", Package::kWhole, "", "", run,
        {{true,
          {"The action list has no head and body section: ",
@@ -151,6 +161,11 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
        Package::kWhole, "", "", run,
        {{true, {"Failure occured while export to step"}},
         {true, {"ROOT/missing/bolt", "The folder ROOT/missing/ does not exist"}}}},
+      {"a 2-D PDF into a missing folder",
+       listWithBody("<a type=\"exportpdf2d\" version=\"3\" forPRT=\"true\" folder=\"ROOT/missing\" "
+                    "file=\"bolt\"/>"),
+       Package::kWhole, "", "", run,
+       {{true, {"Failure -", "The folder ROOT/missing/ does not exist"}}}},
       {"a configuration folder without zam_main.cfg", listWithBody(""), Package::kWhole, "",
        "ZAM_CONF_DIR=ROOT/elsewhere/ APPDATA=ROOT", "--batch",
        {{false,
