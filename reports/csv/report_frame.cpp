@@ -54,6 +54,11 @@ bool writeByteOrderMark(const std::string& path) {
   return ok;
 }
 
+std::optional<std::u16string> nonEmptyCell(std::u16string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value) {
   const std::u16string key = columnKey(keyText);

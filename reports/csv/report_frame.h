@@ -44,6 +44,8 @@ std::u16string checkedReportPath(std::u16string_view templateText, std::u16strin
 // Adds the column behind the group prefix, then its cell when there is a value.
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value);
+// The text as a cell value; an empty text is no value.
+std::optional<std::u16string> nonEmptyCell(std::u16string text);
 // The whole number as decimal digits, the cell text of counts.
 std::u16string decimalText(int value);
 // The leading decimal digits of an attribute; a text without them counts as 0 (capped

@@ -173,15 +173,9 @@ class DrawingCodesTest : public zamtest::LoggedTest {
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }
   // Whether a line the last run wrote holds `text`.
-  bool logged(const std::string& text) const {
-    const std::vector<std::string> lines = zamtest::runLogLines();
-    for (size_t i = mark_; i < lines.size(); ++i)
-      if (lines[i].find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& text) const { return zamtest::contains(zamtest::runLogLinesFrom(mark_), text); }
   bool loggedAtEnd(const std::string& text) const {
-    const std::vector<std::string> lines = zamtest::runLogLines();
-    return zamtest::logHas(std::vector<std::string>(lines.begin() + static_cast<long>(mark_), lines.end()), text);
+    return zamtest::hasLineEndingWith(zamtest::runLogLinesFrom(mark_), text);
   }
   json definitions() const {
     return drawing_->content.contains("symbolDefinitions") ? drawing_->content["symbolDefinitions"] : json::array();

@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::infoLines;
-using zamtest::linesWith;
+using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::runAction;
 
@@ -81,7 +81,7 @@ TEST_F(LayerActionsTest, AllEmptyLayersGoInPassesUntilNoneIsLeft) {
                                       layer(3, "FULL", {feature(5)}), layer(4, "STALE", {{{"type", PRO_FEATURE}, {"id", 99}}})}));
   EXPECT_EQ(run(&m, "deleteLayer", R"(delallempty="true")"), 0);
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"FULL"})) << "an item naming a missing feature is no member";
-  EXPECT_EQ(linesWith("Delete all empty"), 3u);
+  EXPECT_EQ(logCount("Delete all empty"), 3u);
 }
 
 TEST_F(LayerActionsTest, ALayerTheHostKeepsIsOneErrorAndTheOthersStillGo) {
@@ -90,9 +90,9 @@ TEST_F(LayerActionsTest, ALayerTheHostKeepsIsOneErrorAndTheOthersStillGo) {
   host::Model& m = model(json::array({kept, layer(2, "A"), layer(3, "B")}));
   EXPECT_EQ(run(&m, "deleteLayer", R"(name_0="*" delallempty="true")"), 0);
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"KEPT"}));
-  EXPECT_EQ(linesWith("There occured an Error while delete a layer"), 1u)
+  EXPECT_EQ(logCount("There occured an Error while delete a layer"), 1u)
       << "refused once, never tried again by the name passes nor the empty-layer passes";
-  EXPECT_EQ(linesWith("Delete:: KEPT"), 1u);
+  EXPECT_EQ(logCount("Delete:: KEPT"), 1u);
 }
 
 // --- renameLayer ----------------------------------------------------------------------
@@ -101,7 +101,7 @@ TEST_F(LayerActionsTest, RenameMergesIntoAnExistingLayerOnlyWhenAsked) {
   host::Model& m = model(json::array({layer(1, "L1", {feature(1)}), layer(2, "L_ALL", {feature(2)}),
                                       layer(3, "L2", {feature(3), feature(1)}), layer(4, "OTHER")}));
   EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="L*" namet_0="L_ALL")"), 0);
-  EXPECT_EQ(linesWith("Can't rename the layer, because another one with same name exists"), 2u);
+  EXPECT_EQ(logCount("Can't rename the layer, because another one with same name exists"), 2u);
   EXPECT_TRUE(logHas("L1 - Can't rename the layer"));
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"L1", "L_ALL", "L2", "OTHER"}));
 
@@ -122,7 +122,7 @@ TEST_F(LayerActionsTest, ALayerOfTheNewNameInAnotherCaseIsTheExistingLayer) {
   EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1")"), 0);
   EXPECT_TRUE(logHas("R2 - Can't rename the layer, because another one with same name exists"));
   EXPECT_FALSE(logHas("Can't rename the layer R2 to new1"));
-  EXPECT_EQ(linesWith("Can't rename the layer"), 1u) << "said once, not in every pass";
+  EXPECT_EQ(logCount("Can't rename the layer"), 1u) << "said once, not in every pass";
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"NEW1", "R2"}));
 
   EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1" ifLayExists="true")"), 0);
@@ -142,7 +142,7 @@ TEST_F(LayerActionsTest, RenameRefusedByTheHostWritesNoSuccessLine) {
   EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="A" namet_0="C")"), 0);
   EXPECT_TRUE(logHas("Can't rename the layer A to C"));
   EXPECT_FALSE(logHas("Layer renamed from"));
-  EXPECT_EQ(linesWith("Can't rename the layer A to C"), 1u) << "not tried again in later passes";
+  EXPECT_EQ(logCount("Can't rename the layer A to C"), 1u) << "not tried again in later passes";
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"A", "b"}));
 }
 
@@ -202,7 +202,7 @@ TEST_F(LayerActionsTest, LayerStatesAreMadeFilledDeletedAndSet) {
   EXPECT_EQ(run(&m, "addLayerState", R"(statename="S1" name_0="A" value_0="blank" name_1="*" value_1="display")"), 0);
   EXPECT_EQ(infoLines(), (std::vector<std::string>{"0 add layer state", "Filter", "Created new state", "A - added",
                                                    "B - added", "C - added"}));
-  EXPECT_EQ(linesWith("A - can't add to layer state, could be already inside"), 1u);
+  EXPECT_EQ(logCount("A - can't add to layer state, could be already inside"), 1u);
   EXPECT_EQ(m.content["layerStates"][0]["layers"],
             json::parse(R"([{"id":1,"status":3},{"id":2,"status":2},{"id":3,"status":2}])"));
 

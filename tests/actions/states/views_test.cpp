@@ -282,7 +282,7 @@ TEST_F(SetViewTest, TheDefaultViewAndAViewThatCannotBeRetrieved) {
   ASSERT_EQ(run(m, R"(setStdView="false" view="*ISO*" refit="false")"), 0);
   EXPECT_TRUE(logHas("Can't retrieve the view ISO_1"));
   EXPECT_EQ(m.content["currentView"], "SIDE");
-  EXPECT_EQ(zamtest::linesWith("view is set"), 1u);
+  EXPECT_EQ(zamtest::logCount("view is set"), 1u);
   EXPECT_EQ(option(u"max_animation_time"), u"1");
   EXPECT_EQ(option(u"min_animation_steps"), u"") << "no value before: the empty value after";
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+using zamtest::logHas;
+
 std::vector<zam::CsvReport*> handedReports;
 
 int recordingReportHandler(zam::ActionContext&, zam::CsvReport& report) {

@@ -12,6 +12,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -19,15 +20,12 @@ namespace {
 using nlohmann::json;
 using zamtest::CodeFormat;
 using zamtest::HostRun;
-using zamtest::runZamhost;
 
 TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", json::parse(R"([{"name": "PARTNO", "type": "string", "value": "P-4711-B"}])"))
-      .writeFile(root + "work");
+      .writeFile(session.work);
   // The sheet shows drawing coordinates at half size: the codes are drawn twice as large
   // in the drawing as on the sheet.
   host::ModelBuilder(u"plan", host::kDrawing)
@@ -35,10 +33,9 @@ TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
         "transform": [[0.5, 0, 0, 0], [0, 0.5, 0, 0], [0, 0, 1, 0], [10, 20, 0, 1]]}])"))
       .content("currentSheet", 1)
       .content("models", json::parse(R"([{"name": "BOLT", "type": "part"}])"))
-      .writeFile(root + "work");
+      .writeFile(session.work);
 
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"setQRCode\" version=\"3\" forDRW=\"true\" symname=\"QR_CODE\" pixelsize=\"1\" color=\"2\" "
       "encoding=\"2\" casesensitive=\"1\" eclevel=\"2\" valuec=\"2\" value0=\"%curmod:PARTNO%\" value1=\"Rev 3\"/>\n"
       "  <a type=\"setDMCode\" version=\"3\" forDRW=\"true\" symname=\"DM_CODE\" pixelsize=\"1\" color=\"1\" "
@@ -46,15 +43,13 @@ TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
       "  <a type=\"createPDF417Barcode\" version=\"3\" forDRW=\"true\" symname=\"PDF_CODE\" pixelsize=\"1\" "
       "pixelslim=\"0\" eclevel=\"4\" valuec=\"1\" value0=\"Drawn by the list\"/>\n"
       "  <a type=\"addSymbol\" version=\"3\" forDRW=\"true\" symname=\"QR_CODE\" posx_0=\"100\" posy_0=\"80\" "
-      "fn_0=\"\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"codes.xml", list}}));
-  const HostRun run = runZamhost(
-      "--batch --workdir " + root + "work --run std.zpk codes.xml --tick plan.drw --save plan.drw", environment);
+      "fn_0=\"\"/>\n");
+  session.writePackage({{"codes.xml", list}});
+  const HostRun run = session.run("--batch --run std.zpk codes.xml --tick plan.drw --save plan.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_NE(run.output.find("zamhost: saved plan.drw"), std::string::npos) << run.output;
 
-  const json saved = json::parse(zamtest::readFile(root + "work/plan.drw.2"))["content"];
+  const json saved = json::parse(zamtest::readFile(session.work + "/plan.drw.2"))["content"];
   ASSERT_EQ(saved["symbolDefinitions"].size(), 3u) << saved.dump(1).substr(0, 2000);
   json byName = json::object();
   for (const auto& d : saved["symbolDefinitions"]) byName[d["name"].get<std::string>()] = d;

@@ -45,11 +45,7 @@ int stlFacets(const std::string& text) {
   return facets;
 }
 
-size_t occurrences(const std::string& text, const std::string& word) {
-  size_t n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
-}
+using zamtest::occurrences;
 
 class ZamhostExports : public ::testing::Test {
  protected:

@@ -31,7 +31,8 @@ extern "C" {
 
 ProError ProWindowActivate(int windowId) {
   HOST_CALL("ProWindowActivate");
-  if (!session().graphics) return PRO_TK_BAD_CONTEXT;
+  // Model windows belong to the session with or without graphics: a batch run over
+  // several models goes from one window to the next as it does on screen.
   for (const auto& w : session().windows) {
     if (w.id == windowId) {
       session().currentWindow = windowId;
@@ -41,8 +42,9 @@ ProError ProWindowActivate(int windowId) {
       return PRO_TK_NO_ERROR;
     }
   }
-  // Window 0 is the host's base window, which exists whenever there are graphics.
-  if (windowId == 0) return PRO_TK_NO_ERROR;
+  // Window 0 is the host's base window, which exists only with graphics; without them
+  // its activation is how a plug-in learns that it runs in batch mode.
+  if (windowId == 0) return session().graphics ? PRO_TK_NO_ERROR : PRO_TK_BAD_CONTEXT;
   return PRO_TK_BAD_INPUTS;
 }
 
