@@ -504,7 +504,7 @@ TEST_F(ExportActionTest, AnEmptyFolderOrNameRefusesTheExport) {
       SCOPED_TRACE(narrow(attributes));
       clearLog();
       EXPECT_EQ(run(attributes, model), 0);
-      EXPECT_EQ(linesWith(target.logged), 1u) << dump(runLogLines());
+      EXPECT_EQ(logCount(target.logged), 1u) << zamtest::logText();
       EXPECT_TRUE(host::session().exports.empty());
     }
   }

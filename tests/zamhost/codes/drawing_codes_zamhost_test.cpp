@@ -20,6 +20,7 @@ namespace {
 using nlohmann::json;
 using zamtest::CodeFormat;
 using zamtest::HostRun;
+using zamtest::runZamhost;
 
 TEST(ZamhostDrawingCodes, ThreeCodesAreDrawnPlacedSavedAndReadBack) {
   const zamtest::ZamhostSession session;
