@@ -121,14 +121,14 @@ TEST_F(ZamhostTriggers, ARunAfterTheTriggersRunSetsNoComponentOfTheClosedDialog)
     SCOPED_TRACE(c.name);
     configure("zam_start_zpk_after_open=std run\nzam_start_zpk_after_open_conf=11100\nzam_log_as_tree=" +
               std::string(c.logView) + "\n");
-    const size_t before = count(runLogs(), "work now on BOLT.PRT");
+    const size_t before = occurrences(runLogs(), "work now on BOLT.PRT");
     const HostRun ran = run(std::string(c.mode) + "--open bolt.prt --run std.zpk run.xml --tick bolt.prt");
     ASSERT_EQ(ran.exitCode, 0) << ran.output;
-    EXPECT_EQ(count(ran.output, "<ZAM> end trigger after open"), 1) << ran.output;
+    EXPECT_EQ(occurrences(ran.output, "<ZAM> end trigger after open"), 1u) << ran.output;
     EXPECT_NE(ran.output.find("zamhost: run std.zpk run.xml: 0"), std::string::npos) << ran.output;
     EXPECT_EQ(ran.output.find("Failure while ProUITextarea"), std::string::npos) << ran.output;
     // Both runs were written: the trigger's and the one the host started.
-    EXPECT_EQ(count(runLogs(), "work now on BOLT.PRT") - before, 2u) << runLogs();
+    EXPECT_EQ(occurrences(runLogs(), "work now on BOLT.PRT") - before, 2u) << runLogs();
   }
 }
 
