@@ -155,8 +155,11 @@ bool runActionList(void* library, const Options& options) {
     std::fprintf(stderr, "zamhost: the plug-in has no zamRunActionList\n");
     return false;
   }
+  // The rows as the model table names them: by the host's names, folded by its rule.
+  std::vector<std::string> rows;
+  for (const auto& m : options.ticked) rows.push_back(sys::caseUpper(std::string_view(m)));
   std::vector<const char*> models;
-  for (const auto& m : options.ticked) models.push_back(m.c_str());
+  for (const auto& m : rows) models.push_back(m.c_str());
   const size_t before = host::session().messageArea.size();
   const int status = run(options.runPackage.c_str(), options.runList.c_str(), models.data(),
                          static_cast<int>(models.size()));
@@ -179,7 +182,7 @@ bool tableLists(const nlohmann::json& table, const std::string& name, int depth 
     if (!row.is_object()) continue;
     const auto rowName = row.find("name");
     if (rowName != row.end() && rowName->is_string() &&
-        sys::equalsIgnoreCase(rowName->get<std::string>(), name))
+        sys::equalsCaseless(rowName->get<std::string>(), name))
       return true;
     const auto nested = row.find("familyTable");
     if (nested != row.end() && nested->is_object() && tableLists(*nested, name, depth + 1))
@@ -207,7 +210,7 @@ bool tickedModelExists(const std::string& file, std::string& why) {
   std::vector<std::string> stems;
   for (const auto& entry : sys::listDirectory(folder)) {
     const std::string suffix = "." + extension + ".";
-    const size_t at = sys::asciiLower(entry).rfind(suffix);
+    const size_t at = sys::caseLower(entry).rfind(suffix);
     if (at == std::string::npos || at == 0) continue;
     const std::string stem = entry.substr(0, at + suffix.size() - 1);
     if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);

@@ -23,17 +23,8 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool contains(const Lines& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-int countOf(const Lines& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
+using zamtest::contains;
+using zamtest::countOf;
 
 // The rows the body ran on, in order.
 Lines processedRows(const Lines& log) {
@@ -249,13 +240,23 @@ TEST_F(RunnerTest, AModelThatCannotBeOpenedIsLoggedAndTheChainGoesOn) {
   EXPECT_EQ(processedRows(log), (Lines{"NUT.PRT", "FRAME.ASM"}));
   EXPECT_TRUE(contains(log, "9 Run finished"));
 
-  // Without graphics no window can be activated: every row is logged, the run ends.
+  // Windows the host refuses to activate: every row is logged, the run ends.
+  freshLog();
+  host::injectFailure("ProWindowActivate", PRO_TK_BAD_CONTEXT, 3);
+  useList(markedList("<foot/>"));
+  ASSERT_EQ(runToEnd(), 0);
+  log = zamtest::runLogLines();
+  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 3);
+  EXPECT_TRUE(contains(log, "9 Run finished"));
+
+  // Without graphics the model windows are activated as with them.
   freshLog();
   host::session().graphics = false;
   useList(markedList("<foot/>"));
   ASSERT_EQ(runToEnd(), 0);
   log = zamtest::runLogLines();
-  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 3);
+  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 0);
+  EXPECT_EQ(processedRows(log), (Lines{"BOLT.PRT", "NUT.PRT", "FRAME.ASM"}));
   EXPECT_TRUE(contains(log, "9 Run finished"));
 }
 
@@ -410,7 +411,7 @@ TEST_F(RunnerTest, AModelNotCheckedOutEndsTheRunAfterTheHead) {
   rows({{"BOLT.PRT", true, "checkedout.gif"}, {"NUT.PRT", true, "checkedin.gif"}});
   ASSERT_EQ(runToEnd(), 0);
   const Lines log = zamtest::runLogLines();
-  EXPECT_EQ(countOf(log, "A file isn't checked out"), 2);
+  EXPECT_EQ(countOf(log, "A file isn't checked out"), 1u) << "one error line for the stopped run";
   EXPECT_TRUE(processedRows(log).empty());
   EXPECT_FALSE(contains(log, "Run Foot actions"));
 }
