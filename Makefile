@@ -1,7 +1,7 @@
 # Entry points on a fresh machine: `make demo` and `make test` do all the set-up themselves.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps release test demo bench fuzz fuzz-run clean
+.PHONY: all deps release test demo bench fuzz fuzz-run fault-sweep clean
 
 all: release
 
@@ -31,6 +31,13 @@ fuzz: deps
 # Every fuzz target at once for FUZZ_SECONDS (default 60); prints a table per target.
 fuzz-run: fuzz
 	./scripts/fuzz-run $(or $(FUZZ_SECONDS),60) build/fuzz
+
+# Every host call of the demo, the example packages and the broad list failing in turn,
+# with the sanitizer build's zamhost and plug-in; prints the table (bench/README.md).
+fault-sweep: deps
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	./scripts/fault-sweep --build build/test $(FAULT_SWEEP_ARGS)
 
 clean:
 	rm -rf build

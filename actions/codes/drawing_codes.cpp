@@ -265,10 +265,6 @@ int createPDF417Barcode(ActionContext& c) {
     return kActionDone;
   }
   const int level = readLeadingInteger(c.attribute(u"eclevel"));
-  if ((level < 0 || level > 8) && level != kPdf417LevelByEncoder) {
-    writeLogLine(format("createPDF417Barcode: the error level %d is neither from 0 to 8 nor 9", level), LOG_ERROR);
-    return kActionDone;
-  }
   std::string text;
   switch (buildCodeText(c.action, c.model, text)) {
     case CodeTextStatus::kSubstitutionFailed: return kActionVersionMismatch;
@@ -290,6 +286,11 @@ int createPDF417Barcode(ActionContext& c) {
     writeLogLine(u"Can't create the Barcode", LOG_ERROR);
     return kActionDone;
   }
+  // The encoder takes a level below 0 as 0 and one above the highest the text leaves
+  // room for as that highest level; the user learns which level the code got.
+  if (level != kPdf417LevelByEncoder && (level < 0 || level > 8))
+    writeLogLine(format("createPDF417Barcode: the error level %d was changed to %d", level, e.errorLevel),
+                 LOG_WARNING);
   CodeDrawing d{u"createPDF417Barcode", *name, *size, *size - slim, PRO_COLOR_METHOD_DEFAULT, 0};
   drawIfSheet(c, d, pdf417Modules(e.bitmap.get(), e.bitmapLength, e.bitColumns, *size));
   freePdf417Bitmap(e);

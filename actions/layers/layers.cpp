@@ -116,9 +116,15 @@ struct LayerRename {
   bool treated = false;
 };
 
+// Whether a layer of this name counts as having the new name: the layer's name is the
+// pattern and the new name the text, so a plain name compares without case.
+bool hasNewName(const std::u16string& name, const LayerRename& r) {
+  return !name.empty() && matchName(name, r.newName) == 1;
+}
+
 ProError findLayerByNameVisit(ProLayer* layer, ProError, ProAppData data) {
   auto& r = *static_cast<LayerRename*>(data);
-  if (layer->id == r.self || layerName(layer) != r.newName) return PRO_TK_NO_ERROR;
+  if (layer->id == r.self || !hasNewName(layerName(layer), r)) return PRO_TK_NO_ERROR;
   r.existing = *layer;
   return PRO_TK_E_NOT_FOUND;
 }
@@ -159,7 +165,7 @@ ProError renameLayerVisit(ProLayer* layer, ProError, ProAppData data) {
   const std::u16string name = layerName(layer);
   // A layer that has the new name already is done; renaming it again would start a pass
   // after every pass.
-  if (name.empty() || name == r.newName || matchName(r.pattern, name) != 1) return PRO_TK_NO_ERROR;
+  if (name.empty() || hasNewName(name, r) || matchName(r.pattern, name) != 1) return PRO_TK_NO_ERROR;
   r.existing.reset();
   r.self = layer->id;
   const ProError search = ProMdlLayerVisit(r.model, findLayerByNameVisit, nullptr, &r);

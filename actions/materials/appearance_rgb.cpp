@@ -30,18 +30,24 @@ ProSurfaceAppearanceProps newAppearance(const RgbSettings& s) {
   return p;
 }
 
+// The item an appearance belongs to (the model itself without `item`) and the path from
+// the model to it (none: the item is the model's own).
+ProError appearanceTarget(ProModelitem* item, ProModelitem& target, ProAsmcomppath& path) {
+  path.owner = rgbAppearanceState().model;
+  path.table_num = 0;
+  if (item) {
+    target = *item;
+    return PRO_TK_NO_ERROR;
+  }
+  return ProMdlToModelitem(rgbAppearanceState().model, &target);
+}
+
 // Sets (or with null removes) the visible-side appearance of the model or of a body on
 // both sides; answers the status of the last set.
 ProError setModelAppearance(ProModelitem* item, ProSurfaceAppearanceProps* props) {
   ProModelitem target{};
-  if (item) {
-    target = *item;
-  } else if (const ProError e = ProMdlToModelitem(rgbAppearanceState().model, &target); e != PRO_TK_NO_ERROR) {
-    return e;
-  }
   ProAsmcomppath path{};
-  path.owner = rgbAppearanceState().model;
-  path.table_num = 0;
+  if (const ProError e = appearanceTarget(item, target, path); e != PRO_TK_NO_ERROR) return e;
   ProError status = PRO_TK_NO_ERROR;
   for (int side = 0; side < 2; ++side)
     status = ProMdlVisibleSideAppearancepropsSet(&target, &path, side, props);
@@ -50,13 +56,8 @@ ProError setModelAppearance(ProModelitem* item, ProSurfaceAppearanceProps* props
 
 ProError readModelAppearance(ProModelitem* item, ProSurfaceAppearanceProps* props) {
   ProModelitem target{};
-  if (item) {
-    target = *item;
-  } else if (const ProError e = ProMdlToModelitem(rgbAppearanceState().model, &target); e != PRO_TK_NO_ERROR) {
-    return e;
-  }
   ProAsmcomppath path{};
-  path.owner = rgbAppearanceState().model;
+  if (const ProError e = appearanceTarget(item, target, path); e != PRO_TK_NO_ERROR) return e;
   return ProMdlVisibleSideAppearancepropsGet(&target, &path, 0, props);
 }
 

@@ -57,6 +57,21 @@ ProError materialColumnAction(ProFamtableItem* item, ProError, ProAppData data) 
   return PRO_TK_NO_ERROR;
 }
 
+// Runs `work` on the instance's model, retrieved for it. The user's session looks as
+// before: an instance that was not in session is let go again (an instance the user had
+// open stays open).
+template <typename Work>
+void onRetrievedInstance(ProFaminstance* instance, Work work) {
+  ProMdlType type{};
+  ProMdlTypeGet(instance->owner, &type);
+  ProMdl before = nullptr;
+  const bool inSession = ProMdlnameInit(instance->name, type, &before) == PRO_TK_NO_ERROR;
+  ProMdl model = nullptr;
+  if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR || !model) return;
+  work(model);
+  if (!inSession) ProMdlErase(model);
+}
+
 void walkTable(ProMdl owner, const InstanceMaterialLookup& lookup);
 
 ProError instanceAction(ProFaminstance* instance, ProError, ProAppData data) {
@@ -65,16 +80,8 @@ ProError instanceAction(ProFaminstance* instance, ProError, ProAppData data) {
   ProFamtable table{};
   if (ProFamtableInit(instance->owner, &table) == PRO_TK_NO_ERROR)
     ProFamtableItemVisit(&table, materialColumnAction, nullptr, &walk);
-  ProMdlType type{};
-  ProMdlTypeGet(instance->owner, &type);
-  ProMdl before = nullptr;
-  const bool inSession = ProMdlnameInit(instance->name, type, &before) == PRO_TK_NO_ERROR;
-  ProMdl model = nullptr;
-  if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR || !model) return PRO_TK_NO_ERROR;
-  walkTable(model, *lookup);
-  // The user's session looks as before the action: an instance that was not in session is
-  // let go again; what changed in its table is in its generic's already.
-  if (!inSession) ProMdlErase(model);
+  // What changed in the instance's table is in its generic's already.
+  onRetrievedInstance(instance, [&](ProMdl model) { walkTable(model, *lookup); });
   return PRO_TK_NO_ERROR;
 }
 
@@ -91,15 +98,7 @@ struct UsedWalk {
 
 ProError collectInstanceAction(ProFaminstance* instance, ProError, ProAppData data) {
   auto* walk = static_cast<UsedWalk*>(data);
-  ProMdlType type{};
-  ProMdlTypeGet(instance->owner, &type);
-  ProMdl before = nullptr;
-  const bool inSession = ProMdlnameInit(instance->name, type, &before) == PRO_TK_NO_ERROR;
-  ProMdl model = nullptr;
-  if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR || !model) return PRO_TK_NO_ERROR;
-  collectUsedMaterials(model, *walk->used);
-  // An instance the user had open stays open.
-  if (!inSession) ProMdlErase(model);
+  onRetrievedInstance(instance, [&](ProMdl model) { collectUsedMaterials(model, *walk->used); });
   return PRO_TK_NO_ERROR;
 }
 

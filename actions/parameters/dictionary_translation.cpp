@@ -20,37 +20,34 @@ constexpr char kLengthError[] =
     "The length of the tranlated parameter value is to large for a parameter valuer";
 constexpr char kNoTranslation[] = "No translation for parameter value found";
 
-ProError findParameterVisit(ProParameter* parameter, ProError, ProAppData data) {
-  TranslationContext& ctx = *static_cast<TranslationContext*>(data);
-  const std::u16string_view name = parameter->id;
+// Keeps `found` as the source, the target or both, by its name without case.
+template <typename Item>
+void keepByName(TranslationContext& ctx, std::u16string_view name, const Item& found, Item& source, Item& target) {
   if (sys::equalsIgnoreCase(name, ctx.sourceName)) {
-    ctx.source = *parameter;
+    source = found;
     ctx.haveSource = true;
     ++ctx.namesFound;
   }
   if (sys::equalsIgnoreCase(name, ctx.targetName)) {
-    ctx.target = *parameter;
+    target = found;
     ctx.haveTarget = true;
     ++ctx.namesFound;
   }
+}
+
+ProError findParameterVisit(ProParameter* parameter, ProError, ProAppData data) {
+  TranslationContext& ctx = *static_cast<TranslationContext*>(data);
+  keepByName(ctx, parameter->id, *parameter, ctx.source, ctx.target);
   return PRO_TK_NO_ERROR;
 }
 
 ProError findColumnVisit(ProFamtableItem* item, ProError, ProAppData data) {
   TranslationContext& ctx = *static_cast<TranslationContext*>(data);
-  const std::u16string_view name = item->string;
-  if (sys::equalsIgnoreCase(name, ctx.sourceName)) {
-    ctx.sourceItem = *item;
-    ctx.haveSource = true;
-    ++ctx.namesFound;
-  }
-  if (sys::equalsIgnoreCase(name, ctx.targetName)) {
-    ctx.targetItem = *item;
-    ctx.haveTarget = true;
-    ++ctx.namesFound;
-  }
+  keepByName(ctx, item->string, *item, ctx.sourceItem, ctx.targetItem);
   return PRO_TK_NO_ERROR;
 }
+
+void translateTable(ProFamtable* table, TranslationContext ctx);
 
 ProError nestedTranslationAction(ProFaminstance* instance, ProError, ProAppData data) {
   const TranslationContext& outer = *static_cast<const TranslationContext*>(data);
@@ -58,15 +55,20 @@ ProError nestedTranslationAction(ProFaminstance* instance, ProError, ProAppData 
   if (ProFaminstanceRetrieve(instance, &model) != PRO_TK_NO_ERROR) return PRO_TK_NO_ERROR;
   ProFamtable table{};
   if (ProFamtableInit(model, &table) != PRO_TK_NO_ERROR) return PRO_TK_NO_ERROR;
-  TranslationContext nested = outer;
-  findTranslationColumns(&table, nested);
-  if (nested.haveSource && nested.haveTarget)
-    ProFamtableInstanceVisit(&table, nested.instanceAction, nullptr, &nested);
-  else if (nested.haveSource || nested.haveTarget)
+  translateTable(&table, outer);
+  return PRO_TK_NO_ERROR;
+}
+
+// The instance action over the table when it has both columns (found afresh), a warning
+// when it has one, and the instances' own tables when it has none.
+void translateTable(ProFamtable* table, TranslationContext ctx) {
+  findTranslationColumns(table, ctx);
+  if (ctx.haveSource && ctx.haveTarget)
+    ProFamtableInstanceVisit(table, ctx.instanceAction, nullptr, &ctx);
+  else if (ctx.haveSource || ctx.haveTarget)
     writeLogMessage(msg::kOnlyOneParameterInFamilyTable, LOG_WARNING);
   else
-    ProFamtableInstanceVisit(&table, nestedTranslationAction, nullptr, &nested);
-  return PRO_TK_NO_ERROR;
+    ProFamtableInstanceVisit(table, nestedTranslationAction, nullptr, &ctx);
 }
 
 // The dictionary's entry for a whole text, without case. A row the file held with one
@@ -158,14 +160,7 @@ void translateFamilyTable(ProMdl model, TranslationContext& ctx) {
   ProFamtable table{};
   if (ProFamtableInit(model, &table) != PRO_TK_NO_ERROR) return;
   writeLogIndentedMessage(msg::kFillTheInstances, LOG_INFO, 1);
-  TranslationContext own = ctx;
-  findTranslationColumns(&table, own);
-  if (own.haveSource && own.haveTarget)
-    ProFamtableInstanceVisit(&table, own.instanceAction, nullptr, &own);
-  else if (own.haveSource || own.haveTarget)
-    writeLogMessage(msg::kOnlyOneParameterInFamilyTable, LOG_WARNING);
-  else
-    ProFamtableInstanceVisit(&table, nestedTranslationAction, nullptr, &own);
+  translateTable(&table, ctx);
 }
 
 bool readTranslationValue(ProParameter* parameter, std::u16string& value) {

@@ -102,6 +102,18 @@ std::u16string readModelNameValue(ProModelitem& drawingItem, std::u16string_view
   return value;
 }
 
+// Sets the parameter to `value` read as `type` through the parameter edit's second pass.
+void setParameterTo(ActionContext& c, ProParameter& parameter, const std::u16string& value, int type) {
+  resetParameterEditState();
+  ParameterEditState& s = parameterEditState();
+  s.action = c.action;
+  s.model = c.model;
+  s.overrideValue = value;
+  s.overrideType = type;
+  s.pass = 2;
+  setParameterValue(&parameter);
+}
+
 // Writes `text` into the drawing parameter in its own type (string 0, integer 1,
 // double 2, Boolean 3). A parameter of another type is left alone with an error line.
 void writeDrawingParameter(ActionContext& c, ProParameter& parameter, const std::u16string& text) {
@@ -116,14 +128,7 @@ void writeDrawingParameter(ActionContext& c, ProParameter& parameter, const std:
                  LOG_ERROR);
     return;
   }
-  resetParameterEditState();
-  ParameterEditState& s = parameterEditState();
-  s.action = c.action;
-  s.model = c.model;
-  s.overrideValue = text;
-  s.overrideType = type;
-  s.pass = 2;
-  setParameterValue(&parameter);
+  setParameterTo(c, parameter, text, type);
 }
 
 // Writes the label into the drawing parameter `mdlNameParameter`, when the drawing has it.
@@ -131,14 +136,7 @@ void writeModelName(ActionContext& c, ProModelitem& drawingItem, const std::u16s
   const std::u16string name(c.attribute(u"mdlNameParameter"));
   ProParameter parameter{};
   if (name.empty() || ProParameterInit(&drawingItem, name.c_str(), &parameter) != PRO_TK_NO_ERROR) return;
-  resetParameterEditState();
-  ParameterEditState& s = parameterEditState();
-  s.action = c.action;
-  s.model = c.model;
-  s.overrideValue = label;
-  s.overrideType = kTypeString;
-  s.pass = 2;
-  setParameterValue(&parameter);
+  setParameterTo(c, parameter, label, kTypeString);
 }
 
 ProError onCurrentSheet(ProDwgtable* table, ProAppData) {

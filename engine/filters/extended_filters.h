@@ -45,7 +45,9 @@ void setFilterConditionElement(XmlElement* element);
 int takeFilterMatchFlag();
 
 // 0 when the filter groups ("filter" or "root" children of `element`) pass, 2 when
-// they fail. Writes no lines of its own.
+// they fail. A condition of unknown type anywhere in them fails the filter whatever its
+// `filtertype`: each writes the line "Filter not found: %s", and no condition is evaluated.
+// Writes no other lines of its own.
 int evaluateExtendedFilters(XmlElement* element, ProMdl model);
 int evaluateExtendedFiltersWith(std::span<const ConditionTableRow> table, XmlElement* element,
                                 ProMdl model);

@@ -311,7 +311,6 @@ void runActionList() {
       const std::string state = rows.pdmState(i);
       if (!state.empty() && state != "checkedout.gif" && state != "checkedoutmod.gif") {
         writeLogLine(u"A file isn't checked out", LOG_ERROR);
-        writeLogLine(u"A file isn't checked out", LOG_ERROR);
         return;
       }
     }

@@ -101,7 +101,8 @@ RowOutcome handleChainRow(const ModelTableView& rows) {
 
   int noted = -1;
   ProWindowCurrentGet(&noted);
-  addNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
+  if (!addNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback()))
+    return passOverUnopened("The activation of the model's window cannot be awaited", name);
   if (ProWindowActivate(run.chainWindowId) != PRO_TK_NO_ERROR) {
     removeNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
     return passOverUnopened("The model's window cannot be activated", name);
@@ -139,12 +140,21 @@ int continueRunInWindow() {
   if (!run.chainWaiting) return 0;
   if (const auto newRow = engineTables().newRowInAllReports) newRow();
   int current = -1;
-  if (ProWindowCurrentGet(&current) != PRO_TK_NO_ERROR || current != run.chainWindowId) {
+  const bool known = ProWindowCurrentGet(&current) == PRO_TK_NO_ERROR;
+  if (known && current != run.chainWindowId) {
     showCreoMessage("ZAM: Current ID is not Window ID", 0);
     return 0;
   }
   run.chainWaiting = false;
   removeNotification(PRO_NOTIFY_WINDOW_ACTIVATED, chainCallback());
+  if (!known) {
+    // Which window the host activated cannot be told: the row is passed over rather
+    // than run in what may be another model's window, or waited for once more for an
+    // activation that may already have been its own.
+    writeLogLine(format("The active window cannot be read: %s", run.chainRowName), LOG_ERROR);
+    if (advanceChain(false)) openNextModelWindow();
+    return 0;
+  }
   ProMdl model = nullptr;
   ProName name{};
   if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR && ProMdlNameGet(model, name) == PRO_TK_NO_ERROR)

@@ -60,8 +60,8 @@ Shared* slotOf(int type) {
 
 }  // namespace
 
-void addNotification(int type, ProFunction callback) {
-  if (!callback) return;
+bool addNotification(int type, ProFunction callback) {
+  if (!callback) return false;
   Shared* shared = slotOf(type);
   if (!shared) {
     for (auto& s : slots())
@@ -69,17 +69,18 @@ void addNotification(int type, ProFunction callback) {
         shared = &s;
         break;
       }
-    if (!shared) {
-      ProNotificationSet(type, callback);
-      return;
-    }
+    if (!shared) return ProNotificationSet(type, callback) == PRO_TK_NO_ERROR;
     shared->type = type;
   }
-  if (std::find(shared->callbacks.begin(), shared->callbacks.end(), callback) ==
-      shared->callbacks.end())
-    shared->callbacks.push_back(callback);
+  auto& list = shared->callbacks;
+  const bool added = std::find(list.begin(), list.end(), callback) == list.end();
+  if (added) list.push_back(callback);
   // Set each time: the host may have been told to forget the number elsewhere.
-  ProNotificationSet(type, asFunction(kDeliverers[static_cast<size_t>(shared - slots().data())]));
+  if (ProNotificationSet(type, asFunction(kDeliverers[static_cast<size_t>(shared - slots().data())])) ==
+      PRO_TK_NO_ERROR)
+    return true;
+  if (added) list.pop_back();
+  return false;
 }
 
 void removeNotification(int type, ProFunction callback) {

@@ -9,7 +9,9 @@ namespace zam {
 // Adds `callback` to the callbacks of notification `type`; adding it twice keeps one.
 // The host calls every callback of the number, in the order they were added, with the
 // notification's own arguments; the first answer other than 0 is the host's answer.
-void addNotification(int type, ProFunction callback);
+// False when the host refuses the number: `callback` is then not kept (the callbacks
+// already there stay), so that nothing waits for an event that will not come.
+bool addNotification(int type, ProFunction callback);
 // Removes `callback` only; the host stops calling when no callback of the number is left.
 void removeNotification(int type, ProFunction callback);
 // Whether `callback` is among the callbacks of `type`.

@@ -2,9 +2,10 @@
 // past every fault. This scan finds the first place where the tree the reader builds
 // differs from what the text says: structure that is no XML (an element left open, an
 // end tag for another element, text or a second element outside the document
-// element), and what XML allows but the reader takes otherwise (comments and other
-// "<!" markup read as elements, values in single quotes, blanks around "=", tabs and
-// line breaks between attributes, an attribute given twice).
+// element), and what XML allows but the reader takes otherwise (values in single
+// quotes, a blank after "=", an attribute given twice). What the reader takes as
+// written is no problem: comments and other "<!" markup, blanks, tabs and line breaks
+// between names and around "=" before the value's quote.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,6 @@ namespace zam {
 
 namespace {
 
-bool isBlank(char c) { return c == ' '; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 class Scanner {
@@ -84,6 +84,18 @@ class Scanner {
     return false;
   }
 
+  // Past the next ">" outside double quotes; false at the end of the text.
+  bool skipDeclaration() {
+    bool quoted = false;
+    while (!atEnd()) {
+      const char c = peek();
+      advance();
+      if (c == '"') quoted = !quoted;
+      if (c == '>' && !quoted) return true;
+    }
+    return false;
+  }
+
   XmlProblem here(std::string what) const { return XmlProblem{line_, column_, std::move(what)}; }
   static XmlProblem at(int line, int column, std::string what) {
     return XmlProblem{line, column, std::move(what)};
@@ -99,12 +111,21 @@ class Scanner {
       if (!skipPast("?>")) return at(line, column, "the declaration is not closed with \"?>\"");
       return std::nullopt;
     }
-    if (startsWith("<!--"))
-      return at(line, column,
-                "a comment: this reader takes \"<!--\" for an element and puts what follows inside it");
-    if (startsWith("<!"))
-      return at(line, column,
-                "\"<!\": this reader takes it for an element and puts what follows inside it");
+    // Comments, character data and declarations are passed over as the reader does.
+    if (startsWith("<!--")) {
+      advance(4);
+      if (!skipPast("-->"))
+        return at(line, column, "the comment is not closed with \"-->\": the rest of the file is not read");
+      return std::nullopt;
+    }
+    if (startsWith("<![CDATA[")) {
+      if (!skipPast("]]>")) return at(line, column, "the CDATA section is not closed with \"]]>\"");
+      return std::nullopt;
+    }
+    if (startsWith("<!")) {
+      if (!skipDeclaration()) return at(line, column, "\"<!\" is not closed with \">\"");
+      return std::nullopt;
+    }
     if (startsWith("</")) return endTag(line, column);
     return startTag(line, column);
   }
@@ -143,24 +164,11 @@ class Scanner {
     if (seenRoot_ && open_.empty())
       return at(line, column, "a second document element <" + element + ">; only the first is read");
     seenRoot_ = true;
-    if (!atEnd() && isSpace(peek()) && !isBlank(peek()))
-      return here("a tab or line break after the name <" + element +
-                  ">: this reader takes only blanks there and reads it as part of the name");
     std::vector<std::string> seen;
-    bool spaced = true;  // the name ended at a blank, a ">" or a "/"
     while (true) {
       if (atEnd()) return at(line, column, "the tag <" + element + "> is not closed with \">\"");
       const char c = peek();
-      if (isBlank(c)) {
-        spaced = true;
-        advance();
-        continue;
-      }
       if (isSpace(c)) {
-        if (spaceHoldsAttribute())
-          return here("a tab or line break between the attributes of <" + element +
-                      ">: this reader takes only blanks there and reads it as part of the next "
-                      "name");
         advance();
         continue;
       }
@@ -176,26 +184,26 @@ class Scanner {
       }
       const int attributeLine = line_;
       const int attributeColumn = column_;
-      if (!spaced) return here("no blank before the attribute in <" + element + ">");
       const std::string attribute = name(true);
-      if (attribute.empty())
-        return here("\"" + std::string(1, c) + "\" where an attribute of <" + element +
-                    "> should begin");
-      if (peek() != '=') {
-        if (isBlank(peek()))
-          return here("a blank before \"=\" of the attribute " + attribute +
-                      ": this reader takes name=\"value\" only");
+      if (attribute.empty() || attribute[0] == '"' || attribute[0] == '\'')
+        return at(attributeLine, attributeColumn,
+                  "\"" + std::string(1, c) + "\" where an attribute of <" + element +
+                      "> should begin");
+      // The reader passes over white space between a name and its "=".
+      while (!atEnd() && isSpace(peek())) advance();
+      if (peek() != '=')
         return at(attributeLine, attributeColumn,
                   "the attribute " + attribute + " of <" + element + "> has no value");
-      }
       advance();
       if (peek() == '\'')
         return here("the value of the attribute " + attribute +
-                    " is in single quotes: this reader takes double quotes only");
+                    " is in single quotes: this reader takes double quotes only; it loses the "
+                    "attribute and reads the value as part of the next name");
       if (peek() != '"') {
         if (isSpace(peek()))
           return here("a blank after \"=\" of the attribute " + attribute +
-                      ": this reader takes name=\"value\" only");
+                      ": this reader takes name=\"value\" only; it loses the attribute and "
+                      "reads the value as part of the next name");
         return here("the value of the attribute " + attribute + " is not in double quotes");
       }
       const int valueLine = line_;
@@ -212,16 +220,7 @@ class Scanner {
                     "the attribute " + attribute + " is given twice in <" + element +
                         ">; the first one counts");
       seen.push_back(attribute);
-      spaced = false;
     }
-  }
-
-  // Whether the white space from here runs into an attribute name: the reader reads a
-  // tab or line break there as part of that name. Before ">" or "/>" it does no harm.
-  bool spaceHoldsAttribute() const {
-    size_t i = at_;
-    while (i < text_.size() && isSpace(text_[i])) ++i;
-    return i < text_.size() && text_[i] != '>' && text_[i] != '/';
   }
 
   std::string_view text_;

@@ -132,9 +132,8 @@ XmlTree parseXmlUtf8(std::string_view bytes);
 // reader itself stays as lenient as ever; this only tells a user where the tree it
 // built leaves their text: XML structure faults (an element never closed, an end tag
 // for another element, text or a second element outside the document element) and
-// what XML allows but this reader takes otherwise (comments and "<!" markup, values in
-// single quotes, blanks around "=", tabs or line breaks among attributes, an
-// attribute given twice).
+// what XML allows but this reader takes otherwise (values in single quotes, a blank
+// after "=", an attribute given twice).
 struct XmlProblem {
   int line = 0;
   int column = 0;

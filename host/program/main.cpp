@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exported_call.h"
+#include "fault_options.h"
 #include "registration.h"
 #include "script.h"
 #include "session/model_files.h"
@@ -86,6 +87,7 @@ void usage() {
                "                 on with the next step otherwise)\n"
                "exit status: 0 done, 1 a start, call, run or save failed, 2 bad arguments, 3 a\n"
                "             script step failed, 4 error lines in the run log (--strict)\n");
+  std::fputs(zamhost::kFaultOptionsUsage, stderr);
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -153,8 +155,11 @@ bool runActionList(void* library, const Options& options) {
     std::fprintf(stderr, "zamhost: the plug-in has no zamRunActionList\n");
     return false;
   }
+  // The rows as the model table names them: by the host's names, folded by its rule.
+  std::vector<std::string> rows;
+  for (const auto& m : options.ticked) rows.push_back(sys::caseUpper(std::string_view(m)));
   std::vector<const char*> models;
-  for (const auto& m : options.ticked) models.push_back(m.c_str());
+  for (const auto& m : rows) models.push_back(m.c_str());
   const size_t before = host::session().messageArea.size();
   const int status = run(options.runPackage.c_str(), options.runList.c_str(), models.data(),
                          static_cast<int>(models.size()));
@@ -177,7 +182,7 @@ bool tableLists(const nlohmann::json& table, const std::string& name, int depth 
     if (!row.is_object()) continue;
     const auto rowName = row.find("name");
     if (rowName != row.end() && rowName->is_string() &&
-        sys::equalsIgnoreCase(rowName->get<std::string>(), name))
+        sys::equalsCaseless(rowName->get<std::string>(), name))
       return true;
     const auto nested = row.find("familyTable");
     if (nested != row.end() && nested->is_object() && tableLists(*nested, name, depth + 1))
@@ -205,7 +210,7 @@ bool tickedModelExists(const std::string& file, std::string& why) {
   std::vector<std::string> stems;
   for (const auto& entry : sys::listDirectory(folder)) {
     const std::string suffix = "." + extension + ".";
-    const size_t at = sys::asciiLower(entry).rfind(suffix);
+    const size_t at = sys::caseLower(entry).rfind(suffix);
     if (at == std::string::npos || at == 0) continue;
     const std::string stem = entry.substr(0, at + suffix.size() - 1);
     if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
@@ -262,6 +267,7 @@ void listWorkspace(host::Session& session) {
 int main(int argc, char** argv) {
   const auto started_at = std::filesystem::file_time_type::clock::now();
   Options options;
+  zamhost::FaultOptions faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--reg" && i + 1 < argc) options.registration = argv[++i];
@@ -291,10 +297,12 @@ int main(int argc, char** argv) {
     }
     else if (arg == "--strict") options.strict = true;
     else if (arg == "--script-stop-on-error") options.scriptStopOnError = true;
+    else if (zamhost::takeFaultOption(argc, argv, i, faults)) continue;
     else if (arg == "--help" || arg == "-h") { usage(); return 0; }
     else { std::fprintf(stderr, "zamhost: unknown argument %s\n", arg.c_str()); usage(); return 2; }
   }
   if (options.registration.empty()) options.registration = defaultRegistration(argv[0]);
+  if (!zamhost::armFaults(faults)) return 2;
 
   std::string error;
   auto registration = zamhost::readRegistration(options.registration, error);

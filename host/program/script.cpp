@@ -187,7 +187,7 @@ std::optional<ProUIMessageButton> buttonNamed(const std::string& name) {
       {"abort", PRO_UI_MESSAGE_ABORT}, {"retry", PRO_UI_MESSAGE_RETRY},
       {"ignore", PRO_UI_MESSAGE_IGNORE}, {"yes", PRO_UI_MESSAGE_YES},
       {"no", PRO_UI_MESSAGE_NO}, {"cancel", PRO_UI_MESSAGE_CANCEL}, {"ok", PRO_UI_MESSAGE_OK}};
-  auto it = buttons.find(sys::asciiLower(name));
+  auto it = buttons.find(sys::caseLower(name));
   if (it == buttons.end()) return std::nullopt;
   return it->second;
 }
@@ -223,7 +223,7 @@ host::Model* modelInSession(const std::string& file, std::string& why) {
 bool openModel(const std::string& file, std::string& why) {
   const size_t dot = file.find_last_of('.');
   if (dot == std::string::npos || dot == 0) { why = "open needs name.ext"; return false; }
-  const std::string ext = sys::asciiLower(file.substr(dot + 1));
+  const std::string ext = sys::caseLower(file.substr(dot + 1));
   ProMdlType type = ext == "prt" ? PRO_MDL_PART : ext == "asm" ? PRO_MDL_ASSEMBLY
                   : ext == "drw" ? PRO_MDL_DRAWING : ext == "frm" ? PRO_MDL_DWGFORM : PRO_MDL_UNUSED;
   if (type == PRO_MDL_UNUSED) { why = "unknown model type ." + ext; return false; }
@@ -256,10 +256,7 @@ std::string fileNameOf(const host::Model* model) {
   if (!model) return "?";
   ProMdlExtension extension{};
   ProMdlExtensionGet(reinterpret_cast<ProMdl>(const_cast<host::Model*>(model)), extension);
-  std::string name = utf8(model->name) + "." + utf8(extension);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return name;
+  return sys::caseUpper(utf8(model->name) + "." + utf8(extension));
 }
 
 // "highlight FRAME.ASM 8 SUB.ASM feature 3 colour 1": the window's model, the component

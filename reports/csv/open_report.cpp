@@ -20,7 +20,7 @@ std::u16string reportPathOf(const XmlElement* action, ProMdl model) {
   const std::u16string& file = getAttributeValue(action, u"file");
   std::u16string path;
   substitutePath(path, kReportPathCapacity, file, model, u"reports");
-  return path;
+  return checkedReportPath(file, std::move(path));
 }
 
 // Overwrite mode: the old file goes; a UTF-8 report starts with a byte-order mark.

@@ -23,6 +23,26 @@ CsvReport* findActionReport(const XmlElement* action, ProMdl model) {
   return getOpenReports().findReport(getAttributeValue(action, u"reporter"), model);
 }
 
+std::u16string checkedReportPath(std::u16string_view templateText, std::u16string substituted) {
+  if (substituted.empty()) return substituted;
+  const size_t separator = substituted.find_last_of(u"/\\");
+  const size_t start = templateText.find_first_not_of(u'"');
+  const bool rootWritten =
+      start != std::u16string_view::npos && (templateText[start] == u'/' || templateText[start] == u'\\');
+  if (separator == substituted.size() - 1) {
+    writeLogLine(format("The report path %s names no file once substituted: %s", templateText, substituted),
+                 LOG_ERROR);
+    return {};
+  }
+  if (separator == 0 && !rootWritten) {
+    writeLogLine(format("The folder of the report path %s is empty once substituted: %s", templateText,
+                        substituted),
+                 LOG_ERROR);
+    return {};
+  }
+  return substituted;
+}
+
 bool writeByteOrderMark(const std::string& path) {
   FILE* f = sys::openFile(path, "wb");
   bool ok = f != nullptr;
@@ -32,6 +52,11 @@ bool writeByteOrderMark(const std::string& path) {
   }
   if (!ok) writeLogLine(u"Failure while open report.", LOG_ERROR);
   return ok;
+}
+
+std::optional<std::u16string> nonEmptyCell(std::u16string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,

@@ -36,9 +36,16 @@ int withActionReport(ActionContext& context) {
 // Starts a UTF-8 report file new: a file that holds only the byte-order mark. A file
 // that cannot be written is "Failure while open report." and answers false.
 bool writeByteOrderMark(const std::string& path);
+// The report file substituted from `templateText`, or the empty path (a report without a
+// file) after an error line when it names no file of its own: a path that ends with a
+// separator (its name came out empty), or one in the file-system root although the
+// template began with a folder text that came out empty ("%DIR%/r.csv").
+std::u16string checkedReportPath(std::u16string_view templateText, std::u16string substituted);
 // Adds the column behind the group prefix, then its cell when there is a value.
 void addReportColumn(CsvReport& report, std::u16string_view keyText, std::u16string_view title,
                      const std::optional<std::u16string>& value);
+// The text as a cell value; an empty text is no value.
+std::optional<std::u16string> nonEmptyCell(std::u16string text);
 // The whole number as decimal digits, the cell text of counts.
 std::u16string decimalText(int value);
 // The leading decimal digits of an attribute; a text without them counts as 0 (capped

@@ -102,13 +102,10 @@ class DrawingExportState {
 
 int runDrawingExport(const DrawingFormat& f, ActionContext& c) {
   if (!c.model) return kActionDone;
-  std::u16string folder = c.attribute(u"folderFromModel") == u"true"
-                              ? std::u16string(u"@mdlpath@")
-                              : std::u16string(c.attribute(u"folder"));
-  if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) folder += u'/';
-  const std::u16string file = drawingFileName(c.attribute(u"file"), f.extension);
-  const auto substitutedFolder = substituteExportPath(folder, c.model);
+  auto substitutedFolder = substituteExportFolder(exportFolderText(c.action), c.model);
   if (!substitutedFolder) return kActionDone;
+  if (substitutedFolder->back() != u'/') *substitutedFolder += u'/';
+  const std::u16string file = drawingFileName(c.attribute(u"file"), f.extension);
   std::u16string substitutedName;
   if (substituteFileName(substitutedName, kPathBuffer, file, c.model) != 0 ||
       substitutedName.size() <= f.extension.size() || substitutedName == kSubstitutionFailure) {
@@ -198,14 +195,10 @@ int exportProductView(ActionContext& c) {
     return kActionDone;
   }
   const std::u16string exportName = name.substr(0, name.size() - removed);
-  std::u16string folder;
-  if (substituteFileName(folder, kPathBuffer, folderText, c.model) != 0 ||
-      folder == kSubstitutionFailure) {
-    writeLogLine(format("The export folder %s could not be built", folderText), LOG_ERROR);
-    return kActionDone;
-  }
-  if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) folder += u'/';
-  std::replace(folder.begin(), folder.end(), u'\\', u'/');
+  const auto substitutedFolder = substituteExportFolder(folderText, c.model);
+  if (!substitutedFolder) return kActionDone;
+  std::u16string folder = *substitutedFolder;
+  if (folder.back() != u'/') folder += u'/';
   if (folder.size() + name.size() > kExportPathChars) {
     writeLogLine(format("The export path %s%s is longer than %d characters", folder, name,
                         static_cast<int>(kExportPathChars)),

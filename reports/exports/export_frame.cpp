@@ -22,7 +22,9 @@ bool endsWith(std::u16string_view text, std::u16string_view end) {
 }  // namespace
 
 std::u16string exportFolderText(const XmlElement* action) {
-  if (getAttributeValue(action, u"folderFromModel") == u"true") return u"@mdlpath@";
+  // Without a folder the target stays where the frame starts: the model's folder.
+  if (getAttributeValue(action, u"folderFromModel") == u"true" || !getAttribute(action, u"folder"))
+    return u"@mdlpath@";
   return getAttributeValue(action, u"folder");
 }
 
@@ -69,14 +71,50 @@ std::optional<std::u16string> substituteExportPath(std::u16string_view joined, P
   return path;
 }
 
+std::optional<std::u16string> substituteExportFolder(std::u16string_view folderText, ProMdl model) {
+  if (folderText.empty()) {
+    writeLogLine(u"The export has no folder", LOG_ERROR);
+    return std::nullopt;
+  }
+  // An empty result is refused there as a path that could not be built.
+  return substituteExportPath(folderText, model);
+}
+
+std::optional<std::u16string> substituteExportName(std::u16string_view nameText, ProMdl model) {
+  if (nameText.empty()) {
+    writeLogLine(u"The export has no file name", LOG_ERROR);
+    return std::nullopt;
+  }
+  return substituteExportPath(nameText, model);
+}
+
 std::optional<std::u16string> buildExportPath(const XmlElement* action, ProMdl model,
                                               std::u16string_view nameAttribute,
                                               std::u16string_view extension,
                                               std::initializer_list<std::u16string_view> accepted) {
-  std::u16string joined =
-      joinFolderAndName(exportFolderText(action), getAttributeValue(action, nameAttribute));
+  const std::u16string folderText = exportFolderText(action);
+  const std::u16string nameText = getAttributeValue(action, nameAttribute);
+  std::u16string joined = joinFolderAndName(folderText, nameText);
   if (!extension.empty()) joined = withExtension(joined, extension, accepted);
-  return substituteExportPath(joined, model);
+  if (joined.size() > kExportPathChars) {
+    writeLogLine(format("The export path is longer than %d characters: %s",
+                        static_cast<int>(kExportPathChars), joined),
+                 LOG_ERROR);
+    return std::nullopt;
+  }
+  auto name = substituteExportName(nameText, model);
+  if (!name) return std::nullopt;
+  const auto folder = substituteExportFolder(folderText, model);
+  if (!folder) return std::nullopt;
+  if (!extension.empty() && withExtension(nameText, extension, accepted) != nameText) *name += extension;
+  std::u16string path = joinFolderAndName(*folder, *name);
+  if (path.size() > kExportPathChars) {
+    writeLogLine(format("The export path is longer than %d characters: %s",
+                        static_cast<int>(kExportPathChars), path),
+                 LOG_ERROR);
+    return std::nullopt;
+  }
+  return path;
 }
 
 bool keepsExistingFile(const XmlElement* action, const std::u16string& path, OverwriteRule rule) {

@@ -29,7 +29,7 @@ struct ExportMessage {
 };
 
 // The folder text of the target: "@mdlpath@" (the model's own folder) when
-// `folderFromModel` is "true", else the value of `folder`.
+// `folderFromModel` is "true" or the action has no `folder`, else the value of `folder`.
 std::u16string exportFolderText(const XmlElement* action);
 
 // folder + "/" (unless the folder ends with "/" or "\") + name.
@@ -51,8 +51,15 @@ std::u16string withoutTrailingExtension(std::u16string_view path,
 // half-built name.
 std::optional<std::u16string> substituteExportPath(std::u16string_view joined, ProMdl model);
 
+// The folder and the name of a target, each substituted on its own. A text that is
+// empty, or empty once substituted, writes an error line and answers nullopt: joined,
+// it would name a file in the file-system root, or one called by its extension alone.
+std::optional<std::u16string> substituteExportFolder(std::u16string_view folderText, ProMdl model);
+std::optional<std::u16string> substituteExportName(std::u16string_view nameText, ProMdl model);
+
 // The frame's path: folder text, file name from `nameAttribute`, the extension rule
-// (`extension` empty: none), substituted.
+// (`extension` empty: none; decided on the name as the action writes it), each part
+// substituted and refused when empty, joined within kExportPathChars.
 std::optional<std::u16string> buildExportPath(const XmlElement* action, ProMdl model,
                                               std::u16string_view nameAttribute,
                                               std::u16string_view extension = {},

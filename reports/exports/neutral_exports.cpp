@@ -151,12 +151,11 @@ int exportsat(ActionContext& c) {
 int exportStl(ActionContext& c) {
   // The folder and the name are substituted one by one, so that each keeps its own
   // bound; together they must still make a path.
-  const auto folder =
-      substituteExportPath(joinFolderAndName(exportFolderText(c.action), u""), c.model);
-  if (!folder) return kActionDone;
-  const auto name = substituteExportPath(c.attribute(u"file"), c.model);
+  const auto name = substituteExportName(c.attribute(u"file"), c.model);
   if (!name) return kActionDone;
-  const std::u16string path = *folder + *name;
+  const auto folder = substituteExportFolder(exportFolderText(c.action), c.model);
+  if (!folder) return kActionDone;
+  const std::u16string path = joinFolderAndName(*folder, *name);
   if (path.size() > kExportPathChars) {
     writeLogLine(format("The export path is longer than %d characters: %s",
                         static_cast<int>(kExportPathChars), path),

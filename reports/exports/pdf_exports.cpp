@@ -42,13 +42,13 @@ std::optional<int> decimal(std::u16string_view text) {
 // The PDF target: the substituted name with its extension rule applied, in the
 // substituted folder. Writes why and answers nullopt when it cannot be built.
 std::optional<std::u16string> pdfPath(ActionContext& c, std::u16string_view defaultExtension) {
-  const auto name = substituteExportPath(c.attribute(u"file"), c.model);
+  const auto name = substituteExportName(c.attribute(u"file"), c.model);
   if (!name) return std::nullopt;
   std::u16string file = *name;
   if (!endsWithIgnoringCase(file, u".pdf") &&
       (defaultExtension == u".pdf" || !endsWithIgnoringCase(file, u".u3d")))
     file += defaultExtension;
-  const auto folder = substituteExportPath(exportFolderText(c.action), c.model);
+  const auto folder = substituteExportFolder(exportFolderText(c.action), c.model);
   if (!folder) return std::nullopt;
   const std::u16string path = joinFolderAndName(*folder, file);
   if (path.size() > kExportPathChars) {
@@ -74,9 +74,15 @@ ProError exportWithProfile(ActionContext& c, const std::u16string& path, const s
   return ProPDFWithProfileExport(c.model, path.c_str(), profile.c_str());
 }
 
-void logPdfResult(ProError status, const char* failure) {
-  if (status == PRO_TK_NO_ERROR) writeLogIndented(u"Exported", LOG_INFO, 1);
-  else writeLogLine(format("%s%d", failure, static_cast<int>(status)), LOG_ERROR);
+// A failure line gives only the toolkit's code; the line after it names the target's
+// folder when that is missing or cannot be written, the usual cause.
+void logPdfResult(ProError status, const char* failure, const std::u16string& path) {
+  if (status == PRO_TK_NO_ERROR) {
+    writeLogIndented(u"Exported", LOG_INFO, 1);
+    return;
+  }
+  writeLogLine(format("%s%d", failure, static_cast<int>(status)), LOG_ERROR);
+  explainExportFailure(path);
 }
 
 // "1" and "2" choose 0 and 2, anything else `otherwise`.
@@ -123,7 +129,7 @@ int exportpdf2d(ActionContext& c) {
   if (!path) return kActionDone;
   ProMdlDisplay(c.model);
   if (const auto profile = profileOf(c)) {
-    logPdfResult(exportWithProfile(c, *path, *profile), "Failure ");
+    logPdfResult(exportWithProfile(c, *path, *profile), "Failure ", *path);
     return kActionDone;
   }
   ProPDFOptions options = nullptr;
@@ -164,7 +170,7 @@ int exportpdf2d(ActionContext& c) {
   ProPDFoptionsStringpropertySet(options, 13, name.c_str());
   ProPDFoptionsStringpropertySet(options, 14, user.c_str());
   ProPDFoptionsStringpropertySet(options, 15, name.c_str());
-  logPdfResult(ProPDFExport(c.model, path->c_str(), options), "Failure ");
+  logPdfResult(ProPDFExport(c.model, path->c_str(), options), "Failure ", *path);
   ProPDFoptionsFree(options);
   return kActionDone;
 }
@@ -216,7 +222,7 @@ int exportpdf(ActionContext& c) {
     ProPDFoptionsIntpropertySet(options, 31, 2);
   }
   ProPDFoptionsBoolpropertySet(options, 5, PRO_B_FALSE);
-  logPdfResult(ProPDFExport(c.model, path->c_str(), options), "failure ");
+  logPdfResult(ProPDFExport(c.model, path->c_str(), options), "failure ", *path);
   ProPDFoptionsFree(options);
   return kActionDone;
 }

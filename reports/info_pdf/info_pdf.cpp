@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "engine/frame/attribute_text.h"
 #include "foundation/settings/helpers.h"
@@ -10,6 +11,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "reports/exports/export_frame.h"
+#include "reports/info_pdf/font_file.h"
 #include "reports/info_pdf/info_pdf_sections.h"
 #include "reports/info_pdf/pdf_library.h"
 #include "system/codepage.h"
@@ -79,14 +81,31 @@ HPDF_Font loadFont(const ActionContext& c) {
   std::string path = toUtf8(c.attribute(u"font"));
   if (path.empty()) path = getBinPath() + kDefaultFont;
   std::replace(path.begin(), path.end(), '\\', '/');
+  const std::u16string shown = fromUtf8(path);
+  // Read through the file services, so that a file refused for reading counts as missing
+  // as any other file the plug-in reads does; and checked before the library sees it,
+  // which trusts the file's tables and ends the process on some that are not sound.
+  const std::optional<std::string> bytes = sys::readWholeFile(path);
+  if (!bytes || sys::isDirectory(path)) {
+    writeLogLine(format("The font %s cannot be loaded", shown), LOG_ERROR);
+    return nullptr;
+  }
+  if (const std::string problem = trueTypeFontProblem(*bytes); !problem.empty()) {
+    writeLogLine(format("The font %s cannot be loaded: %s", shown, fromUtf8(problem)), LOG_ERROR);
+    return nullptr;
+  }
   PdfLibrary& pdf = pdfLibrary();
-  pdf.setCurrentEncoder(s.document, kEncoder);
-  // Looked up through the file services, so that a file refused for reading counts as
-  // missing as any other file the plug-in reads does.
-  const char* name = sys::fileExists(path) ? pdf.loadTrueTypeFont(s.document, path.c_str(), true)
-                                           : nullptr;
-  HPDF_Font font = name ? pdf.getFont(s.document, name, kEncoder) : nullptr;
-  if (!font) writeLogLine(format("The font %s cannot be loaded", fromUtf8(path)), LOG_ERROR);
+  if (pdfUsable()) pdf.setCurrentEncoder(s.document, kEncoder);
+  const char* name = pdfUsable() ? pdf.loadTrueTypeFont(s.document, path.c_str(), true) : nullptr;
+  HPDF_Font font = name && pdfUsable() ? pdf.getFont(s.document, name, kEncoder) : nullptr;
+  // Readers take the texts of the sheet from the font's character map.
+  const bool mapped = font && pdfUsable() && pdf.useIdentityToUnicode(font);
+  if (!font || !pdfUsable()) {
+    writeLogLine(format("The font %s cannot be loaded", shown), LOG_ERROR);
+    return nullptr;
+  }
+  if (!mapped)
+    writeLogLine(format("The character map of the font %s could not be written", shown), LOG_WARNING);
   return font;
 }
 
@@ -96,8 +115,9 @@ void writeHeader(const ActionContext& c) {
   writePdfWideText(c.modelName, 18, s.font, kMargin, s.height - 50);
   const std::string date = toUtf8(localDateTime());
   // Measured at the size it is written in, so that it ends at the right margin.
-  pdf.setFontAndSize(s.page, s.font, kDataSize);
-  const float dateWidth = pdf.textWidth(s.page, date.c_str());
+  float dateWidth = 0;
+  if (pdfUsable()) pdf.setFontAndSize(s.page, s.font, kDataSize);
+  if (pdfUsable()) dateWidth = pdf.textWidth(s.page, date.c_str());
   writePdfText(date, kDataSize, s.font, s.width - kMargin - dateWidth, s.height - 50);
   drawPdfRule(s.height - 60, kMargin, s.width - kMargin);
   if (isTrue(c, u"image")) {
@@ -204,8 +224,12 @@ int writeDocument(ActionContext& c, ProMdlType type) {
   InfoPdfState& s = infoPdfState();
   PdfLibrary& pdf = pdfLibrary();
   addPdfPage();
-  pdf.setLineWidth(s.page, 1);
-  pdf.useUtfEncodings(s.document);
+  if (pdfUsable()) pdf.setLineWidth(s.page, 1);
+  if (pdfUsable()) pdf.useUtfEncodings(s.document);
+  if (!pdfUsable()) {
+    writeLogLine(u"The PDF library cannot start the document", LOG_ERROR);
+    return kInfoPdfDataFailed;
+  }
   s.font = loadFont(c);
   if (!s.font) return kInfoPdfDataFailed;
   writeHeader(c);
@@ -234,6 +258,7 @@ int writeDocument(ActionContext& c, ProMdlType type) {
   writeLogLine(u"Check KE Params", LOG_DEBUG);
   if (isTrue(c, u"rels"))
     if (const int status = writeRelationSection(c)) return status;
+  writeLogLine(u"Check Rels", LOG_DEBUG);
   writeListSections(c);
   return 0;
 }
@@ -272,12 +297,18 @@ int writeInformationPDF(ActionContext& c) {
   ProMdlType type = PRO_MDL_UNUSED;
   if (c.model) ProMdlTypeGet(c.model, &type);
   clearInfoPdfActionState();
-  const bool fromModel = isTrue(c, u"folderFromModel");
+  // Without a folder the sheet goes where the frame starts: the model's folder.
+  const bool fromModel = isTrue(c, u"folderFromModel") || !c.find(u"folder");
   const std::u16string folder =
       substitutePathText(fromModel ? u"@mdlpath@" : std::u16string(c.attribute(u"folder")), c.model,
                          kPathCapacity, u"reports");
   std::u16string name;
-  substituteFileName(name, kPathCapacity, c.attribute(u"file"), c.model);
+  // A name that is empty once substituted would be a file called ".pdf".
+  if (substituteFileName(name, kPathCapacity, c.attribute(u"file"), c.model) != 0 || name.empty() ||
+      name == kSubstitutionFailure) {
+    writeLogLine(format("The file name of the PDF %s could not be built", c.attribute(u"file")), LOG_ERROR);
+    return kInfoPdfDataFailed;
+  }
   if (!endsWithPdf(name)) name += u".pdf";
   // Without a folder the name alone would land wherever the process happens to be.
   if (folder.empty() || (!fromModel && !sys::isDirectory(toUtf8(folder)))) {

@@ -309,14 +309,24 @@ ProError pdfFamtableInstanceWriteVisitAction(ProFaminstance* instance, ProError 
 
 void writeListSections(const ActionContext& c) {
   auto on = [&](std::u16string_view name) { return c.attribute(name) == u"true"; };
+  // Each section is followed by its trace line, written whether the section ran or not.
+  auto traced = [](const char16_t* line) { writeLogLine(line, LOG_DEBUG); };
   if (on(u"views")) writeViews(c.model);
+  traced(u"Check Views");
   if (on(u"layers")) writeLayers(c.model);
+  traced(u"Check Layers");
   if (on(u"firstKEs")) writeFirstFeatures(c);
+  traced(u"Check first x Kes");
   if (on(u"firstNotes")) writeFirstNotes(c);
+  traced(u"Check first x Annotations");
   if (on(u"dependen")) writeDependencies(c.model);
+  traced(u"Check Deps");
   if (on(u"simreps")) writeSimplifiedRepresentations(c.model);
+  traced(u"Check Reps");
   if (on(u"intrfcs")) writeInterfaces(c.model);
+  traced(u"Check Interfaces");
   if (on(u"famtab") || on(u"famtab_amount")) writeFamilyTable(c);
+  traced(u"Check FamTab");
 }
 
 }  // namespace zam

@@ -116,12 +116,15 @@ void pdfWrappedLine(std::u16string_view text, float step, float size, float x) {
   const float room = s.width - 50 - x;
   std::u16string rest(text);
   while (true) {
+    // A document the library refused takes no more calls; nothing would be written.
+    if (!pdfUsable()) return;
     pdf.setFontAndSize(s.page, s.font, size);
     // Measured one character at a time, so that a line of thousands of characters costs
     // no more than its length; a break goes after the last blank that fits.
     float width = 0;
     size_t end = 0, blank = 0;
     while (end < rest.size()) {
+      if (!pdfUsable()) return;
       const size_t next = end + ((rest[end] >= 0xD800 && rest[end] < 0xDC00 && end + 1 < rest.size()) ? 2 : 1);
       width += pdf.textWidth(s.page, toUtf8(rest.substr(end, next - end)).c_str());
       if (width > room && end > 0) break;

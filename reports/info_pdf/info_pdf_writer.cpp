@@ -39,19 +39,28 @@ void clearInfoPdfActionState() {
 void pdfErrorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* /*data*/) {
   writeLogLine(format("Status: %04X : %d", static_cast<unsigned>(error), static_cast<int>(detail)),
                LOG_WARNING);
+  infoPdfState().libraryFailed = true;
 }
 
 bool createPdfDocument() {
   InfoPdfState& s = infoPdfState();
+  s.libraryFailed = false;
   s.document = pdfLibrary().newDocument(pdfErrorHandler);
   s.page = nullptr;
   if (!s.document) writeLogMessage(msg::kCannotCreatePdfObject, LOG_ERROR);
   return s.document != nullptr;
 }
 
+bool pdfUsable() {
+  const InfoPdfState& s = infoPdfState();
+  return s.document && s.page && !s.libraryFailed;
+}
+
 void addPdfPage() {
   InfoPdfState& s = infoPdfState();
+  if (!s.document || s.libraryFailed) return;
   s.page = pdfLibrary().addPage(s.document);
+  if (!pdfUsable()) return;
   s.height = pdfLibrary().pageHeight(s.page);
   s.width = pdfLibrary().pageWidth(s.page);
   pdfLibrary().setRgbFill(s.page, s.fill.red, s.fill.green, s.fill.blue);
@@ -59,6 +68,7 @@ void addPdfPage() {
 
 void setPdfFill(float red, float green, float blue) {
   InfoPdfState& s = infoPdfState();
+  if (!pdfUsable()) return;
   pdfLibrary().setRgbFill(s.page, red, green, blue);
   const HPDF_RGBColor now = pdfLibrary().rgbFill(s.page);
   s.fill = {now.r, now.g, now.b};
@@ -66,17 +76,24 @@ void setPdfFill(float red, float green, float blue) {
 
 void writePdfText(std::string_view text, float size, HPDF_Font font, float x, float y) {
   InfoPdfState& s = infoPdfState();
+  if (!pdfUsable()) return;
   if (y < kPdfBreakBelow || (y < kPdfLargeBreakBelow && size > kPdfLargeSize)) {
     addPdfPage();
+    if (!pdfUsable()) return;
     s.y = s.height - kPdfBreakBelow;
     y = s.y;
   }
   PdfLibrary& pdf = pdfLibrary();
+  // Each call may be the one the library refuses; none follows it.
   pdf.setLineWidth(s.page, 1);
+  if (!pdfUsable()) return;
   pdf.setFontAndSize(s.page, font, size);
+  if (!pdfUsable()) return;
   pdf.beginText(s.page);
+  if (!pdfUsable()) return;
   const std::string line(text);
   pdf.textOut(s.page, x, y, line.c_str());
+  if (!pdfUsable()) return;
   pdf.endText(s.page);
 }
 
@@ -90,24 +107,32 @@ void writePdfMessage(msg::Id id, float size, HPDF_Font font, float x, float y) {
 
 void drawPdfRule(float y, float xFrom, float xTo) {
   InfoPdfState& s = infoPdfState();
+  if (!pdfUsable()) return;
   PdfLibrary& pdf = pdfLibrary();
   pdf.setLineWidth(s.page, kRuleWidth);
+  if (!pdfUsable()) return;
   pdf.moveTo(s.page, xFrom, y);
+  if (!pdfUsable()) return;
   pdf.lineTo(s.page, xTo, y);
+  if (!pdfUsable()) return;
   pdf.stroke(s.page);
 }
 
 void drawPdfImage(const std::string& path, float x, float y) {
   InfoPdfState& s = infoPdfState();
+  if (!pdfUsable()) return;
   PdfLibrary& pdf = pdfLibrary();
   HPDF_Image image = pdf.loadJpegImage(s.document, path.c_str());
   if (!image) {
     writeLogMessage(msg::kCannotCreateImage, LOG_WARNING);
     // The failed load leaves its error number in the document; cleared, so that no later
-    // call (the save among them) can take it for its own.
+    // call (the save among them) can take it for its own. A picture that did not load
+    // is the one error the document goes on after: the load touched nothing of it.
     pdf.resetError(s.document);
+    s.libraryFailed = false;
     return;
   }
+  if (!pdfUsable()) return;
   pdf.drawImage(s.page, image, x, y - kImageHeight, kImageWidth, kImageHeight);
   sys::removeFile(path);
 }
@@ -118,12 +143,13 @@ bool savePdfDocument(const std::string& path) {
   // Written whole through a temporary file: a document that fails half way leaves an
   // earlier report of the same name as it was.
   std::string bytes;
-  if (pdf.saveToStream(s.document) == HPDF_OK) {
-    bytes.resize(pdf.streamSize(s.document));
+  if (s.document && !s.libraryFailed && pdf.saveToStream(s.document) == HPDF_OK && !s.libraryFailed) {
+    bytes.resize(s.libraryFailed ? 0 : pdf.streamSize(s.document));
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    const HPDF_STATUS read =
-        pdf.readFromStream(s.document, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    if (read != HPDF_OK && read != HPDF_STREAM_EOF) size = 0;
+    const HPDF_STATUS read = s.libraryFailed || size == 0
+                                 ? HPDF_STREAM_EOF
+                                 : pdf.readFromStream(s.document, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || s.libraryFailed) size = 0;
     bytes.resize(size);
   }
   if (bytes.empty()) {
@@ -143,6 +169,7 @@ void freePdfDocument() {
   s.document = nullptr;
   s.page = nullptr;
   s.font = nullptr;
+  s.libraryFailed = false;
 }
 
 std::string takePdfScreenshot() {

@@ -33,6 +33,10 @@ struct InfoPdfState {
   int shortParameterView = 0;
   int remainingFeatures = 0, remainingNotes = 0;
   int familyInstances = 0;
+  // The library reported an error for the document: it is in no state to take further
+  // calls (some of them dereference what the failed call left unset), so none is made
+  // until the document is freed.
+  bool libraryFailed = false;
 };
 
 InfoPdfState& infoPdfState();
@@ -46,8 +50,13 @@ constexpr float kPdfLargeSize = 15;
 
 // Creates the document; message 151 as an error when the library cannot.
 bool createPdfDocument();
-// libharu's error callback: "Status: %04X : %d" as a warning line.
+// libharu's error callback: "Status: %04X : %d" as a warning line; the document takes
+// no further calls (InfoPdfState::libraryFailed).
 void pdfErrorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* data);
+// Whether the document and its current page may take calls: both exist and the library
+// has reported no error since the document was made. The writing calls below do
+// nothing otherwise.
+bool pdfUsable();
 // A new current page in the remembered fill colour; its height and width are read.
 void addPdfPage();
 // Writes one line at (x, y), or at the top of a new page when y is too low for the

@@ -1,5 +1,13 @@
 #include "reports/info_pdf/pdf_library.h"
 
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace zam {
 
 HPDF_Doc PdfLibrary::newDocument(HPDF_Error_Handler handler) { return HPDF_New(handler, nullptr); }
@@ -42,6 +50,36 @@ const char* PdfLibrary::loadTrueTypeFont(HPDF_Doc document, const char* path, bo
 HPDF_Font PdfLibrary::getFont(HPDF_Doc document, const char* name, const char* encoder) {
   return HPDF_GetFont(document, name, encoder);
 }
+bool PdfLibrary::useIdentityToUnicode(HPDF_Font font) {
+  if (!font) return false;
+  auto* map = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
+  if (!map || !map->stream || map->stream->type != HPDF_STREAM_MEMORY) return false;
+  std::string text =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // One range per high byte (a range may not cross one), surrogates left out; at most
+  // 100 ranges a block.
+  std::vector<int> highs;
+  for (int high = 0; high < 256; ++high)
+    if (high < 0xD8 || high > 0xDF) highs.push_back(high);
+  for (size_t first = 0; first < highs.size(); first += 100) {
+    const size_t count = std::min<size_t>(100, highs.size() - first);
+    text += std::to_string(count) + " beginbfrange\n";
+    for (size_t i = first; i < first + count; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", highs[i], highs[i], highs[i]);
+      text += line;
+    }
+    text += "endbfrange\n";
+  }
+  text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  HPDF_MemStream_FreeData(map->stream);
+  return HPDF_Stream_Write(map->stream, reinterpret_cast<const HPDF_BYTE*>(text.data()),
+                           static_cast<HPDF_UINT>(text.size())) == HPDF_OK;
+}
+
 HPDF_STATUS PdfLibrary::saveToStream(HPDF_Doc document) { return HPDF_SaveToStream(document); }
 HPDF_UINT32 PdfLibrary::streamSize(HPDF_Doc document) { return HPDF_GetStreamSize(document); }
 HPDF_STATUS PdfLibrary::readFromStream(HPDF_Doc document, HPDF_BYTE* buffer, HPDF_UINT32* size) {

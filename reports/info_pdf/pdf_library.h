@@ -37,6 +37,13 @@ class PdfLibrary {
   // The font's name for getFont, or nullptr when the file is no TrueType font.
   virtual const char* loadTrueTypeFont(HPDF_Doc document, const char* path, bool embed);
   virtual HPDF_Font getFont(HPDF_Doc document, const char* name, const char* encoder);
+  // Gives a font of the UTF-8 encoder the character map readers need. The library hands
+  // such a font its encoding map as its ToUnicode map, which readers refuse ("Invalid
+  // 'begincidrange' operator in ToUnicode CMap") and so cannot tell what its texts
+  // say. Its codes are the characters' UTF-16 values (one unit each), so the map is the
+  // identity; the font's map stream is written anew with it. False when the font has no
+  // such stream or it cannot be written.
+  virtual bool useIdentityToUnicode(HPDF_Font font);
   // The whole document as PDF bytes in memory, for a write that never leaves half a file.
   virtual HPDF_STATUS saveToStream(HPDF_Doc document);
   virtual HPDF_UINT32 streamSize(HPDF_Doc document);

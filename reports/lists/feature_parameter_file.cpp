@@ -12,6 +12,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "reports/csv/csv_report.h"
+#include "reports/csv/report_frame.h"
 #include "reports/lists/feature_parameter_file.h"
 #include "system/files.h"
 #include "toolkit/features.h"
@@ -233,7 +234,7 @@ int reportFeatureParameter(ActionContext& c) {
   }
   std::u16string path;
   if (substitutePath(path, kPathCapacity, c.attribute(u"csvFileName"), c.model, u"reports") != 0 ||
-      path.empty()) {
+      checkedReportPath(c.attribute(u"csvFileName"), path).empty()) {
     writeLogLine(u"No feature parameter file: the path cannot be made from " +
                      std::u16string(c.attribute(u"csvFileName")),
                  LOG_ERROR);

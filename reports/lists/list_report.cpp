@@ -65,7 +65,7 @@ std::span<const ListReportKind> listReportKinds() {
 bool configureListReport(CsvReport& report, const XmlElement* action, ProMdl model) {
   std::u16string path;
   substitutePath(path, kReportPathCapacity, getAttributeValue(action, u"file"), model, u"reports");
-  report.setReportFile(path);
+  report.setReportFile(checkedReportPath(getAttributeValue(action, u"file"), std::move(path)));
   report.winUnix = isSwitchOn(action, u"winUnix");
   report.utf8Charset = isSwitchOn(action, u"charsetUTF");
   report.overwriteFile = isSwitchOn(action, u"overwrite");

@@ -20,10 +20,6 @@ namespace {
 
 using Cell = std::optional<std::u16string>;
 
-Cell nonEmpty(std::u16string text) {
-  return text.empty() ? std::nullopt : Cell(std::move(text));
-}
-
 void appendLine(std::u16string& text, std::u16string_view line) {
   if (!text.empty()) text += u'\n';
   text += line;
@@ -111,7 +107,7 @@ Cell dependencyCell(ProMdl model, DependencyColumn column) {
     }
   }
   for (const auto& f : folders) appendLine(text, f);
-  return nonEmpty(std::move(text));
+  return nonEmptyCell(std::move(text));
 }
 
 // What the feature visit of one status column reads and builds.
@@ -141,7 +137,7 @@ Cell featuresWithState(ProMdl model, int state) {
     return std::nullopt;
   FeatureStatusCollection collection{state, {}};
   ProSolidFeatVisit(model, collectFeaturesByStatus, nullptr, &collection);
-  return nonEmpty(std::move(collection.text));
+  return nonEmptyCell(std::move(collection.text));
 }
 
 }  // namespace

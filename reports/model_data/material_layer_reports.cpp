@@ -17,10 +17,6 @@ namespace {
 
 using Cell = std::optional<std::u16string>;
 
-Cell nonEmpty(std::u16string text) {
-  return text.empty() ? std::nullopt : Cell(std::move(text));
-}
-
 Cell currentMaterial(ProMdl model) {
   ProName name{};
   if (ProPartMaterialNameGet(model, name) != PRO_TK_NO_ERROR) return std::nullopt;
@@ -91,7 +87,7 @@ int reportMaterials(ActionContext& c, CsvReport& report) {
   if (isSwitchOn(c.action, u"actual"))
     addReportColumn(report, u"actual", u"Current material", currentMaterial(c.model));
   if (isSwitchOn(c.action, u"allInModel"))
-    addReportColumn(report, u"allInModel", u"All materials in model", nonEmpty(allMaterials(c.model)));
+    addReportColumn(report, u"allInModel", u"All materials in model", nonEmptyCell(allMaterials(c.model)));
   return kActionDone;
 }
 

@@ -15,10 +15,6 @@ namespace {
 
 using Cell = std::optional<std::u16string>;
 
-Cell nonEmpty(std::u16string text) {
-  return text.empty() ? std::nullopt : Cell(std::move(text));
-}
-
 Cell accuracyCell(ProMdl model) {
   ProAccuracyType type{};
   double value = 0;
@@ -102,21 +98,21 @@ void reportSolidColumns(const XmlElement* action, ProMdl model, int type, CsvRep
   if (on(u"unitsystem")) addReportColumn(report, u"unitsystem", u"Unit system", unitSystemCell(model));
   if (on(u"fnt"))
     addReportColumn(report, u"fnt", u"Feature-name/type",
-                    nonEmpty(featureListCell(model, leadingNumber(getAttributeValue(action, u"xFeats")))));
+                    nonEmptyCell(featureListCell(model, leadingNumber(getAttributeValue(action, u"xFeats")))));
   if (on(u"noOfFeats"))
     addReportColumn(report, u"noOfFeats", u"Number of features",
                     format("%d", visibleFeatureCount(model)));
   if (on(u"flexFeats"))
     addReportColumn(report, u"flexFeats", u"Flexible Features",
-                    nonEmpty(flexibleComponentsCell(model)));
+                    nonEmptyCell(flexibleComponentsCell(model)));
   if (on(u"xsec"))
     addReportColumn(report, u"xsec", u"Cross Sections - intersection type - cutted objects",
-                    nonEmpty(crossSectionsCell(model)));
-  if (on(u"pattern")) addReportColumn(report, u"pattern", u"Pattern", nonEmpty(patternsCell(model)));
+                    nonEmptyCell(crossSectionsCell(model)));
+  if (on(u"pattern")) addReportColumn(report, u"pattern", u"Pattern", nonEmptyCell(patternsCell(model)));
   if (on(u"generic")) addReportColumn(report, u"generic", u"Generic name", genericCell(model));
   if (on(u"simprep"))
     addReportColumn(report, u"simprep", u"Simplified representations",
-                    nonEmpty(simplifiedRepsCell(model)));
+                    nonEmptyCell(simplifiedRepsCell(model)));
   if (on(u"featregen"))
     addReportColumn(report, u"featregen", u"Regeneration feedback", regenerationCell(model));
   if (type == PRO_MDL_PART && on(u"mass"))

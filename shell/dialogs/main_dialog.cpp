@@ -38,10 +38,27 @@ void rearmListRefreshHook() {
   if (dialogOpen) setListRefreshNotifications();
 }
 
+// A run the host starts without the main dialog (also after a trigger's run closed it)
+// has no log view to clear or rebuild: setting the dialog's text area would fail. Its
+// log file is closed all the same, so that the next line opens it again.
+void clearLogTextHook() {
+  if (dialogOpen) clearLogText();
+}
+void refreshLogViewHook() {
+  if (dialogOpen) {
+    refreshLogView();
+    return;
+  }
+  const int state = getLogState();
+  if (state != kLogStateOpen && state != kLogStateRebuildView) return;
+  closeLogFile();
+  setLogState(kLogStateClosed);
+}
+
 void installRunHooks() {
   RunHooks& hooks = runHooks();
-  hooks.clearLogText = &clearLogText;
-  hooks.refreshLogView = &refreshLogView;
+  hooks.clearLogText = &clearLogTextHook;
+  hooks.refreshLogView = &refreshLogViewHook;
   hooks.closeMainDialog = &closeMainDialogHook;
   hooks.setListRefreshNotifications = &rearmListRefreshHook;
 }

@@ -77,9 +77,23 @@ void releaseListFilter() {
   t.listFilterTree.reset();
 }
 
-// The element whose filter groups decide: the filter file's document element.
+bool isFilterGroup(const XmlElement* element) {
+  return element->name == u"filter" || element->name == u"root";
+}
+
+// The element whose filter groups decide. A filter file's document element named
+// "filter" holds the conditions itself: it is the one group below the reader's root.
+// Files that hold their groups below the document element ("<zam><filter>...</filter>
+// </zam>", or a "filter" that holds nothing but groups) are read as they were written.
 XmlElement* globalFilterElement() {
-  return state().globalFilterTree ? getChild(state().globalFilterTree.get(), 0) : nullptr;
+  XmlElement* root = state().globalFilterTree.get();
+  XmlElement* document = root ? getChild(root, 0) : nullptr;
+  if (!document) return nullptr;
+  if (!isFilterGroup(document)) return document;
+  const int count = getChildCount(document);
+  for (int i = 0; i < count; ++i)
+    if (!isFilterGroup(getChild(document, i))) return root;
+  return count > 0 ? document : root;
 }
 
 bool listFilterAllowsItself() {

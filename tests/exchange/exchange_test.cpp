@@ -31,6 +31,7 @@
 namespace {
 
 using Box = std::array<double, 6>;  // min x, y, z, max x, y, z
+using zamtest::occurrences;
 
 // What the reader made of a file. Each kind is counted outside the kind that would hold
 // it, so a solid's own faces are not counted as faces a user sees on their own.
@@ -95,12 +96,6 @@ void expectBox(const Box& read, const Box& outline) {
 }
 
 double volumeOf(const Box& b) { return (b[3] - b[0]) * (b[4] - b[1]) * (b[5] - b[2]); }
-
-size_t occurrences(const std::string& text, const std::string& word) {
-  size_t n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
-}
 
 TEST(Exchange, IgesCarriesWhatTheActionAsksForAndStepTheSolid) {
   zamtest::TempDir dir;

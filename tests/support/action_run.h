@@ -12,43 +12,33 @@
 
 namespace zamtest {
 
+// Dispatches `action` on `model` (nullptr: the session's current model, or none) with the
+// model's name and type, as a list's run does, and answers the status.
+inline int dispatchOn(zam::XmlElement* action, ProMdl model) {
+  std::u16string name, type;
+  if (model) {
+    ProName buffer{};
+    ProMdlNameGet(model, buffer);
+    name = buffer;
+    ProMdlType t{};
+    ProMdlTypeGet(model, &t);
+    type = t == PRO_MDL_PART ? u"PRT" : t == PRO_MDL_ASSEMBLY ? u"ASM" : u"DRW";
+  }
+  return zam::dispatchAction(action, &model, name, type);
+}
+
 // Dispatches every action of `xml` (a list element holding action elements) on
-// `model` (nullptr: the session's current model, or none) and answers the statuses.
+// `model` and answers the statuses.
 inline std::vector<int> runActions(const std::u16string& xml, ProMdl model) {
   const zam::XmlTree root = zam::parseXml(xml);
   std::vector<int> statuses;
   zam::XmlElement* list = zam::getChild(root.get(), 0);
-  for (int i = 0; i < zam::getChildCount(list); ++i) {
-    ProMdl current = model;
-    std::u16string name, type;
-    if (current) {
-      ProName buffer{};
-      ProMdlNameGet(current, buffer);
-      name = buffer;
-      ProMdlType t{};
-      ProMdlTypeGet(current, &t);
-      type = t == PRO_MDL_PART ? u"PRT" : t == PRO_MDL_ASSEMBLY ? u"ASM" : u"DRW";
-    }
-    statuses.push_back(zam::dispatchAction(zam::getChild(list, i), &current, name, type));
-  }
+  for (int i = 0; i < zam::getChildCount(list); ++i) statuses.push_back(dispatchOn(zam::getChild(list, i), model));
   return statuses;
 }
 
 inline int runAction(const std::u16string& actionXml, ProMdl model) {
   return runActions(u"<list>" + actionXml + u"</list>", model).at(0);
-}
-
-// Whether a line of the run log holds `text`.
-inline bool logHas(const std::string& text) {
-  for (const auto& line : runLogLines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-inline std::string logText() {
-  std::string all;
-  for (const auto& line : runLogLines()) all += line + "\n";
-  return all;
 }
 
 }  // namespace zamtest

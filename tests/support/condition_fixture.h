@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/filters/extended_filters.h"
 #include "foundation/settings/settings.h"
@@ -32,12 +33,7 @@ class ConditionFixture : public LoggedTest {
   // Run-log lines written since the last call that hold `text`.
   int logged(const std::string& text) {
     const auto lines = runLogLines();
-    const int count = static_cast<int>(std::count_if(lines.begin() + static_cast<long>(std::min(seen_, lines.size())),
-                                                     lines.end(), [&](const std::string& l) {
-                                                       return l.find(text) != std::string::npos;
-                                                     }));
-    seen_ = lines.size();
-    return count;
+    return static_cast<int>(countOf(lines, text, std::exchange(seen_, lines.size())));
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "foundation/readers/xml_reader.h"
 #include "session/builder.h"
 #include "support/model_handle.h"
+#include "support/run_log_reader.h"
 #include "toolkit/types.h"
 
 namespace zamtest {
@@ -34,28 +35,5 @@ class ActionXml {
  private:
   zam::XmlTree root_;
 };
-
-}  // namespace zamtest
-
-#include <algorithm>
-#include <vector>
-
-#include "support/run_log_reader.h"
-
-namespace zamtest {
-
-// Whether a run-log line ends with `text` (the line's type, phase and indentation come
-// first).
-inline bool logHas(const std::vector<std::string>& lines, const std::string& text) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
-  });
-}
-
-inline size_t logCount(const std::vector<std::string>& lines, const std::string& text) {
-  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
-  }));
-}
 
 }  // namespace zamtest

@@ -21,6 +21,7 @@
 
 namespace grouptest {
 
+using zamtest::contains;
 using zamtest::handle;
 using zamtest::logHas;
 
@@ -42,14 +43,6 @@ struct TaskCall {
   std::string state;
   std::vector<int> fixed;
 };
-
-// Whether a run-log line from line `from` on holds `text`.
-inline bool logHasSince(size_t from, const std::string& text) {
-  const std::vector<std::string> lines = zamtest::runLogLines();
-  for (size_t i = from; i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) return true;
-  return false;
-}
 
 inline std::vector<TaskCall>& taskCalls() {
   static std::vector<TaskCall> calls;

@@ -3,6 +3,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/settings.h"
 #include "session/session.h"
+#include "system/codepage.h"
 #include "system/files.h"
 
 namespace zamtest {
@@ -25,6 +26,14 @@ std::string writeZamhostConfiguration(const TempDir& dir) {
   sys::createDirectory(root + "zpk");
   sys::createDirectory(root + "work");
   return "ZAM_CONF_DIR=" + root + " APPDATA=" + root;
+}
+
+std::string zamhostRunLogs(const TempDir& dir) {
+  std::string logs;
+  for (const auto& name : sys::listDirectory(dir.path() + "/tmp"))
+    if (name.rfind("zam_log - ", 0) == 0)
+      logs += sys::utf16ToUtf8(sys::latin1ToUtf16(readFile(dir.path() + "/tmp/" + name)));
+  return logs;
 }
 
 }  // namespace zamtest

@@ -18,4 +18,9 @@ void usePackageFolders(const TempDir& dir);
 // configuration ("ZAM_CONF_DIR=... APPDATA=...").
 std::string writeZamhostConfiguration(const TempDir& dir);
 
+// Every run log zamhost wrote into `dir`/tmp/ (the folder writeZamhostConfiguration
+// names), one after the other in the order of their names, as UTF-8 (the logs hold one
+// byte per character).
+std::string zamhostRunLogs(const TempDir& dir);
+
 }  // namespace zamtest

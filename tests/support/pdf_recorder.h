@@ -28,6 +28,8 @@ class PdfRecorder : public zam::PdfLibrary {
 
   HPDF_Doc newDocument(HPDF_Error_Handler handler) override {
     page_ = 0;
+    handler_ = handler;
+    refused_ = false;
     if (refuseDocument) return nullptr;
     return PdfLibrary::newDocument(handler);
   }
@@ -36,43 +38,110 @@ class PdfRecorder : public zam::PdfLibrary {
     PdfLibrary::freeDocument(document);
   }
   HPDF_Page addPage(HPDF_Doc document) override {
+    touched();
     ++page_;
+    // As the library does when it cannot add a page: its error callback hears of it and
+    // the call answers no page.
+    if (page_ == refusePage) {
+      refused_ = true;
+      if (handler_) handler_(HPDF_FAILD_TO_ALLOC_MEM, 0, nullptr);
+      return nullptr;
+    }
     return PdfLibrary::addPage(document);
   }
+  float pageHeight(HPDF_Page page) override {
+    touched();
+    return PdfLibrary::pageHeight(page);
+  }
+  float pageWidth(HPDF_Page page) override {
+    touched();
+    return PdfLibrary::pageWidth(page);
+  }
   void setRgbFill(HPDF_Page page, float red, float green, float blue) override {
+    touched();
     fill_ = {red, green, blue};
     PdfLibrary::setRgbFill(page, red, green, blue);
   }
+  HPDF_RGBColor rgbFill(HPDF_Page page) override {
+    touched();
+    return PdfLibrary::rgbFill(page);
+  }
   void setLineWidth(HPDF_Page page, float width) override {
+    touched();
     lineWidth_ = width;
     PdfLibrary::setLineWidth(page, width);
   }
   void setFontAndSize(HPDF_Page page, HPDF_Font font, float size) override {
+    touched();
     size_ = size;
     PdfLibrary::setFontAndSize(page, font, size);
   }
+  void beginText(HPDF_Page page) override {
+    touched();
+    PdfLibrary::beginText(page);
+  }
   void textOut(HPDF_Page page, float x, float y, const char* text) override {
+    touched();
     marks.push_back({PdfMark::kText, page_, text, size_, x, y, fill_.red, fill_.green, fill_.blue});
     PdfLibrary::textOut(page, x, y, text);
   }
+  void endText(HPDF_Page page) override {
+    touched();
+    PdfLibrary::endText(page);
+  }
+  float textWidth(HPDF_Page page, const char* text) override {
+    touched();
+    return PdfLibrary::textWidth(page, text);
+  }
   void moveTo(HPDF_Page page, float x, float y) override {
+    touched();
     fromX_ = x;
     fromY_ = y;
     PdfLibrary::moveTo(page, x, y);
   }
   void lineTo(HPDF_Page page, float x, float y) override {
+    touched();
     PdfMark mark{PdfMark::kRule, page_, {}, lineWidth_, fromX_, fromY_, 0, 0, 0};
     mark.x2 = x;
     marks.push_back(mark);
     PdfLibrary::lineTo(page, x, y);
   }
+  void stroke(HPDF_Page page) override {
+    touched();
+    PdfLibrary::stroke(page);
+  }
+  HPDF_Image loadJpegImage(HPDF_Doc document, const char* path) override {
+    touched();
+    return PdfLibrary::loadJpegImage(document, path);
+  }
   void drawImage(HPDF_Page page, HPDF_Image image, float x, float y, float width,
                  float height) override {
+    touched();
     PdfMark mark{PdfMark::kImage, page_, {}, 0, x, y, 0, 0, 0};
     mark.width = width;
     mark.height = height;
     marks.push_back(mark);
     PdfLibrary::drawImage(page, image, x, y, width, height);
+  }
+  void useUtfEncodings(HPDF_Doc document) override {
+    touched();
+    PdfLibrary::useUtfEncodings(document);
+  }
+  void setCurrentEncoder(HPDF_Doc document, const char* encoder) override {
+    touched();
+    PdfLibrary::setCurrentEncoder(document, encoder);
+  }
+  const char* loadTrueTypeFont(HPDF_Doc document, const char* path, bool embed) override {
+    touched();
+    return PdfLibrary::loadTrueTypeFont(document, path, embed);
+  }
+  HPDF_Font getFont(HPDF_Doc document, const char* name, const char* encoder) override {
+    touched();
+    return PdfLibrary::getFont(document, name, encoder);
+  }
+  HPDF_STATUS saveToStream(HPDF_Doc document) override {
+    touched();
+    return PdfLibrary::saveToStream(document);
   }
 
   std::vector<PdfMark> of(PdfMark::Kind kind) const {
@@ -93,8 +162,18 @@ class PdfRecorder : public zam::PdfLibrary {
   std::vector<PdfMark> marks;
   bool refuseDocument = false;
   int freed = 0;
+  // The page (from 1) whose adding the library refuses, 0 none; and the calls that
+  // reached the library after that refusal, freeing the document aside.
+  int refusePage = 0;
+  int callsAfterRefusal = 0;
 
  private:
+  void touched() {
+    if (refused_) ++callsAfterRefusal;
+  }
+
+  HPDF_Error_Handler handler_ = nullptr;
+  bool refused_ = false;
   int page_ = 0;
   float size_ = 0, lineWidth_ = 0;
   zam::PdfColour fill_;

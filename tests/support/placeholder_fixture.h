@@ -41,11 +41,6 @@ class PlaceholderTest : public LoggedTest {
     const int result = zam::substitutePlaceholders(out, capacity, text, model);
     return {result, out};
   }
-  static bool logHas(const std::string& part) {
-    for (const auto& line : runLogLines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
 };
 
 }  // namespace zamtest

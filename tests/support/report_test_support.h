@@ -2,12 +2,14 @@
 // empty, and running one action element on a model as the dispatcher does.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/frame/dispatcher.h"
 #include "foundation/text/text.h"
 #include "foundation/readers/xml_reader.h"
 #include "reports/csv/csv_report_list.h"
+#include "support/action_run.h"
 #include "support/run_log_reader.h"
 #include "system/files.h"
 #include "system/process.h"
@@ -30,20 +32,10 @@ class ReportTest : public LoggedTest {
   // Runs `<list>actionXml</list>`'s action through the dispatcher.
   int run(const std::u16string& actionXml, ProMdl model = nullptr) {
     const zam::XmlTree root = zam::parseXml(u"<list>" + actionXml + u"</list>");
-    std::u16string name;
-    std::u16string type;
-    if (model) {
-      ProName buffer{};
-      ProMdlNameGet(model, buffer);
-      name = buffer;
-      ProMdlType t{};
-      ProMdlTypeGet(model, &t);
-      type = t == PRO_MDL_PART ? u"PRT" : t == PRO_MDL_ASSEMBLY ? u"ASM" : u"DRW";
-    }
-    const int status =
-        zam::dispatchAction(zam::getChild(zam::getChild(root.get(), 0), 0), &model, name, type);
-    return status;
+    return dispatchOn(zam::getChild(zam::getChild(root.get(), 0), 0), model);
   }
+  // How many run-log lines are error lines.
+  static size_t errorLines() { return logCount("(ERR)"); }
   std::u16string path(const std::string& name) const { return zam::fromUtf8(temp_.file(name)); }
   // A new report "R" writing r.csv in place of every open one, so a case starts without
   // columns or rows.
@@ -53,10 +45,20 @@ class ReportTest : public LoggedTest {
     report.setReportFile(path("r.csv"));
     return report;
   }
-  bool logHas(const std::string& part) const {
-    for (const auto& line : runLogLines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
+};
+
+// A ReportTest that writes list reports into out.csv of its folder.
+class ListReportTest : public ReportTest {
+ protected:
+  // The list report writeListReport with `attributes` writes on `model`, out.csv made anew.
+  std::string list(const std::u16string& attributes, ProMdl model) {
+    std::filesystem::remove(temp_.file("out.csv"));
+    std::filesystem::remove(temp_.file("out.csvheader"));
+    EXPECT_EQ(run(u"<a type=\"writeListReport\" version=\"3\" overwrite=\"true\" file=\"" + path("out.csv") +
+                      u"\" " + attributes + u"/>",
+                  model),
+              0);
+    return readFile(temp_.file("out.csv"));
   }
 };
 

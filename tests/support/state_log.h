@@ -20,12 +20,6 @@ inline void clearRunLog() {
   std::ofstream(zam::toUtf8(zam::getSettings().logFileName), std::ios::trunc);
 }
 
-inline size_t linesWith(const std::string& text) {
-  size_t n = 0;
-  for (const auto& line : runLogLines()) n += line.find(text) != std::string::npos;
-  return n;
-}
-
 // The information lines without their type and indentation, the heading among them
 // with its action number.
 inline std::vector<std::string> infoLines() {

@@ -57,6 +57,13 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
     text.replace(at, what.size(), with);
   return text;
 }
+
+size_t occurrences(std::string_view text, std::string_view word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
 std::string binaryDir() { return ZAM_BINARY_DIR; }
 
 std::string describeUnusedInjections() {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zamtest {
 
@@ -31,6 +33,8 @@ std::string sourceDir();
 std::string reportFixture(const std::string& name);
 // `text` with every `what` replaced by `with` (a fixture's placeholder for a run's folder).
 std::string replaceAll(std::string text, const std::string& what, const std::string& with);
+// How often `word` stands in `text`, overlapping ones counted.
+size_t occurrences(std::string_view text, std::string_view word);
 // The build tree, for the host program and the libraries.
 std::string binaryDir();
 

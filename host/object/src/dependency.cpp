@@ -15,7 +15,7 @@ std::u16string genericOf(const host::Model& assembly, const std::u16string& name
   for (const auto& entry : *list) {
     if (!entry.is_object() || !entry.contains("feature")) continue;
     const auto ref = host::componentOf(assembly, entry.value("feature", -1));
-    if (ref && ref->type == type && sys::equalsIgnoreCase(ref->model, name))
+    if (ref && ref->type == type && sys::equalsCaseless(ref->model, name))
       return sys::utf8ToUtf16(host::jsonString(entry, "generic"));
   }
   return {};

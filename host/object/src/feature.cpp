@@ -177,7 +177,7 @@ std::shared_ptr<pfcSelectionBuffer> pfcSession::GetCurrentSelectionBuffer() cons
 
 xstring pfcBaseSession::GetConfigOption(const xstring& name) const {
   HOST_OBJECT_CALL("pfcBaseSession::GetConfigOption");
-  const std::u16string key = sys::asciiLower(name.text());
+  const std::u16string key = sys::caseLower(name.text());
   if (auto list = host::session().configOptionValues.find(key);
       list != host::session().configOptionValues.end() && !list->second.empty())
     return xstring(list->second.back());
@@ -190,7 +190,7 @@ xstring pfcBaseSession::GetConfigOption(const xstring& name) const {
 
 void pfcBaseSession::SetConfigOption(const xstring& name, const xstring& value) {
   HOST_OBJECT_CALL("pfcBaseSession::SetConfigOption");
-  const std::u16string key = sys::asciiLower(name.text());
+  const std::u16string key = sys::caseLower(name.text());
   const auto& known = host::session().knownOptions;
   if (key.empty() || (!known.empty() && !known.count(key) && !host::session().configOptions.count(key)))
     throw xthrowable("pfcXToolkitNotFound: no option " + sys::utf16ToUtf8(name.text()));

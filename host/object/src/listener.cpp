@@ -65,5 +65,5 @@ std::u16string pfcModel::GetFileName() const {
   HOST_OBJECT_CALL("pfcModel::GetFileName");
   host::Model* m = host::modelOf(handle_);
   if (!m) throw xthrowable("pfcModel::GetFileName: the model is no longer in session");
-  return sys::asciiLower(m->name) + u"." + sys::utf8ToUtf16(host::extensionOfType(m->type));
+  return sys::caseLower(m->name) + u"." + sys::utf8ToUtf16(host::extensionOfType(m->type));
 }

@@ -136,7 +136,7 @@ pfcParameter_ptr pfcParameterOwner::GetParam(const std::u16string& name) const t
   const nlohmann::json* list = host::parameterList(resolvedOwner(owner_), &exists);
   const std::vector<size_t> entries = list ? listedEntries(*list) : std::vector<size_t>{};
   for (size_t i = 0; i < entries.size() && i < all->size(); ++i)
-    if (sys::equalsIgnoreCase(sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")), name))
+    if (sys::equalsCaseless(sys::utf8ToUtf16(host::jsonString((*list)[entries[i]], "name")), name))
       return (*all)[i];
   return nullptr;
 } catch (const xthrowable& failure) {

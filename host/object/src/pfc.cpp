@@ -21,7 +21,7 @@ bool wildcardMatch(std::u16string_view pattern, std::u16string_view name) {
   size_t p = 0, n = 0, star = std::u16string_view::npos, mark = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == u'?' || sys::asciiLower(pattern[p]) == sys::asciiLower(name[n]))) {
+        (pattern[p] == u'?' || sys::caseLower(pattern[p]) == sys::caseLower(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -53,8 +53,8 @@ host::Server& liveServer(const std::u16string& alias) {
 
 }  // namespace
 
-xstring xstring::ToLower() const { return xstring(sys::asciiLower(text_)); }
-xstring xstring::ToUpper() const { return xstring(sys::asciiUpper(text_)); }
+xstring xstring::ToLower() const { return xstring(sys::caseLower(text_)); }
+xstring xstring::ToUpper() const { return xstring(sys::caseUpper(text_)); }
 
 xstring pfcServer::GetLocation() const {
   HOST_OBJECT_CALL("pfcServer::GetLocation");

@@ -11,9 +11,9 @@ namespace {
 
 // The file of the class in `folder`, empty when there is none.
 std::string tableFile(const std::string& folder, const std::u16string& className) {
-  const std::string ending = "_" + sys::asciiLower(sys::utf16ToUtf8(className)) + ".ttl";
+  const std::string ending = "_" + sys::caseLower(sys::utf16ToUtf8(className)) + ".ttl";
   for (const std::string& name : sys::listDirectory(folder)) {
-    const std::string lower = sys::asciiLower(name);
+    const std::string lower = sys::caseLower(name);
     if (lower.size() > ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0)
       return host::joinPath(folder, name);
   }

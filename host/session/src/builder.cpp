@@ -8,7 +8,7 @@
 namespace host {
 
 ModelBuilder::ModelBuilder(std::u16string name, int type) {
-  model_.name = sys::asciiUpper(name);
+  model_.name = sys::caseUpper(name);
   model_.type = type;
 }
 
@@ -19,7 +19,7 @@ ModelBuilder& ModelBuilder::feature(int id, int type, std::u16string name, int s
 
 ModelBuilder& ModelBuilder::component(int id, std::u16string model, int type,
                                       std::array<double, 3> origin) {
-  model = sys::asciiUpper(model);
+  model = sys::caseUpper(model);
   model_.features.push_back(Feature{id, kComponentFeatureType, model, 0, {}});
   if (!model_.content.contains("components")) model_.content["components"] = nlohmann::json::array();
   model_.content["components"].push_back(

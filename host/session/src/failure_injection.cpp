@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "internal/host_call.h"
 #include "session/session.h"
@@ -51,7 +53,44 @@ void injectFailure(std::string_view function, int status, int times, int passing
   injected()[std::string(function)].push_back(Injection{status, times, passing});
 }
 
+namespace {
+
+struct Recording {
+  bool on = false;
+  std::vector<RecordedCall> calls;
+  std::map<std::string_view, int, std::less<>> uses;
+};
+
+Recording& recording() {
+  static Recording r;
+  return r;
+}
+
+void record(std::string_view function) {
+  Recording& r = recording();
+  // The registered name is kept, so the record never points into a caller's text.
+  const auto name = hostCalls().find(function);
+  if (name == hostCalls().end()) return;
+  const std::string_view kept = *name;
+  r.calls.push_back(RecordedCall{kept, ++r.uses[kept]});
+}
+
+}  // namespace
+
+void recordHostCalls(bool on) {
+  Recording& r = recording();
+  // Switched on, a new record begins; switched off, the record stays to be read.
+  if (on && !r.on) {
+    r.calls.clear();
+    r.uses.clear();
+  }
+  r.on = on;
+}
+
+const std::vector<RecordedCall>& recordedHostCalls() { return recording().calls; }
+
 std::optional<int> takeInjectedFailure(std::string_view function) {
+  if (recording().on) record(function);
   // Every host call asks; most runs inject nothing.
   if (injected().empty()) return std::nullopt;
   auto it = injected().find(function);

@@ -86,7 +86,7 @@ void renameInDrawing(Model& drawing, std::u16string_view oldName, const Model& r
   auto models = drawing.content.find("models");
   if (models != drawing.content.end() && models->is_array()) {
     for (auto& entry : *models) {
-      if (!entry.is_object() || !sys::equalsIgnoreCase(sys::utf8ToUtf16(jsonString(entry, "name")), oldName))
+      if (!entry.is_object() || !sys::equalsCaseless(sys::utf8ToUtf16(jsonString(entry, "name")), oldName))
         continue;
       const std::string word = entry.value("type", std::string("part"));
       const int type = word == "assembly" ? kAssembly : word == "part" ? kPart : typeOfExtension(word);
@@ -99,7 +99,7 @@ void renameInDrawing(Model& drawing, std::u16string_view oldName, const Model& r
   // the renamed model under that name.
   auto current = drawing.content.find("currentModel");
   if (changed && current != drawing.content.end() && current->is_string() &&
-      sys::equalsIgnoreCase(sys::utf8ToUtf16(current->get<std::string>()), oldName))
+      sys::equalsCaseless(sys::utf8ToUtf16(current->get<std::string>()), oldName))
     *current = newName;
   if (changed) drawing.modified = true;
 }
@@ -141,7 +141,7 @@ nlohmann::json* componentRecord(Model& assembly, int featureId) {
 }
 
 bool setComponentModel(Model& assembly, int featureId, std::u16string_view model, int type) {
-  const std::string name = sys::utf16ToUtf8(sys::asciiUpper(model));
+  const std::string name = sys::utf16ToUtf8(sys::caseUpper(model));
   if (nlohmann::json* entry = componentEntry(assembly, featureId)) {
     (*entry)["model"] = name;
     (*entry)["type"] = wordOfType(type);
@@ -181,10 +181,10 @@ NameCheck checkNewName(const Model* self, std::u16string_view name, int type,
   if (!isValidModelName(name)) return NameCheck::kInvalid;
   const Model* other = session().findModel(name, type);
   if (other && other != self) return NameCheck::kTaken;
-  const bool sameName = self && sys::equalsIgnoreCase(self->name, name);
+  const bool sameName = self && sys::equalsCaseless(self->name, name);
   if (!sameName && !folder.empty()) {
     const std::string stem =
-        sys::asciiLower(sys::utf16ToUtf8(name)) + "." + extensionOfType(type);
+        sys::caseLower(sys::utf16ToUtf8(name)) + "." + extensionOfType(type);
     if (newestVersion(folder, stem) > 0) return NameCheck::kTaken;
   }
   return NameCheck::kAccepted;
@@ -199,7 +199,7 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
   if (check != NameCheck::kAccepted) return check;
   const std::u16string oldName = model.name;
   const std::string oldStem = model.fileStem();
-  model.name = sys::asciiUpper(newName);
+  model.name = sys::caseUpper(newName);
   session().modelRenamed(model);
   model.modified = true;
   if (renameFiles && model.version > 0 && model.renamedFromStem.empty() &&
@@ -208,10 +208,10 @@ NameCheck renameModel(Model& model, std::u16string_view newName, bool renameFile
   for (auto& other : session().models) {
     for (auto& f : other->features) {
       const auto ref = componentOf(*other, f.id);
-      if (!ref || ref->type != model.type || !sys::equalsIgnoreCase(ref->model, oldName)) continue;
+      if (!ref || ref->type != model.type || !sys::equalsCaseless(ref->model, oldName)) continue;
       setComponentModel(*other, f.id, model.name, model.type);
       // A component feature carries the name of its model.
-      if (sys::equalsIgnoreCase(f.name, oldName)) f.name = model.name;
+      if (sys::equalsCaseless(f.name, oldName)) f.name = model.name;
     }
     if (other->type == kDrawing) renameInDrawing(*other, oldName, model);
   }

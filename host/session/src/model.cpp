@@ -41,7 +41,7 @@ std::string extensionOfType(int type) {
 
 int typeOfExtension(std::string_view extension) {
   for (const auto& t : kTypes)
-    if (sys::equalsIgnoreCase(extension, t.extension)) return t.type;
+    if (sys::equalsCaseless(extension, t.extension)) return t.type;
   return 0;
 }
 
@@ -97,11 +97,25 @@ std::string jsonString(const nlohmann::json& object, const char* key) {
 }
 
 std::string Model::fileStem() const {
-  return sys::asciiLower(u8(name)) + "." + extensionOfType(type);
+  return sys::caseLower(u8(name)) + "." + extensionOfType(type);
 }
 
+namespace {
+
+// The top-level keys the host reads and writes itself.
+constexpr const char* kModelFileKeys[] = {"format", "formatVersion", "name", "type",
+                                          "modifiable", "features", "content"};
+
+bool isModelFileKey(const std::string& key) {
+  for (const char* known : kModelFileKeys)
+    if (key == known) return true;
+  return false;
+}
+
+}  // namespace
+
 nlohmann::json modelToJson(const Model& model) {
-  nlohmann::json j;
+  nlohmann::json j = model.otherKeys.is_object() ? model.otherKeys : nlohmann::json::object();
   j["format"] = "zam-model";
   j["formatVersion"] = 1;
   j["name"] = u8(model.name);
@@ -126,7 +140,7 @@ Model modelFromJson(const nlohmann::json& j) {
   Model m;
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
     throw std::runtime_error("\"name\" is missing or empty");
-  m.name = sys::asciiUpper(u16(j["name"].get<std::string>()));
+  m.name = sys::caseUpper(u16(j["name"].get<std::string>()));
   const std::string word = j.value("type", std::string());
   m.type = 0;
   for (const auto& t : kTypes)
@@ -159,6 +173,8 @@ Model modelFromJson(const nlohmann::json& j) {
   }
   if (std::string why; !viewMatricesFit(m, &why)) throw std::runtime_error(why);
   if (std::string why; !checkSolidGeometry(m, &why)) throw std::runtime_error(why);
+  for (const auto& [key, value] : j.items())
+    if (!isModelFileKey(key)) m.otherKeys[key] = value;
   return m;
 }
 

@@ -103,7 +103,7 @@ namespace {
 // A file of the new name that exists already is never overwritten.
 void renameFilesOfOldName(Model& model, const std::string& folder) {
   if (model.renamedFromStem.empty() || !sameFolder(folder, model.originFolder)) return;
-  const std::string oldStem = sys::asciiLower(model.renamedFromStem);
+  const std::string oldStem = sys::caseLower(model.renamedFromStem);
   const std::string newStem = model.fileStem();
   model.renamedFromStem.clear();
   if (oldStem == newStem) return;

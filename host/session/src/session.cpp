@@ -18,10 +18,10 @@ std::unique_ptr<Session>& sessionSlot() {
 }  // namespace
 
 Model* Session::findModel(std::u16string_view name, int type) const {
-  auto key = std::make_pair(sys::asciiUpper(name), type);
+  auto key = std::make_pair(sys::caseUpper(name), type);
   if (const auto it = found_.find(key); it != found_.end()) {
     Model* m = it->second;
-    if (isLive(m) && m->type == type && sys::equalsIgnoreCase(m->name, name)) return m;
+    if (isLive(m) && m->type == type && sys::equalsCaseless(m->name, name)) return m;
     // Renamed or erased since.
     found_.erase(it);
   }
@@ -29,7 +29,7 @@ Model* Session::findModel(std::u16string_view name, int type) const {
   // two models were given one name: then the first of them is the answer.
   if (shadowed_ == 0) return nullptr;
   for (const auto& m : models) {
-    if (m->type == type && sys::equalsIgnoreCase(m->name, name)) {
+    if (m->type == type && sys::equalsCaseless(m->name, name)) {
       found_[std::move(key)] = m.get();
       return m.get();
     }
@@ -39,14 +39,14 @@ Model* Session::findModel(std::u16string_view name, int type) const {
 
 void Session::modelRenamed(Model& model) {
   if (Model* other = findModel(model.name, model.type); other && other != &model) ++shadowed_;
-  else found_.insert_or_assign(std::make_pair(sys::asciiUpper(model.name), model.type), &model);
+  else found_.insert_or_assign(std::make_pair(sys::caseUpper(model.name), model.type), &model);
 }
 
 bool Session::isLive(const Model* model) const { return model && live_.count(model) > 0; }
 
 Model& Session::addModel(std::unique_ptr<Model> model) {
   live_.insert(model.get());
-  auto key = std::make_pair(sys::asciiUpper(model->name), model->type);
+  auto key = std::make_pair(sys::caseUpper(model->name), model->type);
   // A second model of a name in session stays behind the first, as a search would find.
   if (findModel(model->name, model->type)) ++shadowed_;
   else found_.insert_or_assign(std::move(key), model.get());
@@ -69,6 +69,21 @@ void Session::removeModel(const Model* model) {
   models.erase(std::remove_if(models.begin(), models.end(),
                               [&](const auto& m) { return m.get() == model; }),
                models.end());
+}
+
+std::map<std::u16string, ConfigOption> defaultConfigOptions() {
+  // What the host's start-up configuration sets: values as good as a user's, which both
+  // toolkits answer. Folder, file and profile options have no value until a configuration
+  // file or a call gives them one.
+  return {
+      {u"floating_layer_tree", {u"no", true}},
+      {u"let_proe_rename_pdm_objects", {u"no", true}},
+      {u"max_animation_time", {u"1.0", true}},
+      {u"min_animation_steps", {u"6", true}},
+      {u"remember_replaced_components", {u"no", true}},
+      {u"skip_small_surfaces", {u"no", true}},
+      {u"visible_mapkeys", {u"yes", true}},
+  };
 }
 
 Session& session() { return *sessionSlot(); }
@@ -137,7 +152,7 @@ namespace host {
 
 Server* Session::findServer(std::u16string_view alias) {
   for (auto& s : servers)
-    if (sys::equalsIgnoreCase(s.alias, alias)) return &s;
+    if (sys::equalsCaseless(s.alias, alias)) return &s;
   return nullptr;
 }
 

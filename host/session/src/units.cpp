@@ -34,7 +34,7 @@ UnitSystem standard(const char* name, int type, const char* length, const char* 
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return sys::asciiUpper(sys::utf8ToUtf16(a)) == sys::asciiUpper(sys::utf8ToUtf16(b));
+  return sys::caseUpper(sys::utf8ToUtf16(a)) == sys::caseUpper(sys::utf8ToUtf16(b));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool parseVersionedName(std::string_view name, std::string& stem, int& version) 
   if (digits.empty() || digits.size() > 9 ||
       digits.find_first_not_of("0123456789") != std::string_view::npos)
     return false;
-  stem = sys::asciiLower(std::string(name.substr(0, dot)));
+  stem = sys::caseLower(std::string(name.substr(0, dot)));
   version = std::atoi(std::string(digits).c_str());
   return true;
 }
@@ -46,7 +46,7 @@ int newestByListing(const std::string& folder, const std::string& lowerStem) {
   int newest = 0;
   for (const auto& entry : sys::listDirectory(folder)) {
     if (entry.size() <= lowerStem.size() + 1) continue;
-    if (!sys::equalsIgnoreCase(std::string_view(entry).substr(0, lowerStem.size()), lowerStem))
+    if (!sys::equalsCaseless(std::string_view(entry).substr(0, lowerStem.size()), lowerStem))
       continue;
     if (entry[lowerStem.size()] != '.') continue;
     const std::string digits = entry.substr(lowerStem.size() + 1);
@@ -191,7 +191,7 @@ VersionIndex& versionIndex() {
 }  // namespace
 
 int newestVersion(const std::string& folder, const std::string& stem) {
-  return versionIndex().newest(folder.empty() ? "." : folder, sys::asciiLower(stem));
+  return versionIndex().newest(folder.empty() ? "." : folder, sys::caseLower(stem));
 }
 
 }  // namespace host

@@ -30,7 +30,7 @@ std::map<std::string, std::u16string> mapkeys() {
       const std::u16string line = trimmed(text.substr(start, end - start));
       start = end + 1;
       const size_t gap = line.find_first_of(u" \t");
-      const std::u16string key = sys::asciiLower(line.substr(0, gap));
+      const std::u16string key = sys::caseLower(line.substr(0, gap));
       const std::u16string rest = gap == std::u16string::npos ? u"" : trimmed(line.substr(gap));
       // A definition that goes on in the next line ends with a backslash.
       if (key == u"mapkey(continued)" && !current.empty()) {

@@ -173,15 +173,9 @@ class DrawingCodesTest : public zamtest::LoggedTest {
     return zam::dispatchAction(doc.action(), &handle, name, type);
   }
   // Whether a line the last run wrote holds `text`.
-  bool logged(const std::string& text) const {
-    const std::vector<std::string> lines = zamtest::runLogLines();
-    for (size_t i = mark_; i < lines.size(); ++i)
-      if (lines[i].find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& text) const { return zamtest::contains(zamtest::runLogLinesFrom(mark_), text); }
   bool loggedAtEnd(const std::string& text) const {
-    const std::vector<std::string> lines = zamtest::runLogLines();
-    return zamtest::logHas(std::vector<std::string>(lines.begin() + static_cast<long>(mark_), lines.end()), text);
+    return zamtest::hasLineEndingWith(zamtest::runLogLinesFrom(mark_), text);
   }
   json definitions() const {
     return drawing_->content.contains("symbolDefinitions") ? drawing_->content["symbolDefinitions"] : json::array();
@@ -281,6 +275,29 @@ TEST_F(DrawingCodesTest, DataMatrixAndPdf417ReadBack) {
         << zam::toUtf8(level);
   }
   EXPECT_EQ(entitiesOf("PDF")[0]["color"], json::parse(R"({"method": 0})"));
+}
+
+// A PDF417 level outside 0..8 is clamped as the encoder does (below 0 to 0, above the
+// highest the text leaves room for to that level) and the change is a warning: the
+// symbols are those of the clamped levels.
+TEST_F(DrawingCodesTest, Pdf417LevelsOutsideTheRangeAreClamped) {
+  const struct {
+    const char16_t* level;
+    const char16_t* same;  // the level whose symbol it draws
+    const char* warning;
+  } cases[] = {
+      {u"12", u"8", "createPDF417Barcode: the error level 12 was changed to 8"},
+      {u"10", u"8", "createPDF417Barcode: the error level 10 was changed to 8"},
+      {u"-1", u"0", "createPDF417Barcode: the error level -1 was changed to 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.level));
+    EXPECT_EQ(run(pdf({{u"symname", u"OUT"}, {u"eclevel", c.level}, {u"value0", u"HELLO WORLD"}})), 0);
+    EXPECT_TRUE(logged(c.warning)) << zamtest::logText();
+    EXPECT_EQ(run(pdf({{u"symname", u"IN"}, {u"eclevel", c.same}, {u"value0", u"HELLO WORLD"}})), 0);
+    EXPECT_EQ(zamtest::decodeLines(entitiesOf("OUT"), CodeFormat::kPdf417, 4, 4), "HELLO WORLD");
+    EXPECT_EQ(entitiesOf("OUT"), entitiesOf("IN"));
+  }
 }
 
 TEST_F(DrawingCodesTest, LineWidthsAndPlacesFollowTheSheetTransform) {
@@ -400,8 +417,6 @@ TEST_F(DrawingCodesTest, BadInputIsLoggedAndChangesNothing) {
       {"QR level 4", qr({{u"eclevel", u"4"}}), nullptr, 0, "setQRCode: the error correction level 4 is not from 0 to 3"},
       {"QR level -1", qr({{u"eclevel", u"-1"}}), nullptr, 0,
        "setQRCode: the error correction level -1 is not from 0 to 3"},
-      {"PDF417 level 10", pdf({{u"eclevel", u"10"}}), nullptr, 0,
-       "createPDF417Barcode: the error level 10 is neither from 0 to 8 nor 9"},
       {"slimmed to nothing", pdf({{u"pixelslim", u"1"}}), nullptr, 0,
        "createPDF417Barcode: pixelslim 1.000000 is not from 0 up to the module size 1.000000"},
       {"colour 16", qr({{u"color", u"16"}}), nullptr, 0, "setQRCode: the colour number 16 is not from 0 to 15"},

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::ActionXml;
-using zamtest::logHas;
+using zamtest::hasLineEndingWith;
 
 class DrawingNotesTest : public zamtest::LoggedTest {
  protected:
@@ -132,9 +132,9 @@ TEST_F(DrawingNotesTest, AddNoteMakesOneShownNotePerChosenSheet) {
   EXPECT_FALSE(note["lines"][2][0].contains("height")) << "no noteheight, the default height";
   EXPECT_EQ(drawing_->content["currentSheet"], 3) << "the current sheet is restored";
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "Check Sheet 3 = 2"));
-  EXPECT_TRUE(logHas(lines, "Input position x: 10.000000, y:190.000000"));
-  EXPECT_TRUE(logHas(lines, "The format of page 2 is A4_FORM."));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Check Sheet 3 = 2"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Input position x: 10.000000, y:190.000000"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "The format of page 2 is A4_FORM."));
 }
 
 TEST_F(DrawingNotesTest, NoteHeightIsGivenInSheetUnits) {
@@ -165,7 +165,7 @@ TEST_F(DrawingNotesTest, NoteHeightIsGivenInSheetUnits) {
     EXPECT_EQ(placed()[0], (std::vector<double>{1, 2, 20, 15}));
     auto lines = zamtest::runLogLines();
     lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
-    EXPECT_EQ(logHas(lines, "is no number above 0: the default height is used"), c.warned);
+    EXPECT_EQ(hasLineEndingWith(lines, "is no number above 0: the default height is used"), c.warned);
   }
 }
 
@@ -193,12 +193,8 @@ TEST_F(DrawingNotesTest, AddNoteRefusesNoteFilesItCannotTakeWhole) {
     run(u"<a type=\"addNote\" version=\"3\" forDRW=\"true\" notepath=\"" + c.notepath +
         u"\" sheet_0=\"1\" posx_0=\"10\" posy_0=\"10\" fn_0=\"\"/>");
     EXPECT_EQ(noteCount(), c.notes) << zam::toUtf8(c.notepath);
-    auto lines = zamtest::runLogLines();
-    lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
     if (!c.logged.empty()) {
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                              [&](const std::string& l) { return l.find(c.logged) != std::string::npos; }))
-          << zam::toUtf8(c.notepath);
+      EXPECT_TRUE(zamtest::contains(zamtest::runLogLinesFrom(before), c.logged)) << zam::toUtf8(c.notepath);
     }
     if (noteCount() == 1) {
       EXPECT_NE(notes()[0]["lines"][0][0]["text"], "WRONG");
@@ -209,7 +205,7 @@ TEST_F(DrawingNotesTest, AddNoteRefusesNoteFilesItCannotTakeWhole) {
 TEST_F(DrawingNotesTest, AddNoteOnNoSheetOrNoDrawingChangesNothing) {
   EXPECT_EQ(run(addXml(u"sheet_0=\"4\" posx_0=\"10\" posy_0=\"10\" fn_0=\"\"")), 0);
   EXPECT_EQ(noteCount(), 0u);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "The drawing has no sheet 4"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "The drawing has no sheet 4"));
   EXPECT_EQ(run(addXml(u"posx_0=\"10\" posy_0=\"10\" fn_0=\"\"")), 0) << "no sheet_0: no slot";
   EXPECT_EQ(noteCount(), 0u);
   host::Model& part = host::ModelBuilder(u"bolt", host::kPart).add();
@@ -258,9 +254,9 @@ TEST_F(DrawingNotesTest, FailuresToMoveOrDeleteAreLogged) {
   run(u"<a type=\"deleteNote\" version=\"3\" forDRW=\"true\" notetext_0=\"TITLE*\"/>");
   EXPECT_EQ(placed(), (std::vector<std::vector<double>>{{1, 1, 10, 10}}));
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "Can't move the note"));
-  EXPECT_TRUE(logHas(lines, "Can't delete the note"));
-  EXPECT_TRUE(logHas(lines, "check TITLE* => TITLE A"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Can't move the note"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Can't delete the note"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "check TITLE* => TITLE A"));
 }
 
 // Note lines built through the toolkit, one text per string.

@@ -118,8 +118,8 @@ TEST_F(PlacementTest, FormatFilterPerActionKind) {
     EXPECT_EQ(zam::sheetFormatPasses(xml.action(), c.slot, d, 3, c.kind), c.sheet3) << c.slot;
   }
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(zamtest::logHas(lines, "The format of page 3 is no_format."));
-  EXPECT_TRUE(zamtest::logHas(lines, "The format of page 1 is A3_FORM"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "The format of page 3 is no_format."));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "The format of page 1 is A3_FORM"));
 }
 
 TEST_F(PlacementTest, SheetNumberOfASlot) {
@@ -159,8 +159,8 @@ TEST_F(PlacementTest, ItemPositionsAreComparedInSheetCoordinates) {
   EXPECT_DOUBLE_EQ(y, 280);
 
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(zamtest::logHas(lines, "x: 195.000000, y: 130.000000"));
-  EXPECT_TRUE(zamtest::logHas(lines, "recalc x: 400.000000, y: 280.000000"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "x: 195.000000, y: 130.000000"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "recalc x: 400.000000, y: 280.000000"));
 }
 
 }  // namespace

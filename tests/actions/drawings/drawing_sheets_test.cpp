@@ -1,7 +1,6 @@
 // setCurrentDrawingModel, setSheetScale, removeAllAnnotations and showUnbendFeatures through the dispatcher's action table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,8 @@ namespace {
 
 using nlohmann::json;
 using zamtest::ActionXml;
+using zamtest::hasLineEndingWith;
 using zamtest::logHas;
-
-bool logContains(const std::string& text) {
-  const auto lines = zamtest::runLogLines();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
 
 class DrawingSheetsTest : public zamtest::LoggedTest {
  protected:
@@ -56,7 +51,7 @@ TEST_F(DrawingSheetsTest, SetCurrentDrawingModelTakesTheFirstMatchWithItsExtensi
     EXPECT_EQ(run(u"type=\"setCurrentDrawingModel\" value=\"" + c.value + u"\""), 0);
     EXPECT_EQ(drawing_->content.value("currentModel", std::string()), c.current) << zam::toUtf8(c.value);
   }
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "set drawing model to : UNIT.asm"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "set drawing model to : UNIT.asm"));
   host::Model& part = model(u"BOLT", host::kPart);
   EXPECT_EQ(run(u"type=\"setCurrentDrawingModel\" value=\"*\"", &part), 0);
   EXPECT_FALSE(part.content.contains("currentModel"));
@@ -79,7 +74,7 @@ TEST_F(DrawingSheetsTest, SetSheetScaleSetsTheCurrentSheetOrRefusesWithTheErrorL
     drawing_->content["sheets"][1].erase("scale");
     EXPECT_EQ(run(u"type=\"setSheetScale\" scale=\"" + c.scale + u"\""), 0);
     EXPECT_EQ(drawing_->content["sheets"][1].contains("scale"), c.set) << zam::toUtf8(c.scale);
-    EXPECT_TRUE(logHas(zamtest::runLogLines(), c.logged)) << c.logged;
+    EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), c.logged)) << c.logged;
     if (c.set) {
       EXPECT_EQ(drawing_->content["sheets"][1]["scale"].get<double>(), c.scale == u"0.5" ? 0.5 : 2.0);
     }
@@ -87,7 +82,7 @@ TEST_F(DrawingSheetsTest, SetSheetScaleSetsTheCurrentSheetOrRefusesWithTheErrorL
   EXPECT_FALSE(drawing_->content["sheets"][0].contains("scale")) << "only the current sheet";
   host::Model& part = model(u"BOLT", host::kPart);
   EXPECT_EQ(run(u"type=\"setSheetScale\" scale=\"3\"", &part), 0);
-  EXPECT_FALSE(logContains("scale to 3.000000"));
+  EXPECT_FALSE(logHas("scale to 3.000000"));
 }
 
 TEST_F(DrawingSheetsTest, RemoveAllAnnotationsErasesTheCurrentSheetsAndEveryDimension) {
@@ -129,7 +124,7 @@ TEST_F(DrawingSheetsTest, ShowUnbendFeaturesShowsTheirAxesInEveryViewOfTheirMode
   EXPECT_FALSE(views[1].contains("shownAnnotations"));
   EXPECT_FALSE(views[2].contains("shownAnnotations"));
   EXPECT_EQ(views[3]["shownAnnotations"], axes);
-  EXPECT_EQ(zamtest::logCount(zamtest::runLogLines(), "Show all axis for found unbend action : 0"), 4u);
+  EXPECT_EQ(zamtest::linesEndingWith(zamtest::runLogLines(), "Show all axis for found unbend action : 0"), 4u);
 }
 
 }  // namespace

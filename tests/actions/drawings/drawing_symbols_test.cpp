@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::ActionXml;
-using zamtest::logHas;
+using zamtest::hasLineEndingWith;
 
 // Groups TOP > MIDDLE > INNER and a separate OTHER.
 std::string symbolFile(const std::string& name, const std::string& prompt = "Weld size") {
@@ -101,9 +101,9 @@ TEST_F(DrawingSymbolsTest, AddSymbolPlacesAtTheMappedDrawingPoint) {
   EXPECT_EQ(symbols()[0]["values"], (json{{"SIZE", ""}}));
   EXPECT_EQ(drawing_->content["currentSheet"], 2) << "the current sheet is made current again";
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "Input position x: 400.000000, y:30.000000"));
-  EXPECT_TRUE(logHas(lines, "Recalc input position x: 780.000000, y:20.000000"));
-  EXPECT_TRUE(logHas(lines, "Symbol instance is created and displayed"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Input position x: 400.000000, y:30.000000"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Recalc input position x: 780.000000, y:20.000000"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Symbol instance is created and displayed"));
 }
 
 TEST_F(DrawingSymbolsTest, AddSymbolFallsBackOnTheDrawingsOwnDefinitionWithoutCase) {
@@ -164,12 +164,12 @@ TEST_F(DrawingSymbolsTest, ChangeSymbolGroupShowsTheMatchedGroupWithItsAncestors
   EXPECT_EQ(symbols()[0]["groupOption"], 3);
   EXPECT_EQ(symbols()[0]["groups"], (json{"TOP", "MIDDLE", "INNER"}));
   EXPECT_EQ(symbols()[1]["groups"], json::array()) << "only the instance found changes";
-  EXPECT_EQ(zamtest::logCount(zamtest::runLogLines(), "get it"), 2u);
+  EXPECT_EQ(zamtest::linesEndingWith(zamtest::runLogLines(), "get it"), 2u);
 
   const json before = drawing_->content;
   EXPECT_EQ(run(u"type=\"changeSymbolGroup\" symname_0=\"WELD\" nvariant_0=\"NONE\""), 0);
   EXPECT_EQ(drawing_->content, before);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "No group of the symbol matches NONE"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "No group of the symbol matches NONE"));
 }
 
 TEST_F(DrawingSymbolsTest, UpdateSymbolDefinitionsReadsTheFolderOrTheOption) {
@@ -205,7 +205,7 @@ TEST_F(DrawingSymbolsTest, UpdateSymbolDefinitionsReadsTheFolderOrTheOption) {
       EXPECT_FALSE(options.count(u"pro_symbol_dir")) << "the option is not touched";
     }
   }
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "No update for WELD found."));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "No update for WELD found."));
 }
 
 TEST_F(DrawingSymbolsTest, RemoveSymbolPathsLeavesTheBareName) {
@@ -216,7 +216,7 @@ TEST_F(DrawingSymbolsTest, RemoveSymbolPathsLeavesTheBareName) {
   EXPECT_EQ(run(u"type=\"removeSymbolPaths\" filter=\"/old/*\""), 0);
   EXPECT_EQ(drawing_->content["symbolDefinitions"][0]["path"], "WELD");
   EXPECT_EQ(drawing_->content["symbolDefinitions"][1]["path"], "/keep/OTHER");
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Symbol path for WELD is removed"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Symbol path for WELD is removed"));
 }
 
 TEST_F(DrawingSymbolsTest, BadInputIsLoggedAndChangesNothing) {
@@ -254,11 +254,7 @@ TEST_F(DrawingSymbolsTest, BadInputIsLoggedAndChangesNothing) {
     const size_t logged = zamtest::runLogLines().size();
     EXPECT_EQ(run(c.action), 0);
     EXPECT_EQ(drawing_->content, before) << zam::toUtf8(c.action);
-    auto lines = zamtest::runLogLines();
-    lines.erase(lines.begin(), lines.begin() + static_cast<long>(logged));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(c.logged) != std::string::npos; }))
-        << zam::toUtf8(c.action);
+    EXPECT_TRUE(zamtest::contains(zamtest::runLogLinesFrom(logged), c.logged)) << zam::toUtf8(c.action);
   }
   // A drawing without definitions ends these at once.
   drawing_->content.erase("symbolDefinitions");
@@ -288,8 +284,8 @@ TEST_F(DrawingSymbolsTest, FailuresWhileBuildingTheInstanceAreLogged) {
   EXPECT_EQ(add(u"posx_0=\"1\" posy_0=\"1\" fn_0=\"\" sheet_0=\"2\""), 0);
   EXPECT_EQ(symbolCount(), 0u);
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "SourceCode - add Symbol failure 4"));
-  EXPECT_TRUE(logHas(lines, "Symbol can't be displayed"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "SourceCode - add Symbol failure 4"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Symbol can't be displayed"));
 }
 
 }  // namespace

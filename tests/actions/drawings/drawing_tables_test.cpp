@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::ActionXml;
-using zamtest::logHas;
+using zamtest::hasLineEndingWith;
 
 // A table of two columns and two rows: "POS" and "NAME" above "1" and two lines.
 const char* kTitleTable = R"({"format": "zam-table", "columns": [20, 60], "rows": [8, 8],
@@ -90,9 +90,9 @@ TEST_F(DrawingTablesTest, AddTableWithTwoSlotsOnThreeSheetsPlacesSix) {
   EXPECT_EQ(workingDirectory(), before) << "the working directory is restored";
   EXPECT_EQ(drawing_->content["currentSheet"], 2) << "the current sheet is restored";
   const auto lines = zamtest::runLogLines();
-  EXPECT_EQ(zamtest::logCount(lines, "Table is retrieved and displayed"), 6u);
-  EXPECT_TRUE(logHas(lines, "Check Sheet 3 = 0"));
-  EXPECT_TRUE(logHas(lines, "Sheet 3 is worked"));
+  EXPECT_EQ(zamtest::linesEndingWith(lines, "Table is retrieved and displayed"), 6u);
+  EXPECT_TRUE(hasLineEndingWith(lines, "Check Sheet 3 = 0"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Sheet 3 is worked"));
 }
 
 TEST_F(DrawingTablesTest, AddTableSheetChoice) {
@@ -145,7 +145,7 @@ TEST_F(DrawingTablesTest, AddTableFromProTableDirAndTheSheetTransform) {
             0);
   EXPECT_EQ(placements(), (Placements{{2, {200, 100, 0}}}));
   EXPECT_EQ(workingDirectory(), before);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Insert from PRO_TABLE_DIR"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Insert from PRO_TABLE_DIR"));
 }
 
 TEST_F(DrawingTablesTest, AddTableFailuresAreLoggedAndChangeNothing) {
@@ -153,17 +153,17 @@ TEST_F(DrawingTablesTest, AddTableFailuresAreLoggedAndChangeNothing) {
                 zam::fromUtf8(tables_) + u"\" posx_0=\"10\" posy_0=\"10\" fn_0=\"\" sheet_0=\"1\"/>"),
             0);
   EXPECT_EQ(tableCount(), 0u);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Failure while retrieving the table : -4"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Failure while retrieving the table : -4"));
 
   host::injectFailure("ProDwgtableDisplay", PRO_TK_GENERAL_ERROR);
   run(addXml(u"posx_0=\"10\" posy_0=\"10\" fn_0=\"\" sheet_0=\"1\""));
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Table is can't be displayed"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Table is can't be displayed"));
 }
 
 TEST_F(DrawingTablesTest, FrameVersionFilterAndModelsThatAreNoDrawing) {
   EXPECT_EQ(run(u"<a type=\"addTable\" version=\"2\" forDRW=\"true\" posx_0=\"1\" fn_0=\"\"/>"), 1);
   EXPECT_EQ(run(u"<a type=\"moveTable\" version=\"3\" forDRW=\"false\" nposx_0=\"1\"/>"), 2);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Action canceled, because filter returns false"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Action canceled, because filter returns false"));
   EXPECT_EQ(tableCount(), 0u);
 
   host::Model& part = host::ModelBuilder(u"bracket", host::kPart).add();
@@ -188,10 +188,10 @@ TEST_F(DrawingTablesTest, MoveTableByPositionIsInclusiveAtFive) {
             0);
   EXPECT_EQ(placements(), (Placements{{1, {400, 267, 0}}, {1, {300, 100, 0}}, {1, {0, 0, 0}}}));
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "found a table"));
-  EXPECT_TRUE(logHas(lines, "values x: -20.000000, y: -30.000000"));
-  EXPECT_TRUE(logHas(lines, "set to recalc x: 400.000000, y: 267.000000"));
-  EXPECT_TRUE(logHas(lines, "Table is moved"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "found a table"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "values x: -20.000000, y: -30.000000"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "set to recalc x: 400.000000, y: 267.000000"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Table is moved"));
 }
 
 TEST_F(DrawingTablesTest, MoveTableByTextAndSheetChoice) {
@@ -202,7 +202,7 @@ TEST_F(DrawingTablesTest, MoveTableByTextAndSheetChoice) {
   run(u"<a type=\"moveTable\" version=\"3\" forDRW=\"true\" text_0=\"STEEL\" textc_0=\"*\" textr_0=\"*\" "
       u"sheet_0=\"2\" nposx_0=\"50\" nposy_0=\"60\"/>");
   EXPECT_EQ(placements(), (Placements{{1, {10, 10, 0}}, {2, {50, 60, 0}}, {3, {10, 10, 0}}}));
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "y:2, x:2, lc:1, STEEL"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "y:2, x:2, lc:1, STEEL"));
 
   // 0 is no sheet for moveTable; an empty sheet is every sheet, each table on its own.
   run(u"<a type=\"moveTable\" version=\"3\" forDRW=\"true\" text_0=\"POS\" sheet_0=\"0\" nposx_0=\"70\" nposy_0=\"70\"/>");
@@ -229,8 +229,8 @@ TEST_F(DrawingTablesTest, DeleteTableByCellTextOfARow) {
   run(u"<a type=\"deleteTable\" version=\"3\" forDRW=\"true\" text_0=\"POS\" textc_0=\"*\" textr_0=\"1\"/>");
   EXPECT_EQ(placements(), (Placements{{2, {10, 10, 0}}, {3, {10, 10, 0}}}));
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(logHas(lines, "y:1, x:1, lc:0, POS"));
-  EXPECT_TRUE(logHas(lines, "Table is deleted"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "y:1, x:1, lc:0, POS"));
+  EXPECT_TRUE(hasLineEndingWith(lines, "Table is deleted"));
 }
 
 TEST_F(DrawingTablesTest, DeleteTableByPositionCountsFromTheEdgeOfTheTablesOwnSheet) {
@@ -252,7 +252,7 @@ TEST_F(DrawingTablesTest, DeleteFailureIsLoggedAndTheTableStays) {
   host::injectFailure("ProDwgtableDelete", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(u"<a type=\"deleteTable\" version=\"3\" forDRW=\"true\" posx_0=\"10\" posy_0=\"10\"/>"), 0);
   EXPECT_EQ(tableCount(), 1u);
-  EXPECT_TRUE(logHas(zamtest::runLogLines(), "Can't delete the table"));
+  EXPECT_TRUE(hasLineEndingWith(zamtest::runLogLines(), "Can't delete the table"));
 }
 
 TEST_F(DrawingTablesTest, ASlotWithoutItsOpeningAttributeIsSkipped) {

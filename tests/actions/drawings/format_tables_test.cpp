@@ -99,21 +99,21 @@ TEST_F(DeleteFormatTablesTest, BeforeTheSwapEveryTableIsLoggedWithTheDescription
   settings.showNoDebugInLog = 0;
   ActionXml doc(u"<a type=\"replaceFormat\" tab_3=\"120:35\"/>");
   zam::deleteFormatTables(doc.action(), reinterpret_cast<ProDrawing>(drawing_), 1, 3, 1);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(),
-                              "table found with x => 120.000000 = 123.000000 ; y => 35.000000 = 31.000000 (not deleted)"));
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(),
-                              "delete table found with x => 120.000000 = 130.000000 ; y => 35.000000 = 35.000000"));
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "from format"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(
+      zamtest::runLogLines(), "table found with x => 120.000000 = 123.000000 ; y => 35.000000 = 31.000000 (not deleted)"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(
+      zamtest::runLogLines(), "delete table found with x => 120.000000 = 130.000000 ; y => 35.000000 = 35.000000"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "from format"));
   // Without a description the line gives the origin alone.
   ActionXml none(u"<a type=\"replaceFormat\"/>");
   zam::deleteFormatTables(none.action(), reinterpret_cast<ProDrawing>(drawing_), 2, 0, 1);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "delete table found with x => 123.000000 ; y => 31.000000"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "delete table found with x => 123.000000 ; y => 31.000000"));
   EXPECT_EQ(remaining(), (std::vector<int>{1, 3}));
   // A pattern too long to be one is refused with a debug line, never cut.
   const std::u16string pattern(81, u'N');
   ActionXml tooLong(u"<a type=\"replaceFormat\" tab_0=\"1!!1!!" + pattern + u"\"/>");
   zam::deleteFormatTables(tooLong.action(), reinterpret_cast<ProDrawing>(drawing_), 1, 0, 2);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "' is longer than 80 characters and matches no table"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "' is longer than 80 characters and matches no table"));
   settings.showNoDebugInLog = debugOff;
 }
 
@@ -175,14 +175,14 @@ TEST_F(ViewDisplayTest, FromSelectsViewsByTheirStyleAndToGivesTheNewOne) {
 TEST_F(ViewDisplayTest, LinesNameTheViewAndTheStylesAndAFailedSetIsAnError) {
   replace(u"4", u"5");
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(zamtest::logHas(lines, "work on FRONT from style hidden line"));
-  EXPECT_TRUE(zamtest::logHas(lines, "work on TOP from style default"));
-  EXPECT_EQ(zamtest::logCount(lines, "replaced through shaded"), 1u);
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "work on FRONT from style hidden line"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "work on TOP from style default"));
+  EXPECT_EQ(zamtest::linesEndingWith(lines, "replaced through shaded"), 1u);
 
   drawing_->modified = false;
   host::injectFailure("ProDrawingViewDisplaySet", PRO_TK_GENERAL_ERROR);
   replace(u"6", u"0");
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Failure while set Display Style"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "Failure while set Display Style"));
   // The first shaded view keeps its style, the second one is set.
   EXPECT_EQ(styles(), (std::vector<int>{4, 0, 0}));
 }

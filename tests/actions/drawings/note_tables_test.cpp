@@ -111,7 +111,7 @@ TEST_F(NoteTableTest, IdRowShapesTheNoteLines) {
     entry(12)["lines"][0][0] = {{"text", c.lines[0][0]}, {"height", 3.5}};
     EXPECT_EQ(run("ID;filename;Item value\n12;drw0001.drw;\"" + c.value + "\"\n"), 0);
     EXPECT_EQ(texts(12), c.expected) << logText();
-    EXPECT_EQ(zamtest::logCount(zamtest::runLogLines(), "remove a line"), c.removed);
+    EXPECT_EQ(zamtest::linesEndingWith(zamtest::runLogLines(), "remove a line"), c.removed);
     // Texts cut from a long first text keep its style.
     const json& first = entry(12)["lines"][0];
     EXPECT_EQ(first[0].value("height", 0.0), 3.5);

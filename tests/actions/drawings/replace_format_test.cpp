@@ -148,11 +148,11 @@ TEST_F(ReplaceFormatTest, PairsChooseSheetsFormatsAndTheTablesThatRemain) {
     EXPECT_EQ(drawing_->content["currentSheet"], 2);
   }
   const auto lines = zamtest::runLogLines();
-  EXPECT_TRUE(zamtest::logHas(lines, "Can't retrieve format model notfmt"));
-  EXPECT_TRUE(zamtest::logHas(lines, "Can't retrieve format model A9"));
-  EXPECT_TRUE(zamtest::logHas(lines, "The drawing OLD_DRAWING has no sheet 7"));
-  EXPECT_TRUE(zamtest::logHas(lines, "Can't detect frame_name"));
-  EXPECT_TRUE(zamtest::logHas(lines, "table found with x => 100.000000 = 100.000000 ; y => 10.000000 = 10.000000 (not deleted)"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "Can't retrieve format model notfmt"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "Can't retrieve format model A9"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "The drawing OLD_DRAWING has no sheet 7"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "Can't detect frame_name"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "table found with x => 100.000000 = 100.000000 ; y => 10.000000 = 10.000000 (not deleted)"));
 }
 
 TEST_F(ReplaceFormatTest, FormatFolderIsSetForTheActionAndRestored) {
@@ -175,7 +175,7 @@ TEST_F(ReplaceFormatTest, FormatFolderIsSetForTheActionAndRestored) {
   run(u"path=\"" + sys::utf8ToUtf16(formats_) + u"/missing\" namef_0=\"*\" namet_0=\"A3_NEW\"");
   EXPECT_EQ(sheets(), kUntouched);
   EXPECT_EQ(options[u"pro_format_dir"].value, sys::utf8ToUtf16(formats_));
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "/formats/missing does not exist"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "/formats/missing does not exist"));
 
   // Without a path the option's folder is used as it stands; when it is not there the
   // format cannot be had and nothing changes.
@@ -184,7 +184,7 @@ TEST_F(ReplaceFormatTest, FormatFolderIsSetForTheActionAndRestored) {
   run(u"namef_0=\"*\" namet_0=\"A3_NEW\"");
   EXPECT_EQ(sheets(), kUntouched);
   EXPECT_EQ(options[u"pro_format_dir"].value, sys::utf8ToUtf16(formats_) + u"/gone");
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Can't retrieve format model A3_NEW"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "Can't retrieve format model A3_NEW"));
 }
 
 TEST_F(ReplaceFormatTest, FailuresOfTheSwapAreLoggedAndTheFormatHiddenAgain) {
@@ -192,13 +192,13 @@ TEST_F(ReplaceFormatTest, FailuresOfTheSwapAreLoggedAndTheFormatHiddenAgain) {
   run(formatsAttribute() + u" namef_0=\"A4*\" namet_0=\"A3_NEW\" tab_0=\"100:10\"");
   // The first sheet keeps its format; the tables around the swap still go as described.
   EXPECT_EQ(sheets(), "A4_FORMAT[MINE] | A3_FORMAT[] | A3_NEW*[NEW]");
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "An unknown error happened"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "An unknown error happened"));
 
   drawing_->content = original_;
   host::injectFailure("ProDrawingSheetFormatShow", PRO_TK_GENERAL_ERROR);
   run(formatsAttribute() + u" namef_0=\"A4*\" namet_0=\"A3_NEW\"");
   EXPECT_EQ(sheets(), "A3_NEW[MINE,NEW] | A3_FORMAT[] | A4_FORMAT*[OLD3]");
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Sheet 3 is blanked"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "Sheet 3 is blanked"));
 }
 
 // What is left of sheet 1's tables after the first phase (the second phase's table list
@@ -252,11 +252,11 @@ TEST_F(ReplaceFormatTest, ModelSearchInTheFormatTables) {
     tables(c.tables);
     run(formatsAttribute() + u" namef_0=\"A3*\" namet_0=\"A3_NEW\" multiModelsSel=\"3\"");
     const auto lines = zamtest::runLogLines();
-    EXPECT_TRUE(zamtest::logHas(lines, "- search in frames"));
-    EXPECT_TRUE(zamtest::logHas(lines, c.line));
+    EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "- search in frames"));
+    EXPECT_TRUE(zamtest::hasLineEndingWith(lines, c.line));
     EXPECT_EQ(drawing_->content["sheets"][1]["format"], "A3_NEW");
   }
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "NUT"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "NUT"));
 
   // The temporary table cannot be made: no cell is written and the active model is used.
   drawing_->content = original_;

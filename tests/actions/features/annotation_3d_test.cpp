@@ -64,7 +64,7 @@ TEST_F(Add3dNoteTest, LinesOfANewNote) {
     EXPECT_EQ(run(u"featName=\"NEW_NOTE\" " + c.attributes), 0);
     if (c.lines.is_null()) {
       EXPECT_EQ(notes().size(), 1u);
-      EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), c.logLine));
+      EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), c.logLine));
       continue;
     }
     ASSERT_EQ(notes().size(), 2u);
@@ -72,7 +72,7 @@ TEST_F(Add3dNoteTest, LinesOfANewNote) {
     EXPECT_EQ(notes()[1]["lines"], c.lines);
     EXPECT_EQ(notes()[1]["displayed"], true);
   }
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "The 3D note 'NEW_NOTE' was created"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "The 3D note 'NEW_NOTE' was created"));
 }
 
 TEST_F(Add3dNoteTest, ExistingNoteIsRewrittenAndShownAgain) {
@@ -88,14 +88,14 @@ TEST_F(Add3dNoteTest, ExistingNoteIsRewrittenAndShownAgain) {
   EXPECT_EQ(run(u"featName=\"info\" view=\"newer\""), 0);
   EXPECT_EQ(notes()[0]["lines"], json({"new text"}));
   EXPECT_EQ(notes()[0]["displayed"], true);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "An Error occured while writing the text of the note"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "An Error occured while writing the text of the note"));
 }
 
 TEST_F(Add3dNoteTest, NewNoteIsPlacedAtTheFirstCoordinateSystem) {
   EXPECT_EQ(run(u"featName=\"Loose\" stdkoord=\"true\" view=\"x\""), 0);
   ASSERT_EQ(notes().size(), 2u);
   EXPECT_EQ(notes()[1]["name"], "Loose");
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "There is no coordinate system"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "There is no coordinate system"));
   EXPECT_TRUE(host::session().executedMacros.empty());
 
   part_->content["coordinateSystems"] = json::parse(R"([{"name": "CS0", "id": 12}, {"name": "CS1", "id": 3}])");
@@ -111,14 +111,14 @@ TEST_F(Add3dNoteTest, NewNoteIsPlacedAtTheFirstCoordinateSystem) {
   ASSERT_EQ(host::session().selectionBuffer.size(), 1u);
   EXPECT_EQ(host::session().selectionBuffer[0].itemType, PRO_NOTE);
   EXPECT_EQ(host::session().selectionBuffer[0].itemId, id);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Place the 3D note to first coordinate system"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "Place the 3D note to first coordinate system"));
 
   // A note that cannot be made is neither named nor placed.
   host::injectFailure("ProSolidNoteCreate", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(u"featName=\"Third\" stdkoord=\"true\" view=\"x\""), 0);
   EXPECT_EQ(notes().size(), 3u);
   EXPECT_EQ(host::session().executedMacros.size(), 1u);
-  EXPECT_TRUE(zamtest::logHas(zamtest::runLogLines(), "Failure occured while creating the 3D note"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(zamtest::runLogLines(), "Failure occured while creating the 3D note"));
 }
 
 }  // namespace

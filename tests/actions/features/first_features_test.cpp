@@ -116,9 +116,7 @@ TEST_F(FirstFeaturesTest, LeadingSkeletonsKeepTheirPlaces) {
   EXPECT_EQ(names(assembly),
             (std::vector<std::u16string>{u"SKEL1", u"SKEL2", u"CSYS_0", u"DTM_A", u"DTM_B", u"DTM_C",
                                          u"AX_1", u"AX_2", u"AX_3", u"A", u"SKEL3"}));
-  int found = 0;
-  for (const auto& line : zamtest::runLogLines()) found += line.find("found a skeletton") != std::string::npos;
-  EXPECT_EQ(found, 2) << "a skeleton further down is not counted";
+  EXPECT_EQ(zamtest::logCount("found a skeletton"), 2u) << "a skeleton further down is not counted";
 }
 
 TEST_F(FirstFeaturesTest, AxesUseWhateverFeatureHoldsThePlaneName) {

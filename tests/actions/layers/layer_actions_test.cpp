@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::infoLines;
-using zamtest::linesWith;
+using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::runAction;
 
@@ -81,7 +81,7 @@ TEST_F(LayerActionsTest, AllEmptyLayersGoInPassesUntilNoneIsLeft) {
                                       layer(3, "FULL", {feature(5)}), layer(4, "STALE", {{{"type", PRO_FEATURE}, {"id", 99}}})}));
   EXPECT_EQ(run(&m, "deleteLayer", R"(delallempty="true")"), 0);
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"FULL"})) << "an item naming a missing feature is no member";
-  EXPECT_EQ(linesWith("Delete all empty"), 3u);
+  EXPECT_EQ(logCount("Delete all empty"), 3u);
 }
 
 TEST_F(LayerActionsTest, ALayerTheHostKeepsIsOneErrorAndTheOthersStillGo) {
@@ -90,9 +90,9 @@ TEST_F(LayerActionsTest, ALayerTheHostKeepsIsOneErrorAndTheOthersStillGo) {
   host::Model& m = model(json::array({kept, layer(2, "A"), layer(3, "B")}));
   EXPECT_EQ(run(&m, "deleteLayer", R"(name_0="*" delallempty="true")"), 0);
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"KEPT"}));
-  EXPECT_EQ(linesWith("There occured an Error while delete a layer"), 1u)
+  EXPECT_EQ(logCount("There occured an Error while delete a layer"), 1u)
       << "refused once, never tried again by the name passes nor the empty-layer passes";
-  EXPECT_EQ(linesWith("Delete:: KEPT"), 1u);
+  EXPECT_EQ(logCount("Delete:: KEPT"), 1u);
 }
 
 // --- renameLayer ----------------------------------------------------------------------
@@ -101,7 +101,7 @@ TEST_F(LayerActionsTest, RenameMergesIntoAnExistingLayerOnlyWhenAsked) {
   host::Model& m = model(json::array({layer(1, "L1", {feature(1)}), layer(2, "L_ALL", {feature(2)}),
                                       layer(3, "L2", {feature(3), feature(1)}), layer(4, "OTHER")}));
   EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="L*" namet_0="L_ALL")"), 0);
-  EXPECT_EQ(linesWith("Can't rename the layer, because another one with same name exists"), 2u);
+  EXPECT_EQ(logCount("Can't rename the layer, because another one with same name exists"), 2u);
   EXPECT_TRUE(logHas("L1 - Can't rename the layer"));
   EXPECT_EQ(layerNames(m), (std::vector<std::string>{"L1", "L_ALL", "L2", "OTHER"}));
 
@@ -115,14 +115,35 @@ TEST_F(LayerActionsTest, RenameMergesIntoAnExistingLayerOnlyWhenAsked) {
   EXPECT_TRUE(logHas("Layer renamed from: OTHER to: FRESH"));
 }
 
+// A layer of the new name is found as a plain pattern finds it, without case: "new1" is
+// taken by NEW1, so R2 merges into NEW1 when asked, and message 136 says why not otherwise.
+TEST_F(LayerActionsTest, ALayerOfTheNewNameInAnotherCaseIsTheExistingLayer) {
+  host::Model& m = model(json::array({layer(1, "NEW1", {feature(5)}), layer(2, "R2", {feature(7)})}));
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1")"), 0);
+  EXPECT_TRUE(logHas("R2 - Can't rename the layer, because another one with same name exists"));
+  EXPECT_FALSE(logHas("Can't rename the layer R2 to new1"));
+  EXPECT_EQ(logCount("Can't rename the layer"), 1u) << "said once, not in every pass";
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"NEW1", "R2"}));
+
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="R2" namet_0="new1" ifLayExists="true")"), 0);
+  EXPECT_EQ(layers(m), (std::map<std::string, std::vector<int>>{{"NEW1", {5, 7}}}));
+  EXPECT_TRUE(logHas("Layer elements are copied from: R2 to: new1"));
+  EXPECT_FALSE(logHas("Can't rename"));
+
+  // The layer that has the new name in another case is done: nothing renames it again.
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="*" namet_0="new1")"), 0);
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"NEW1"}));
+  EXPECT_FALSE(logHas("Layer renamed from"));
+}
+
 TEST_F(LayerActionsTest, RenameRefusedByTheHostWritesNoSuccessLine) {
   host::Model& m = model(json::array({layer(1, "A"), layer(2, "b")}));
-  // The host compares names ignoring case: "B" is taken by "b", which the exact
-  // comparison of the action does not see.
-  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="A" namet_0="B")"), 0);
-  EXPECT_TRUE(logHas("Can't rename the layer A to B"));
+  host::injectFailure("ProModelitemNameSet", PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(run(&m, "renameLayer", R"(namef_0="A" namet_0="C")"), 0);
+  EXPECT_TRUE(logHas("Can't rename the layer A to C"));
   EXPECT_FALSE(logHas("Layer renamed from"));
-  EXPECT_EQ(linesWith("Can't rename the layer A to B"), 1u) << "not tried again in later passes";
+  EXPECT_EQ(logCount("Can't rename the layer A to C"), 1u) << "not tried again in later passes";
+  EXPECT_EQ(layerNames(m), (std::vector<std::string>{"A", "b"}));
 }
 
 // --- changeLayerStatus ----------------------------------------------------------------
@@ -181,7 +202,7 @@ TEST_F(LayerActionsTest, LayerStatesAreMadeFilledDeletedAndSet) {
   EXPECT_EQ(run(&m, "addLayerState", R"(statename="S1" name_0="A" value_0="blank" name_1="*" value_1="display")"), 0);
   EXPECT_EQ(infoLines(), (std::vector<std::string>{"0 add layer state", "Filter", "Created new state", "A - added",
                                                    "B - added", "C - added"}));
-  EXPECT_EQ(linesWith("A - can't add to layer state, could be already inside"), 1u);
+  EXPECT_EQ(logCount("A - can't add to layer state, could be already inside"), 1u);
   EXPECT_EQ(m.content["layerStates"][0]["layers"],
             json::parse(R"([{"id":1,"status":3},{"id":2,"status":2},{"id":3,"status":2}])"));
 

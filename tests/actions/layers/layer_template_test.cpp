@@ -157,7 +157,7 @@ TEST_F(LayerTemplateTest, OnlyTheNamedLayersOfTheCountAreMade) {
   host::Model& o = host::ModelBuilder(u"O", host::kPart).add();
   EXPECT_EQ(run(o, R"(rowc="2" name_0="A_NAME_OF_THIRTY_TWO_CHARACTERS_" name_1="BACK`QUOTE" view="@default_layer_model@" assoc="true")"), 0);
   EXPECT_TRUE(layerNames(o).empty());
-  EXPECT_EQ(zamtest::linesWith("is no accepted layer name"), 2u);
+  EXPECT_EQ(zamtest::logCount("is no accepted layer name"), 2u);
   EXPECT_TRUE(host::session().executedMacros.empty());
 }
 

@@ -9,13 +9,8 @@
 namespace {
 
 using zamtest::handle;
+using zamtest::logCount;
 using zamtest::logHas;
-
-size_t linesWith(const std::string& text) {
-  size_t n = 0;
-  for (const auto& line : zamtest::runLogLines()) n += line.find(text) != std::string::npos;
-  return n;
-}
 
 class DensitiesTest : public zamtest::LoggedTest {};
 
@@ -38,9 +33,9 @@ TEST_F(DensitiesTest, EveryPartBelowTheModelOnceAndOnlyWhereMissing) {
   EXPECT_FALSE(sub.content.contains("density"));
   EXPECT_TRUE(bolt.modified && nut.modified);
   EXPECT_FALSE(plate.modified);
-  EXPECT_EQ(linesWith("Density not found at BOLT, set Density to 1.0"), 1u);
-  EXPECT_EQ(linesWith("Density not found at NUT, set Density to 1.0"), 1u);
-  EXPECT_EQ(linesWith("Density not found"), 2u);
+  EXPECT_EQ(logCount("Density not found at BOLT, set Density to 1.0"), 1u);
+  EXPECT_EQ(logCount("Density not found at NUT, set Density to 1.0"), 1u);
+  EXPECT_EQ(logCount("Density not found"), 2u);
   // top, bolt, plate, sub and nut; the assembly not in session is passed over.
   EXPECT_TRUE(logHas("looked on the temporary density at 5 parts / assemblies"));
 }

@@ -160,12 +160,12 @@ TEST_F(ComponentParametersTest, TheFirstConstraintsReferenceNamesTheValueCreated
   EXPECT_EQ(parameter(m, 11, "REF"), "\"ASM_TOP\"");
   EXPECT_EQ(parameter(m, 12, "REF"), "none") << "a component without constraints is passed over";
   EXPECT_TRUE(logHas("feat id 10 set to parameter value: ASM_FRONT"));
-  EXPECT_EQ(zamtest::linesWith("Parameter created"), 2u);
+  EXPECT_EQ(zamtest::logCount("Parameter created"), 2u);
 
   EXPECT_EQ(run(m, "fillComponentParametersByReference", R"(rule="REF_@para@_@mdln@" name="REF")"), 0);
   EXPECT_EQ(parameter(m, 10, "REF"), "\"REF_ASM_FRONT_FRAME\"");
-  EXPECT_EQ(zamtest::linesWith("Parameter updated"), 2u);
-  EXPECT_EQ(zamtest::linesWith("Parameter created"), 0u);
+  EXPECT_EQ(zamtest::logCount("Parameter updated"), 2u);
+  EXPECT_EQ(zamtest::logCount("Parameter created"), 0u);
 }
 
 TEST_F(ComponentParametersTest, AValueThatCannotBeMadeOrKeptIsSaidAndWritesNothing) {

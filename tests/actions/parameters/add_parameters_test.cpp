@@ -6,19 +6,17 @@
 #include <map>
 
 #include "support/action_run.h"
+#include "support/parameter_json.h"
 #include "session/builder.h"
 #include "system/codepage.h"
 
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 const json kNoParameters = json::array();
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/action_run.h"
+#include "support/parameter_json.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "system/codepage.h"
@@ -13,14 +14,12 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
+using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
 using Names = std::set<std::string>;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 json driven(const char* name, const char* driver) {
   json p = param(name, "real", 1.0);
@@ -32,12 +31,6 @@ Names namesOf(const json& list) {
   Names names;
   for (const auto& p : list) names.insert(p["name"].get<std::string>());
   return names;
-}
-
-size_t linesWith(const std::string& text) {
-  size_t n = 0;
-  for (const auto& line : zamtest::runLogLines()) n += line.find(text) != std::string::npos;
-  return n;
 }
 
 class DeleteParameterTest : public zamtest::LoggedTest {
@@ -93,20 +86,20 @@ TEST_F(DeleteParameterTest, SearchesByNameAndByValue) {
   for (const auto& c : cases) {
     SetUp();
     SCOPED_TRACE(sys::utf16ToUtf8(c.attributes));
-    const size_t before = linesWith("deleted");
+    const size_t before = logCount("deleted");
     EXPECT_EQ(remove("deleteModelParameter", c.attributes), 0);
     Names expected;
     for (const auto& n : all)
       if (!c.deleted.count(n)) expected.insert(n);
     EXPECT_EQ(left(), expected) << logText();
-    EXPECT_EQ(linesWith("deleted") - before, c.deleted.size());
+    EXPECT_EQ(logCount("deleted") - before, c.deleted.size());
   }
 }
 
 TEST_F(DeleteParameterTest, AnUnknownSearchKindIsAnErrorPerParameter) {
   EXPECT_EQ(remove("deleteModelParameter", u"searchin=\"3\" name_0=\"*\""), 0);
   EXPECT_EQ(left().size(), 11u);
-  EXPECT_EQ(linesWith("Error in xml"), 11u);
+  EXPECT_EQ(logCount("Error in xml"), 11u);
 }
 
 TEST_F(DeleteParameterTest, ADeletedParameterTakesItsColumnAlong) {
@@ -179,9 +172,9 @@ class DoubleDefinedTest : public zamtest::LoggedTest {
 TEST_F(DoubleDefinedTest, TheFirstOfEachExactNameStays) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(values(), (std::vector<int>{1, 2, 4}));
-  EXPECT_EQ(linesWith("delete A"), 2u);
-  EXPECT_EQ(linesWith("delete B"), 1u);
-  EXPECT_EQ(linesWith("delete a"), 0u);
+  EXPECT_EQ(logCount("delete A"), 2u);
+  EXPECT_EQ(logCount("delete B"), 1u);
+  EXPECT_EQ(logCount("delete a"), 0u);
   EXPECT_TRUE(part_->modified);
 }
 
@@ -189,7 +182,7 @@ TEST_F(DoubleDefinedTest, DistinctNamesAreLeftAlone) {
   part_->content["parameters"] = {param("A", "integer", 1), param("a", "integer", 2)};
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(values(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(linesWith("delete A") + linesWith("delete a"), 0u);
+  EXPECT_EQ(logCount("delete A") + logCount("delete a"), 0u);
 }
 
 TEST_F(DoubleDefinedTest, AFailureEndsTheWorkAndKeepsWhatWasDone) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "support/action_run.h"
+#include "support/parameter_json.h"
 #include "actions/parameters/dictionary_translation.h"
 #include "foundation/readers/csv_table.h"
 #include "foundation/settings/settings.h"
@@ -20,13 +21,10 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 class DictionaryTest : public zamtest::LoggedTest {
  protected:

@@ -12,17 +12,15 @@
 #include "foundation/text/text.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "support/parameter_json.h"
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::ActionXml;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 // BOLT and NUT each give MATERIAL (string) and COUNT (integer); the drawing PLAN shows
 // both and has MODEL (the model name), MAT (string), QTY (integer), SCALE (real) and
@@ -94,9 +92,9 @@ TEST_F(DrawingParametersFromModelTest, TheModelNamedInTheDrawingWithoutCaseGives
   EXPECT_EQ(value("QTY"), 8);  // pair 3 is copied although pairs 1 and 2 are absent
   EXPECT_EQ(value("MODEL"), "NUT.prt");
   const auto lines = log();
-  EXPECT_TRUE(zamtest::logHas(lines, "Edit drawing parameter from model"));
-  EXPECT_TRUE(zamtest::logHas(lines, "Found model 'NUT.prt' with parameter check"));
-  EXPECT_FALSE(zamtest::logHas(lines, "Found more than one model"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "Edit drawing parameter from model"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(lines, "Found model 'NUT.prt' with parameter check"));
+  EXPECT_FALSE(zamtest::hasLineEndingWith(lines, "Found more than one model"));
 }
 
 TEST_F(DrawingParametersFromModelTest, OneModelIsTakenWhateverTheParameterNames) {
@@ -104,7 +102,7 @@ TEST_F(DrawingParametersFromModelTest, OneModelIsTakenWhateverTheParameterNames)
   EXPECT_EQ(run(kPairs), 0);
   EXPECT_EQ(value("MAT"), "STEEL");
   EXPECT_EQ(value("MODEL"), "BOLT.prt");
-  EXPECT_TRUE(zamtest::logHas(log(), "One Model found in drawing, ignore parameter value"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(log(), "One Model found in drawing, ignore parameter value"));
 }
 
 TEST_F(DrawingParametersFromModelTest, SelectionWaysWhenTheParameterDoesNotDecide) {
@@ -130,7 +128,7 @@ TEST_F(DrawingParametersFromModelTest, SelectionWaysWhenTheParameterDoesNotDecid
     run(kPairs + u" multiModelSelection=\"" + c.way + u"\"");
     EXPECT_EQ(value("MAT"), c.copied) << c.name;
     EXPECT_EQ(value("MODEL"), c.modelName) << c.name;
-    EXPECT_TRUE(zamtest::logHas(log(), c.line)) << c.name;
+    EXPECT_TRUE(zamtest::hasLineEndingWith(log(), c.line)) << c.name;
   }
 }
 
@@ -143,7 +141,7 @@ TEST_F(DrawingParametersFromModelTest, FormatTablesNamingOneModelChooseItAndTheS
   EXPECT_EQ(value("MODEL"), "NUT.prt");
   EXPECT_EQ(drawing_->content["currentSheet"], 2);
   EXPECT_EQ(tableCount(), 2u);  // the temporary table is gone
-  EXPECT_TRUE(zamtest::logHas(log(), "Found a single model that should be the right one"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(log(), "Found a single model that should be the right one"));
 }
 
 TEST_F(DrawingParametersFromModelTest, FormatTablesNamingTwoModelsChooseNoneAndWriteADash) {
@@ -155,7 +153,7 @@ TEST_F(DrawingParametersFromModelTest, FormatTablesNamingTwoModelsChooseNoneAndW
   EXPECT_EQ(value("MODEL"), "-");
   EXPECT_EQ(drawing_->content["currentSheet"], 2);
   EXPECT_EQ(tableCount(), 2u);
-  EXPECT_TRUE(zamtest::logHas(log(), "Found multiple possible models"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(log(), "Found multiple possible models"));
 }
 
 TEST_F(DrawingParametersFromModelTest, TheTemporaryTableGoesAndTheSheetComesBackWhenReadingItFails) {
@@ -219,7 +217,7 @@ TEST_F(DrawingParametersFromModelTest, ADrawingWithoutModelsIsAnErrorAndStaysAsI
   drawing_->content["models"] = json::array();
   drawing_->modified = false;
   EXPECT_EQ(run(kPairs), 0);
-  EXPECT_TRUE(zamtest::logHas(log(), "No model found in drawing to copy parameters"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(log(), "No model found in drawing to copy parameters"));
   EXPECT_EQ(value("MODEL"), "nut.PRT");
   EXPECT_FALSE(drawing_->modified);
 }
@@ -230,7 +228,7 @@ TEST_F(DrawingParametersFromModelTest, FormatIndexWithLettersChoosesNoModel) {
   EXPECT_EQ(run(kPairs + u" multiModelSelection=\"3\""), 0);
   EXPECT_EQ(value("MAT"), "-");
   EXPECT_EQ(tableCount(), 1u);
-  EXPECT_TRUE(zamtest::logHas(log(), "Found multiple possible models"));
+  EXPECT_TRUE(zamtest::hasLineEndingWith(log(), "Found multiple possible models"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/action_run.h"
+#include "support/parameter_json.h"
 #include "support/table_file_fixture.h"
 #include "actions/parameters/parameter_tables.h"
 #include "foundation/readers/csv_table.h"
@@ -16,13 +17,10 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 class ParameterTableTest : public zamtest::TableFileTest {
  protected:

@@ -13,6 +13,7 @@
 #include "foundation/text/text.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "support/parameter_json.h"
 #include "support/run_log_reader.h"
 #include "system/environment.h"
 #include "toolkit/toolkit.h"
@@ -20,11 +21,8 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::ActionXml;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 json table(int id, int sheet, double x, double y, json cells) {
   return {{"id", id},
@@ -85,11 +83,6 @@ class FromDrawingItemsTest : public zamtest::LoggedTest {
       if (p["name"] == name) return p["value"];
     return nullptr;
   }
-  std::string log() const {
-    std::string all;
-    for (const auto& l : zamtest::runLogLines()) all += l + "\n";
-    return all;
-  }
   // A log file of its own for each case of a table.
   void freshLog() {
     zam::resetRunLog();
@@ -126,7 +119,7 @@ TEST_F(FromDrawingItemsTest, TableCellsIntoTheModelOrTheDrawing) {
     bolt_->content["parameters"][0]["value"] = "-";
     drawing_->content["parameters"][0]["value"] = "-";
     EXPECT_EQ(cells(c.attributes), 0);
-    EXPECT_EQ(value(*bolt_, "MATERIAL"), c.material) << zam::toUtf8(c.attributes) << log();
+    EXPECT_EQ(value(*bolt_, "MATERIAL"), c.material) << zam::toUtf8(c.attributes) << zamtest::logText();
     EXPECT_EQ(value(*drawing_, "DMAT"), c.drawingMaterial) << zam::toUtf8(c.attributes);
   }
   drawing_->content["currentSheet"] = 2;
@@ -165,9 +158,9 @@ TEST_F(FromDrawingItemsTest, CellLinesAndPositions) {
               0);
     EXPECT_EQ(value(*bolt_, "COUNT"), c.count) << zam::toUtf8(c.cell);
     if (*c.log) {
-      EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.cell) << "\n" << log();
+      EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.cell) << "\n" << zamtest::logText();
     } else {
-      EXPECT_FALSE(zamtest::logHas("(ERR)")) << zam::toUtf8(c.cell) << "\n" << log();
+      EXPECT_FALSE(zamtest::logHas("(ERR)")) << zam::toUtf8(c.cell) << "\n" << zamtest::logText();
     }
   }
 }
@@ -188,13 +181,14 @@ TEST_F(FromDrawingItemsTest, BadTableInputIsLoggedAndWritesNothing) {
     freshLog();
     EXPECT_EQ(cells(u"mdltorework=\"2\" " + c.attributes), 0);
     EXPECT_EQ(value(*bolt_, "MATERIAL"), "-") << zam::toUtf8(c.attributes);
-    EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.attributes) << "\n" << log();
+    EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.attributes) << "\n" << zamtest::logText();
   }
   // A count beyond the entries the action holds reads those it holds, and no more.
   freshLog();
   EXPECT_EQ(cells(u"mdltorework=\"2\" cell_n=\"1000\" cell0_0=\"300!!20\" cell1_0=\"2:2\" cell2_0=\"MATERIAL\""), 0);
   EXPECT_EQ(value(*bolt_, "MATERIAL"), "AL");
-  EXPECT_TRUE(zamtest::logHas("cell_n 1000 is more than the entries the action holds; 1 are read")) << log();
+  EXPECT_TRUE(zamtest::logHas("cell_n 1000 is more than the entries the action holds; 1 are read"))
+      << zamtest::logText();
 }
 
 TEST_F(FromDrawingItemsTest, DrawingsWithoutTablesOrSymbolsAndOtherModels) {
@@ -211,7 +205,7 @@ TEST_F(FromDrawingItemsTest, DrawingsWithoutTablesOrSymbolsAndOtherModels) {
                                                     u"cell2_0=\"MATERIAL\"",
                 bolt_),
             0);
-  EXPECT_TRUE(zamtest::logHas("The model is no drawing")) << log();
+  EXPECT_TRUE(zamtest::logHas("The model is no drawing")) << zamtest::logText();
 
   host::Model& instance =
       host::ModelBuilder(u"bolt_m6", host::kPart).content("genericName", "BOLT").add();
@@ -252,7 +246,7 @@ TEST_F(FromDrawingItemsTest, SymbolTextsFirstMatchingInstanceOnly) {
     bolt_->content["parameters"][0]["value"] = "-";
     drawing_->content["parameters"][0]["value"] = "-";
     EXPECT_EQ(texts(c.attributes), 0);
-    EXPECT_EQ(value(*bolt_, "MATERIAL"), c.material) << zam::toUtf8(c.attributes) << log();
+    EXPECT_EQ(value(*bolt_, "MATERIAL"), c.material) << zam::toUtf8(c.attributes) << zamtest::logText();
     EXPECT_EQ(value(*drawing_, "DMAT"), c.drawingMaterial) << zam::toUtf8(c.attributes);
   }
   sys::unsetEnvironment("ZAM_SYMBOL");
@@ -274,14 +268,15 @@ TEST_F(FromDrawingItemsTest, BadSymbolInputIsLoggedAndWritesNothing) {
     freshLog();
     EXPECT_EQ(texts(c.attributes), 0);
     EXPECT_EQ(value(*bolt_, "MATERIAL"), "-") << zam::toUtf8(c.attributes);
-    EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.attributes) << "\n" << log();
+    EXPECT_TRUE(zamtest::logHas(c.log)) << zam::toUtf8(c.attributes) << "\n" << zamtest::logText();
   }
   // Without a current model nothing is written, and every matching instance is tried.
   freshLog();
   const json models = drawing_->content["models"];
   drawing_->content["models"] = json::array();
   EXPECT_EQ(texts(u"cell_n=\"1\" cell0_0=\"TITLE\" cell1_0=\"MAT\" cell2_0=\"MATERIAL\""), 0);
-  EXPECT_EQ(zamtest::logCount(zamtest::runLogLines(), "No current drawing model found"), 2u) << log();
+  EXPECT_EQ(zamtest::linesEndingWith(zamtest::runLogLines(), "No current drawing model found"), 2u)
+      << zamtest::logText();
   EXPECT_EQ(value(*bolt_, "MATERIAL"), "-");
   drawing_->content["models"] = models;
   // A failing read of one instance's texts passes on to the next.

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::infoLines;
-using zamtest::linesWith;
+using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::runAction;
 
@@ -50,7 +50,7 @@ TEST_F(CombinedStatesTest, DeleteEveryDeletableMatchOnceAndKeepTheActiveOne) {
   host::Model& a = assembly(named({"FRONT", "TOP", "FRONT_2", "ISO"}), "TOP");
   EXPECT_EQ(run(&a, "deleteCombState", R"(name_0="*" name_1="FRONT*")"), 0);
   EXPECT_EQ(stateNames(a), (std::vector<std::string>{"TOP"}));
-  EXPECT_EQ(linesWith("Can't delete the combined state (could be active): TOP"), 1u)
+  EXPECT_EQ(logCount("Can't delete the combined state (could be active): TOP"), 1u)
       << "the second pattern does not try the active state again";
   EXPECT_EQ(infoLines(), (std::vector<std::string>{"0 delete combined state", "Filter",
                                                    "Delete combined state: FRONT", "Delete combined state: FRONT_2",
@@ -134,8 +134,8 @@ TEST_F(CombinedStatesTest, AddReferencesEveryKindAndLeavesOutWhatIsMissing) {
   EXPECT_EQ(created["annotations"], true);
   EXPECT_EQ(created["supplementaryGeometry"], false);
   EXPECT_TRUE(logHas("Options set"));
-  EXPECT_EQ(linesWith("(ERR)"), 0u) << zamtest::logText();
-  EXPECT_EQ(linesWith("Appearance state found"), 1u);
+  EXPECT_EQ(logCount("(ERR)"), 0u) << zamtest::logText();
+  EXPECT_EQ(logCount("Appearance state found"), 1u);
 
   // Missing ones are said, the state is made with the rest.
   EXPECT_EQ(run(&a, "addCombState", R"(statename="SOME" orientationname="TOP" layerstatename="GONE" )"

@@ -84,7 +84,7 @@ TEST_F(SimplifiedRepsTest, RenameComparesTheNamesReadBeforeAnyRename) {
   EXPECT_TRUE(logHas("rename A to B"));
   EXPECT_FALSE(logHas("rename B to C"));
   EXPECT_TRUE(logHas("rename X to c"));
-  EXPECT_EQ(zamtest::linesWith("Can't rename the simp rep"), 1u);
+  EXPECT_EQ(zamtest::logCount("Can't rename the simp rep"), 1u);
 }
 
 TEST_F(SimplifiedRepsTest, RenameWithoutRepresentationsSaysSo) {
@@ -140,7 +140,7 @@ TEST_F(SimplifiedRepsTest, SetWithoutAMatchSaysSoAlsoOnAModelWithoutRepresentati
   for (host::Model* m : {&some, &none}) {
     zamtest::clearRunLog();
     EXPECT_EQ(run(m, "setSimpRep", R"(simprepc="0" simprep="FAST*" simprepr="false")"), 0);
-    EXPECT_EQ(zamtest::linesWith("Can't find the specified simp rep"), 1u) << sys::utf16ToUtf8(m->name);
+    EXPECT_EQ(zamtest::logCount("Can't find the specified simp rep"), 1u) << sys::utf16ToUtf8(m->name);
   }
 }
 

@@ -199,6 +199,8 @@ class SetViewTest : public zamtest::LoggedTest {
   void SetUp() override {
     LoggedTest::SetUp();
     host::session().configOptions[u"max_animation_time"] = host::ConfigOption{u"1", true};
+    // An option without any value, not even the host's default.
+    host::session().configOptions.erase(u"min_animation_steps");
   }
   host::Model& model(bool withDefault = false) {
     host::session().viewRefits.clear();
@@ -280,7 +282,7 @@ TEST_F(SetViewTest, TheDefaultViewAndAViewThatCannotBeRetrieved) {
   ASSERT_EQ(run(m, R"(setStdView="false" view="*ISO*" refit="false")"), 0);
   EXPECT_TRUE(logHas("Can't retrieve the view ISO_1"));
   EXPECT_EQ(m.content["currentView"], "SIDE");
-  EXPECT_EQ(zamtest::linesWith("view is set"), 1u);
+  EXPECT_EQ(zamtest::logCount("view is set"), 1u);
   EXPECT_EQ(option(u"max_animation_time"), u"1");
   EXPECT_EQ(option(u"min_animation_steps"), u"") << "no value before: the empty value after";
 }

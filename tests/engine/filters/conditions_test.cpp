@@ -11,6 +11,7 @@
 #include "foundation/settings/user_variables.h"
 #include "session/builder.h"
 #include "support/model_handle.h"
+#include "support/parameter_json.h"
 #include "support/run_log_reader.h"
 #include "system/environment.h"
 #include "toolkit/toolkit.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::param;
 using zamtest::handle;
 using zamtest::runLogLines;
 
@@ -38,9 +40,7 @@ class ConditionTest : public zamtest::LoggedTest {
   // newer lines.
   int logged(const std::string& piece, bool keep = false) {
     const auto lines = runLogLines();
-    const int count = static_cast<int>(std::count_if(
-        lines.begin() + std::min(seen_, lines.size()), lines.end(),
-        [&](const std::string& l) { return l.find(piece) != std::string::npos; }));
+    const int count = static_cast<int>(zamtest::countOf(lines, piece, seen_));
     if (!keep) seen_ = lines.size();
     return count;
   }
@@ -224,10 +224,6 @@ TEST_F(ConditionTest, HostRelease) {
 }  // namespace
 
 namespace {
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
 
 TEST_F(ConditionTest, ParameterComparisons) {
   host::Model& part = host::ModelBuilder(u"p", host::kPart)

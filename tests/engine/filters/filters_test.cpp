@@ -151,12 +151,52 @@ TEST_F(ExtendedFilterTest, GroupsWithAndOrAndTheFilterTypeSwitch) {
   }
 }
 
-TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndCountsAsTrue) {
-  Document wanted(u"<a><filter><c type=\"noSuchCondition\" filtertype=\"true\"/></filter></a>");
-  EXPECT_EQ(zam::evaluateExtendedFilters(wanted.top(), nullptr), 0);
-  Document unwanted(u"<a><filter><c type=\"noSuchCondition\"/></filter></a>");
-  EXPECT_EQ(zam::evaluateExtendedFilters(unwanted.top(), nullptr), 2);
-  EXPECT_EQ(runLogLines(), std::vector<std::string>(2, "2(ERR)  0  -  - Filter not found: noSuchCondition"));
+// A typing error in a condition's type must never let an action run or a model through:
+// wherever the condition stands, it fails the filter whatever filtertype asks for; the
+// filter is refused before any of its conditions runs, so no passing run ended early by an
+// OR and no later group can pass over it.
+TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndFailsTheFilter) {
+  auto c = [](const char16_t* type, const char16_t* more = u"") {
+    return u"<c type=\"" + std::u16string(type) + u"\" filtertype=\"true\"" + more + u"/>";
+  };
+  const std::u16string cases[] = {
+      u"<filter>" + c(u"typo") + u"</filter>",
+      u"<filter><c type=\"typo\"/></filter>",
+      u"<filter>" + c(u"typo") + c(u"T") + u"</filter>",                        // typo OR T
+      u"<filter>" + c(u"T") + c(u"typo") + u"</filter>",                        // T OR typo
+      u"<filter>" + c(u"T", u" opand=\"true\"") + c(u"typo") + u"</filter>",  // T AND typo
+      u"<filter>" + c(u"F") + c(u"typo") + u"</filter>",                        // F OR typo
+      u"<filter>" + c(u"typo") + u"</filter><root>" + c(u"F") + c(u"T") + u"</root>",
+      u"<filter>" + c(u"T") + u"</filter><root>" + c(u"typo") + u"</root>",
+      u"<filter><filter>" + c(u"T") + u"</filter></filter>",  // a group is no condition
+  };
+  for (const auto& groups : cases) {
+    SCOPED_TRACE(zam::toUtf8(groups));
+    const size_t before = runLogLines().size();
+    evaluated.clear();
+    Document doc(u"<a>" + groups + u"</a>");
+    EXPECT_EQ(zam::evaluateExtendedFiltersWith(kConditions, doc.top(), nullptr), 2);
+    EXPECT_EQ(evaluated, "");
+    const std::string type = groups.find(u"typo") != std::u16string::npos ? "typo" : "";
+    const auto lines = runLogLines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
+              std::vector<std::string>{"2(ERR)  0  -  - Filter not found: " + type});
+  }
+  // Each unknown type is named.
+  const size_t before = runLogLines().size();
+  Document two(u"<a><filter>" + c(u"one") + c(u"T") + u"</filter><filter>" + c(u"two") + u"</filter></a>");
+  EXPECT_EQ(zam::evaluateExtendedFiltersWith(kConditions, two.top(), nullptr), 2);
+  const auto named = runLogLines();
+  EXPECT_EQ(std::vector<std::string>(named.begin() + static_cast<long>(before), named.end()),
+            (std::vector<std::string>{"2(ERR)  0  -  - Filter not found: one",
+                                      "2(ERR)  0  -  - Filter not found: two"}));
+  // Run as an action, the unknown condition still answers its -25 after the same line.
+  const size_t beforeAction = runLogLines().size();
+  Document action(u"<a type=\"noSuchCondition\"/>");
+  EXPECT_EQ(zam::evaluateFilterCondition(action.top(), u"noSuchCondition", nullptr), -25);
+  const auto lines = runLogLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(beforeAction), lines.end()),
+            std::vector<std::string>{"2(ERR)  0  -  - Filter not found: noSuchCondition"});
 }
 
 TEST_F(ExtendedFilterTest, TheMatchFlagIsTakenOnce) {

@@ -28,12 +28,6 @@ class FrameFlagTest : public zamtest::LoggedTest {
   }
 };
 
-bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
-  for (const auto& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
-
 // The frame steps that answer for the handler: a model that is no drawing, a
 // family-table instance whose refusal is done work, a model without a name and type.
 TEST_F(FrameFlagTest, FrameStepsAnswerForTheHandler) {
@@ -96,8 +90,10 @@ TEST_F(FrameFlagTest, FrameStepsAnswerForTheHandler) {
     EXPECT_EQ(handlerCalls, c.calls);
     EXPECT_EQ(zam::getExecutedActionCount(), c.counted);
     const auto lines = runLogLines();
-    for (const auto& part : c.lines) EXPECT_TRUE(hasLine(lines, part)) << part << testing::PrintToString(lines);
-    for (const auto& part : c.absent) EXPECT_FALSE(hasLine(lines, part)) << part << testing::PrintToString(lines);
+    for (const auto& part : c.lines)
+      EXPECT_TRUE(zamtest::contains(lines, part)) << part << testing::PrintToString(lines);
+    for (const auto& part : c.absent)
+      EXPECT_FALSE(zamtest::contains(lines, part)) << part << testing::PrintToString(lines);
   }
 }
 

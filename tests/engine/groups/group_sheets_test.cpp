@@ -108,7 +108,7 @@ TEST_F(SheetGroupTest, TheModelOnTheSheetIsTheOneItsFormatTablesName) {
     if (found && std::string(c.found).find('.') != std::string::npos && ProMdlTypeGet(found, &type) == PRO_TK_NO_ERROR)
       shown += type == PRO_MDL_ASSEMBLY ? ".asm" : ".prt";
     EXPECT_EQ(shown, c.found);
-    EXPECT_TRUE(logHasSince(from, c.line)) << zamtest::logText();
+    EXPECT_TRUE(contains(zamtest::runLogLinesFrom(from), c.line)) << zamtest::logText();
     EXPECT_EQ(tableCount(d), tables) << "the temporary table is gone";
   }
 }
@@ -140,8 +140,8 @@ TEST_F(SheetGroupTest, EachSheetRunsWithItsModelAndTheDrawingIsSetBack) {
       EXPECT_EQ(call.type, "DRW");
     }
     EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(logHasSince(from, "No model found"), c.sheetThreeMissing);
-    EXPECT_TRUE(logHasSince(from, "Sheet - 3"));
+    EXPECT_EQ(contains(zamtest::runLogLinesFrom(from), "No model found"), c.sheetThreeMissing);
+    EXPECT_TRUE(contains(zamtest::runLogLinesFrom(from), "Sheet - 3"));
     EXPECT_EQ(currentSheet(d), 2);
     EXPECT_EQ(currentModel(d), "BOLT");
     EXPECT_EQ(tableCount(d), 2u);

@@ -66,9 +66,9 @@ TEST_F(SimprepGroupTest, OneRepresentationByName) {
     host::Model& m = c.assembly ? *a_ : *p_;
     EXPECT_EQ(run(withAfter(u"reworkMode=\"7\" simprepname=\"" + std::u16string(c.name) + u"\""), handle(m)), 0);
     EXPECT_EQ(reps(), c.reps);
-    EXPECT_EQ(logHasSince(from, "(ERR)"), c.line != nullptr);
+    EXPECT_EQ(contains(zamtest::runLogLinesFrom(from), "(ERR)"), c.line != nullptr);
     if (c.line) {
-      EXPECT_TRUE(logHasSince(from, c.line)) << zamtest::logText();
+      EXPECT_TRUE(contains(zamtest::runLogLinesFrom(from), c.line)) << zamtest::logText();
     }
     for (const TaskCall& call : taskCalls()) {
       EXPECT_EQ(call.model, c.assembly ? "A" : "P");

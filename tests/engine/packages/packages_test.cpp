@@ -19,20 +19,11 @@
 
 namespace {
 
+using zamtest::contains;
+using zamtest::countOf;
 using zamtest::packageEntries;
 using zamtest::writeZip;
 using zamtest::ZipEntries;
-
-bool contains(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-int countOf(const std::vector<std::string>& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
 
 // Sets the archive's modification time to `seconds` since 1970 plus `millis`.
 void setFileTime(const std::string& path, long seconds, long millis) {

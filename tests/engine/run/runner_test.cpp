@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/packages/packages.h"
 #include "engine/run/run_hooks.h"
@@ -22,17 +23,8 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool contains(const Lines& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-int countOf(const Lines& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
+using zamtest::contains;
+using zamtest::countOf;
 
 // The rows the body ran on, in order.
 Lines processedRows(const Lines& log) {
@@ -248,15 +240,58 @@ TEST_F(RunnerTest, AModelThatCannotBeOpenedIsLoggedAndTheChainGoesOn) {
   EXPECT_EQ(processedRows(log), (Lines{"NUT.PRT", "FRAME.ASM"}));
   EXPECT_TRUE(contains(log, "9 Run finished"));
 
-  // Without graphics no window can be activated: every row is logged, the run ends.
+  // Windows the host refuses to activate: every row is logged, the run ends.
   freshLog();
-  host::session().graphics = false;
+  host::injectFailure("ProWindowActivate", PRO_TK_BAD_CONTEXT, 3);
   useList(markedList("<foot/>"));
   ASSERT_EQ(runToEnd(), 0);
   log = zamtest::runLogLines();
   EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 3);
   EXPECT_TRUE(contains(log, "9 Run finished"));
+
+  // Without graphics the model windows are activated as with them.
+  freshLog();
+  host::session().graphics = false;
+  useList(markedList("<foot/>"));
+  ASSERT_EQ(runToEnd(), 0);
+  log = zamtest::runLogLines();
+  EXPECT_EQ(countOf(log, "The model's window cannot be activated"), 0);
+  EXPECT_EQ(processedRows(log), (Lines{"BOLT.PRT", "NUT.PRT", "FRAME.ASM"}));
+  EXPECT_TRUE(contains(log, "9 Run finished"));
 }
+
+// The chain waits for each model's window to be activated; when it cannot be told of the
+// activation, or cannot tell whose window was activated, the row is passed over with an
+// error line and the run still ends, instead of waiting for ever. Each case in a session
+// of its own.
+class PassedOverRowTest : public RunnerTest,
+                          public ::testing::WithParamInterface<std::tuple<const char*, bool, const char*>> {};
+
+TEST_P(PassedOverRowTest, TheRowIsLoggedAndTheRunEnds) {
+  const auto& [call, beforeStart, line] = GetParam();
+  useList(markedList("<foot/>"));
+  modelFile(u"bolt", host::kPart);
+  modelFile(u"nut", host::kPart);
+  rows({{"BOLT.PRT", true, {}}, {"NUT.PRT", true, {}}});
+  // Before the start the chain's first request fails; after it, the first question the
+  // chain asks once the host reports the activation.
+  if (beforeStart) host::injectFailure(call, PRO_TK_GENERAL_ERROR);
+  ASSERT_EQ(zam::startActionListRun(), 0);
+  if (!beforeStart) host::injectFailure(call, PRO_TK_GENERAL_ERROR);
+  for (int i = 0; i < 100 && !host::session().pendingEvents.empty(); ++i) host::pump();
+  const Lines log = zamtest::runLogLines();
+  EXPECT_TRUE(contains(log, line));
+  EXPECT_EQ(processedRows(log), (Lines{"NUT.PRT"}));
+  EXPECT_TRUE(contains(log, "9 Run finished"));
+  EXPECT_FALSE(zam::runState().runActive);
+  EXPECT_FALSE(zam::runState().chainWaiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, PassedOverRowTest,
+    ::testing::Values(
+        std::tuple{"ProNotificationSet", true, "The activation of the model's window cannot be awaited: BOLT"},
+        std::tuple{"ProWindowCurrentGet", false, "The active window cannot be read: BOLT.PRT"}));
 
 TEST_F(RunnerTest, AnotherWindowActivatedMeanwhileKeepsTheChainWaiting) {
   useList(markedList(""));
@@ -376,7 +411,7 @@ TEST_F(RunnerTest, AModelNotCheckedOutEndsTheRunAfterTheHead) {
   rows({{"BOLT.PRT", true, "checkedout.gif"}, {"NUT.PRT", true, "checkedin.gif"}});
   ASSERT_EQ(runToEnd(), 0);
   const Lines log = zamtest::runLogLines();
-  EXPECT_EQ(countOf(log, "A file isn't checked out"), 2);
+  EXPECT_EQ(countOf(log, "A file isn't checked out"), 1u) << "one error line for the stopped run";
   EXPECT_TRUE(processedRows(log).empty());
   EXPECT_FALSE(contains(log, "Run Foot actions"));
 }

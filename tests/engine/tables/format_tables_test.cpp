@@ -15,14 +15,8 @@
 namespace {
 
 using nlohmann::json;
-
-// Run-log lines that end with `text` (type and indentation come first).
-size_t linesEndingWith(const std::string& text) {
-  size_t n = 0;
-  for (const auto& line : zamtest::runLogLines())
-    if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) ++n;
-  return n;
-}
+using zamtest::linesEndingWith;
+using zamtest::runLogLines;
 
 struct ScanCase {
   std::u16string line;
@@ -120,8 +114,8 @@ TEST_F(FormatTablesTest, SheetSearchReadsOnlyTheCurrentSheetAndLogsWhatItCollect
   EXPECT_TRUE(record.single());
   EXPECT_EQ(record.index, 12);
   // One line per digit, the line feed written as backslash and n.
-  EXPECT_EQ(linesEndingWith(" {0:@a\\n:12}"), 2u);
-  EXPECT_EQ(linesEndingWith(" Number : 12"), 1u);
+  EXPECT_EQ(linesEndingWith(runLogLines(), " {0:@a\\n:12}"), 2u);
+  EXPECT_EQ(linesEndingWith(runLogLines(), " Number : 12"), 1u);
 }
 
 TEST_F(FormatTablesTest, TheTemporaryTableNamesModelNAndIsDeletedOnEveryRoad) {
@@ -144,7 +138,7 @@ TEST_F(FormatTablesTest, TheTemporaryTableNamesModelNAndIsDeletedOnEveryRoad) {
   host::injectFailure("ProDrawingTableCreate", PRO_TK_GENERAL_ERROR);
   EXPECT_FALSE(zam::resolveDrawingModelIndex(handle(), 1));
   EXPECT_EQ(tableCount(), 1u);
-  EXPECT_EQ(linesEndingWith(" table creation failure"), 1u);
+  EXPECT_EQ(linesEndingWith(runLogLines(), " table creation failure"), 1u);
   // A model the drawing lacks is shown as written.
   const auto missing = zam::resolveDrawingModelIndex(handle(), 7);
   ASSERT_TRUE(missing);

@@ -18,6 +18,8 @@ namespace {
 
 using nlohmann::json;
 using zam::LocatorForm;
+using zamtest::contains;
+using zamtest::countOf;
 
 class TableLocatorTest : public zamtest::LoggedTest {
  protected:
@@ -27,16 +29,6 @@ class TableLocatorTest : public zamtest::LoggedTest {
     std::vector<std::string> out(all.begin() + static_cast<long>(std::min(seen_, all.size())), all.end());
     seen_ = all.size();
     return out;
-  }
-  static bool has(const std::vector<std::string>& lines, const std::string& text) {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  static size_t count(const std::vector<std::string>& lines, const std::string& text) {
-    size_t n = 0;
-    for (const auto& l : lines) n += l.find(text) != std::string::npos;
-    return n;
   }
   size_t seen_ = 0;
 };
@@ -76,7 +68,7 @@ TEST_F(TableLocatorTest, SplitFormAndLogOfEachLocator) {
     const zam::TableSearch search(c.text, zam::CellPosition{1, 1, 0});
     const auto lines = newLines();
     if (*c.log) {
-      EXPECT_TRUE(has(lines, std::string("(ERR)")) && has(lines, c.log)) << label;
+      EXPECT_TRUE(contains(lines, std::string("(ERR)")) && contains(lines, c.log)) << label;
     } else {
       EXPECT_TRUE(lines.empty()) << label << ": " << (lines.empty() ? "" : lines[0]);
     }
@@ -166,9 +158,9 @@ TEST_F(TableMatchTest, WhichTablesALocatorFinds) {
     EXPECT_EQ(found(c.locator, c.cell), c.ids) << label;
     const auto lines = newLines();
     if (*c.log) {
-      EXPECT_TRUE(has(lines, c.log)) << label;
+      EXPECT_TRUE(contains(lines, c.log)) << label;
     } else {
-      EXPECT_FALSE(has(lines, "(ERR)")) << label;
+      EXPECT_FALSE(contains(lines, "(ERR)")) << label;
     }
   }
 }
@@ -176,9 +168,9 @@ TEST_F(TableMatchTest, WhichTablesALocatorFinds) {
 TEST_F(TableMatchTest, EachTriedTableSaysWhichFormIsTried) {
   newLines();
   found(u"100!!50");
-  EXPECT_EQ(count(newLines(), "Found a table with ! separated"), 3u);
+  EXPECT_EQ(countOf(newLines(), "Found a table with ! separated"), 3u);
   found(u"2::1::Finish");
-  EXPECT_EQ(count(newLines(), "Found a table with colon separated"), 3u);
+  EXPECT_EQ(countOf(newLines(), "Found a table with colon separated"), 3u);
 }
 
 TEST_F(TableMatchTest, FailedReadsPassOnlyThatTable) {

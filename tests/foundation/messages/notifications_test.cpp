@@ -78,4 +78,22 @@ TEST_F(NotificationsTest, ACallbackThatLeavesDuringTheEventEndsItsDelivery) {
   EXPECT_FALSE(hostHasIt());
 }
 
+TEST_F(NotificationsTest, ANumberTheHostRefusesKeepsNoNewCallback) {
+  // Refused for the first callback: nothing is kept, the host has nothing set.
+  host::injectFailure("ProNotificationSet", PRO_TK_GENERAL_ERROR);
+  EXPECT_FALSE(zam::addNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&first)));
+  EXPECT_FALSE(zam::hasNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&first)));
+  EXPECT_FALSE(hostHasIt());
+
+  // Refused for a second one: the first is still set and heard, the second is not kept.
+  EXPECT_TRUE(zam::addNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&first)));
+  host::injectFailure("ProNotificationSet", PRO_TK_GENERAL_ERROR);
+  EXPECT_FALSE(zam::addNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&second)));
+  EXPECT_FALSE(zam::hasNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&second)));
+  EXPECT_EQ(fire(&model_), PRO_TK_NO_ERROR);
+  EXPECT_EQ(heard(), (std::vector<std::pair<char, void*>>{{'a', &model_}}));
+  zam::removeNotification(PRO_NOTIFY_BEFORE_MODEL_ERASE, fn(&first));
+  EXPECT_FALSE(hostHasIt());
+}
+
 }  // namespace

@@ -34,22 +34,30 @@ TEST(XmlProblems, TheFirstProblemIsNamedWithItsLineAndColumn) {
       {"text after the document element", "<list/>\nmore", 2, 1, "text after the document element"},
       {"a second document element", "<list/>\n<list/>", 2, 1,
        "a second document element <list>; only the first is read"},
-      {"a comment", "<list>\n  <!-- old -->\n</list>", 2, 3,
-       "a comment: this reader takes \"<!--\" for an element and puts what follows inside it"},
-      {"a doctype", "<!DOCTYPE list>\n<list/>", 1, 1,
-       "\"<!\": this reader takes it for an element and puts what follows inside it"},
-      {"a value in single quotes", "<list><a type='x'/></list>", 1, 15,
-       "the value of the attribute type is in single quotes: this reader takes double quotes only"},
-      {"a blank before =", "<list><a type =\"x\"/></list>", 1, 14,
-       "a blank before \"=\" of the attribute type: this reader takes name=\"value\" only"},
+      // Comments and declarations are passed over by the reader, wherever they stand.
+      {"a comment", "<list>\n  <!-- old <a type=\"x\"/> -->\n</list>", 0, 0, ""},
+      {"comments around the document element", "<!-- head -->\n<list/>\n<!-- end -->\n", 0, 0, ""},
+      {"a doctype and character data", "<!DOCTYPE list>\n<list><![CDATA[<x>]]></list>", 0, 0, ""},
+      {"a comment never closed", "<list>\n  <!-- old\n <head/>\n</list>", 2, 3,
+       "the comment is not closed with \"-->\": the rest of the file is not read"},
+      {"a value in single quotes", "<list><a type='x' version=\"3\"/></list>", 1, 15,
+       "the value of the attribute type is in single quotes: this reader takes double quotes only; "
+       "it loses the attribute and reads the value as part of the next name"},
+      // Blanks, tabs and line breaks separate names, and may stand before "=".
+      {"a blank before =", "<list><a type =\"x\"/></list>", 0, 0, ""},
+      {"a line break before =", "<list><a type\n=\"x\"/></list>", 0, 0, ""},
       {"a blank after =", "<list><a type= \"x\"/></list>", 1, 15,
-       "a blank after \"=\" of the attribute type: this reader takes name=\"value\" only"},
-      {"a line break between attributes", "<list><a type=\"x\"\n   version=\"3\"/></list>", 1, 18,
-       "a tab or line break between the attributes of <a>: this reader takes only blanks there and "
-       "reads it as part of the next name"},
-      {"a tab after the element's name", "<list>\n<a\ttype=\"x\"/></list>", 2, 3,
-       "a tab or line break after the name <a>: this reader takes only blanks there and reads it as "
-       "part of the name"},
+       "a blank after \"=\" of the attribute type: this reader takes name=\"value\" only; it loses "
+       "the attribute and reads the value as part of the next name"},
+      {"blanks on both sides of =", "<list><a version = \"3\"/></list>", 1, 19,
+       "a blank after \"=\" of the attribute version: this reader takes name=\"value\" only; it "
+       "loses the attribute and reads the value as part of the next name"},
+      {"a line break between attributes", "<list><a type=\"x\"\n   version=\"3\"/></list>", 0, 0, ""},
+      {"a tab after the element's name", "<list>\n<a\ttype=\"x\"/></list>", 0, 0, ""},
+      {"attributes without a blank between them", "<list><a type=\"x\"version=\"3\"/></list>", 0, 0,
+       ""},
+      {"a quoted attribute name", "<list><a type=\"x\"\"v\"=\"3\"/></list>", 1, 18,
+       "\"\"\" where an attribute of <a> should begin"},
       {"an attribute given twice", "<list><a type=\"x\" type=\"y\"/></list>", 1, 19,
        "the attribute type is given twice in <a>; the first one counts"},
       {"a value never closed", "<list><a type=\"x/></list>", 1, 15,
@@ -60,10 +68,10 @@ TEST(XmlProblems, TheFirstProblemIsNamedWithItsLineAndColumn) {
       {"a \"<\" that begins no tag", "<list>< a/></list>", 1, 7,
        "\"<\" begins no tag (a \"<\" in a value is written &lt;)"},
       // Columns count characters, not bytes.
-      {"characters of two bytes before the problem", "<list><a name=\"\xC3\xA4\xC3\xB6\"\ttype=\"x\"/></list>",
-       1, 19,
-       "a tab or line break between the attributes of <a>: this reader takes only blanks there and "
-       "reads it as part of the next name"},
+      {"characters of two bytes before the problem", "<list><a name=\"\xC3\xA4\xC3\xB6\"\ttype='x'/></list>",
+       1, 25,
+       "the value of the attribute type is in single quotes: this reader takes double quotes only; "
+       "it loses the attribute and reads the value as part of the next name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

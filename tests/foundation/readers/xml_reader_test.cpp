@@ -94,6 +94,8 @@ TEST(ParseXml, BuildsTheTreeTheFormatDescribes) {
       {u"<a x=\"1\"\"y\"=\"2\"/>", u"root(a{x=1,\"y\"=2})"},
       // Blanks around "=", a name without a value before ">".
       {u"<a x =\"1\" y= \"2\" z=\"3\"/>", u"root(a{x=1,\"2\"z=3})"},
+      // A value in single quotes is lost with its attribute, and so is the next name.
+      {u"<a x='1' y=\"2\"/>", u"root(a{'1'y=2})"},
       {u"<a x><b/></a>", u"root(a(b))"},
       // An end tag with attributes, whose values may hold ">".
       {u"<a><b></a x=\"1>\"><c/>", u"root(a(b c))"},

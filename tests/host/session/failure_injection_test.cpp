@@ -2,13 +2,18 @@
 // what a test that never reaches its injection is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "object/model.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/test_support.h"
+#include "toolkit/arguments.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -98,6 +103,67 @@ TEST_F(FailureInjectionTest, WhatNoCallUsedIsReportedThenCleared) {
   EXPECT_TRUE(host::unusedInjectedFailures().empty());
   EXPECT_EQ(zamtest::describeUnusedInjections(), "");
   EXPECT_EQ(ProMdlSave(model), PRO_TK_NO_ERROR);
+}
+
+TEST_F(FailureInjectionTest, TheRecordNamesEachCallWithItsUseAndAUseTakenFromItFailsThatCall) {
+  ProMdl model = bolt();
+  ProMdlType type;
+  ProName name;
+  host::recordHostCalls(true);
+  ProMdlTypeGet(model, &type);
+  ProMdlNameGet(model, name);
+  ProMdlTypeGet(model, &type);
+  ProMdlSave(model);
+  ProMdlTypeGet(model, &type);
+  host::recordHostCalls(false);
+  ProMdlTypeGet(model, &type);  // after the record ends
+
+  std::vector<std::pair<std::string, int>> calls;
+  for (const host::RecordedCall& call : host::recordedHostCalls())
+    calls.emplace_back(std::string(call.name), call.use);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"ProMdlTypeGet", 1}, {"ProMdlNameGet", 1}, {"ProMdlTypeGet", 2},
+      {"ProMdlSave", 1},    {"ProMdlTypeGet", 3}};
+  EXPECT_EQ(calls, expected);
+
+  // A new record starts from nothing; an injection made before the first call with
+  // `passing` = use - 1 fails the call the record names with that use, and only it.
+  host::recordHostCalls(true);
+  host::injectFailure("ProMdlTypeGet", PRO_TK_E_NOT_FOUND, 1, 2);
+  EXPECT_EQ(ProMdlTypeGet(model, &type), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProMdlNameGet(model, name), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProMdlTypeGet(model, &type), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProMdlTypeGet(model, &type), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProMdlTypeGet(model, &type), PRO_TK_NO_ERROR);
+  host::recordHostCalls(false);
+  ASSERT_EQ(host::recordedHostCalls().size(), 5u);
+  EXPECT_EQ(host::recordedHostCalls()[3].name, "ProMdlTypeGet");
+  EXPECT_EQ(host::recordedHostCalls()[3].use, 3);
+}
+
+// A failure injected into ProArraySizeGet or ProArrayFree is for whoever calls it next;
+// the release calls of arrays that own texts free all of it whatever waits there (the
+// leak checker would find what they left).
+TEST_F(FailureInjectionTest, ReleaseCallsFreeWhatTheyOwnWhateverFailsAroundThem) {
+  ProCharW** texts = nullptr;
+  ASSERT_EQ(ProArrayAlloc(0, sizeof(ProCharW*), 1, reinterpret_cast<void**>(&texts)), PRO_TK_NO_ERROR);
+  for (const char16_t* text : {u"D1 = 5", u"LEN = 2"}) {
+    auto* copy = static_cast<ProCharW*>(std::calloc(8, sizeof(ProCharW)));
+    std::copy_n(text, std::char_traits<char16_t>::length(text), copy);
+    ASSERT_EQ(ProArrayObjectAdd(reinterpret_cast<void**>(&texts), -1, 1, &copy), PRO_TK_NO_ERROR);
+  }
+  ProArgument* arguments = nullptr;
+  ASSERT_EQ(ProArrayAlloc(1, sizeof(ProArgument), 1, reinterpret_cast<void**>(&arguments)), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProValuedataWstringSet(&arguments[0].value, u"owned"), PRO_TK_NO_ERROR);
+
+  host::injectFailure("ProArraySizeGet", PRO_TK_GENERAL_ERROR, 2);
+  EXPECT_EQ(ProWstringproarrayFree(texts), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProArgumentProarrayFree(&arguments), PRO_TK_NO_ERROR);
+  EXPECT_EQ(arguments, nullptr);
+  // Still waiting for the callers they were meant for.
+  ASSERT_EQ(host::unusedInjectedFailures().size(), 1u);
+  EXPECT_EQ(host::unusedInjectedFailures()[0].remaining, 2);
+  host::clearInjectedFailures();
 }
 
 }  // namespace

@@ -40,6 +40,59 @@ TEST_F(ModelFilesTest, TwoSavesWriteTwoVersionsAndRetrieveAfterEraseLoadsTheNewe
   EXPECT_EQ(loaded->features.size(), 2u);
 }
 
+// One case rule for names, files and windows: letters beyond ASCII fold with their
+// partners, the rest of a text (and bytes that are no UTF-8) stays.
+TEST_F(ModelFilesTest, NamesFoldCaseByOneRuleBeyondAscii) {
+  const struct {
+    std::u16string small, capital;
+  } pairs[] = {{u"teil_äöü", u"TEIL_ÄÖÜ"}, {u"ÿ", u"Ÿ"},       {u"łódź", u"ŁÓDŹ"}, {u"ĳ", u"Ĳ"},
+               {u"αβγς", u"ΑΒΓΣ"},       {u"ώ", u"Ώ"},       {u"дом", u"ДОМ"},   {u"ёђ", u"ЁЂ"},
+               {u"ѡҋӂӑ", u"ѠҊӁӐ"},        {u"a1-_.", u"A1-_."}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(sys::utf16ToUtf8(p.capital));
+    EXPECT_EQ(sys::caseUpper(p.small), p.capital);
+    EXPECT_EQ(sys::caseLower(p.capital), p.small == u"αβγς" ? u"αβγσ" : p.small);
+    EXPECT_TRUE(sys::equalsCaseless(p.small, p.capital));
+    EXPECT_EQ(sys::caseUpper(sys::utf16ToUtf8(p.small)), sys::utf16ToUtf8(p.capital));
+  }
+  // Letters whose partner is ASCII or lies elsewhere stay; so do bytes that are no UTF-8.
+  EXPECT_EQ(sys::caseUpper(std::u16string(u"ßıſµ×÷")), u"ßıſµ×÷");
+  EXPECT_EQ(sys::caseLower(std::u16string(u"İ")), u"İ");
+  EXPECT_EQ(sys::caseUpper(std::string("a\xC3\x28\xFF" "b\xC3")), "A\xC3\x28\xFF" "B\xC3");
+  EXPECT_FALSE(sys::equalsCaseless(std::u16string(u"ä"), std::u16string(u"a")));
+
+  // A model named by the rule lives in the file of its small letters, found by any case.
+  temp_.write("teil_äö.prt.1", R"({"format": "zam-model", "name": "Teil_äÖ", "type": "part"})");
+  ProMdl model = nullptr;
+  ASSERT_EQ(ProMdlRetrieve(u"TEIL_ÄÖ", PRO_MDL_PART, &model), PRO_TK_NO_ERROR);
+  ProName name{};
+  ASSERT_EQ(ProMdlNameGet(model, name), PRO_TK_NO_ERROR);
+  EXPECT_EQ(std::u16string(name), u"TEIL_ÄÖ");
+  EXPECT_EQ(host::session().findModel(u"teil_äö", host::kPart), reinterpret_cast<host::Model*>(model));
+  int window = -1;
+  EXPECT_EQ(ProObjectwindowMdlnameCreate(u"Teil_Äö", PRO_MDL_PART, &window), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProMdlSave(model), PRO_TK_NO_ERROR);
+  EXPECT_TRUE(sys::fileExists(temp_.file("teil_äö.prt.2")));
+  ProPath origin{};
+  ASSERT_EQ(ProMdlOriginGet(model, origin), PRO_TK_NO_ERROR);
+  EXPECT_EQ(sys::utf16ToUtf8(origin), temp_.file("teil_äö.prt.2"));
+}
+
+// Keys of the file the host does not read come back with every save.
+TEST_F(ModelFilesTest, KeysTheHostDoesNotReadAreSavedAgain) {
+  temp_.write("note.prt.1", R"({"format": "zam-model", "name": "NOTE", "type": "part", "comment": "by hand",
+                               "review": {"round": 2}, "content": {"mine": [1, 2]}})");
+  ProMdl model = nullptr;
+  ASSERT_EQ(ProMdlRetrieve(u"NOTE", PRO_MDL_PART, &model), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProMdlSave(model), PRO_TK_NO_ERROR);
+  const auto saved = nlohmann::json::parse(zamtest::readFile(temp_.file("note.prt.2")));
+  EXPECT_EQ(saved["comment"], "by hand");
+  EXPECT_EQ(saved["review"], nlohmann::json::parse(R"({"round": 2})"));
+  EXPECT_EQ(saved["content"]["mine"], nlohmann::json::parse("[1, 2]"));
+  EXPECT_EQ(saved["format"], "zam-model");
+  EXPECT_EQ(saved["name"], "NOTE");
+}
+
 TEST_F(ModelFilesTest, NewestVersionIsFoundByNumberNotByName) {
   host::ModelBuilder b(u"plate", host::kPart);
   b.writeFile(temp_.path(), 2);

@@ -13,6 +13,7 @@ namespace {
 using zam::CsvReport;
 using zam::getOpenReports;
 using zamtest::handle;
+using zamtest::logHas;
 using zamtest::readFile;
 
 class CsvReportTest : public zamtest::ReportTest {

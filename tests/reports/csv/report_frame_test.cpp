@@ -13,6 +13,8 @@
 
 namespace {
 
+using zamtest::logHas;
+
 std::vector<zam::CsvReport*> handedReports;
 
 int recordingReportHandler(zam::ActionContext&, zam::CsvReport& report) {
@@ -61,6 +63,33 @@ TEST_F(ReportFrameTest, TheHandlerGetsTheReportItsActionNamesOrIsNotCalled) {
       EXPECT_EQ(handedReports[0], opened[static_cast<size_t>(c.handed)]);
       EXPECT_FALSE(logHas(notFound));
     }
+  }
+}
+
+// A report path names a file of its own or none: one whose name or leading folder came out
+// empty would write beside a folder or into the file-system root.
+TEST_F(ReportFrameTest, APathThatNamesNoFileOnceSubstitutedIsRefused) {
+  const struct {
+    const char16_t* written;
+    const char16_t* substituted;
+    const char16_t* kept;  // nullptr: refused with an error line
+  } cases[] = {
+      {u"r.csv", u"r.csv", u"r.csv"},
+      {u"/out/r.csv", u"/out/r.csv", u"/out/r.csv"},
+      {u"/r.csv", u"/r.csv", u"/r.csv"},                // the root written as such
+      {u"\"/r.csv", u"/r.csv", u"/r.csv"},
+      {u"\\r.csv", u"/r.csv", u"/r.csv"},
+      {u"%DIR%/r.csv", u"/r.csv", nullptr},             // the folder came out empty
+      {u"@mdlpath@%NAME%", u"/models/", nullptr},       // the name came out empty
+      {u"/out/", u"/out/", nullptr},
+      {u"", u"", u""},                                  // no file: the report's own road
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zam::toUtf8(c.written));
+    zam::resetRunLog();
+    zam::getSettings().logFileName = zam::fromUtf8(temp_.file(std::to_string(&c - cases) + ".log"));
+    EXPECT_EQ(zam::checkedReportPath(c.written, c.substituted), c.kept ? c.kept : u"");
+    EXPECT_EQ(logHas("once substituted"), c.kept == nullptr);
   }
 }
 

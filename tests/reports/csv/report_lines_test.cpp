@@ -8,6 +8,7 @@
 namespace {
 
 using Cell = std::optional<std::u16string>;
+using zamtest::logHas;
 
 class ReportLinesTest : public zamtest::ReportTest {
  protected:

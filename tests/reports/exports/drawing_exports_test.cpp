@@ -20,23 +20,11 @@
 
 namespace {
 
+using zamtest::logCount;
 using zamtest::runLogLines;
 
 std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
 std::string narrow(const std::u16string& text) { return sys::utf16ToUtf8(text); }
-
-std::string dump(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
-
-size_t linesWith(const std::string& part) {
-  const auto lines = runLogLines();
-  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
 
 std::string userVariable(const std::u16string& name) {
   std::u16string value = u"<unset>";
@@ -139,7 +127,7 @@ TEST_F(DrawingExportTest, DxfNamesKeepTheirLettersAndAreCut) {
     for (const auto& f : filesIn(out_)) sys::removeFile(out_ + "/" + f);
     const std::u16string option = c.sheetoption.empty() ? u"" : u"sheetoption=\"" + c.sheetoption + u"\"";
     EXPECT_EQ(run(into(u"exportdxf", c.file, option), drawing_), 0);
-    EXPECT_EQ(filesIn(out_), c.written) << dump(runLogLines());
+    EXPECT_EQ(filesIn(out_), c.written) << zamtest::logText();
   }
   // The rules on their own, where the host plays no part.
   EXPECT_EQ(zam::drawingFileName(u"partdxf", u".dxf"), u"partdxf.dxf");
@@ -181,8 +169,8 @@ TEST_F(DrawingExportTest, PerSheetExportKeepsExistingFilesAndRestoresSheetAndDir
       const auto& e = host::session().exports[i];
       EXPECT_EQ(e.file.substr(e.file.size() - 5, 1), std::to_string(e.options["currentSheet"].get<int>()));
     }
-    EXPECT_EQ(linesWith("File already exists, no new image taken"), replaced ? 0u : 1u);
-    EXPECT_EQ(linesWith("Exported"), replaced ? 3u : 2u) << dump(runLogLines());
+    EXPECT_EQ(logCount("File already exists, no new image taken"), replaced ? 0u : 1u);
+    EXPECT_EQ(logCount("Exported"), replaced ? 3u : 2u) << zamtest::logText();
     EXPECT_EQ(currentSheet(), 3);
     EXPECT_EQ(workingDirectory(), startDirectory_);
   }
@@ -195,8 +183,8 @@ TEST_F(DrawingExportTest, PerSheetExportKeepsExistingFilesAndRestoresSheetAndDir
   host::injectFailure("ProDrawingCurrentSheetSet", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exportdwg", u"plan", u"sheetoption=\"2\""), drawing_), 0);
   EXPECT_EQ(filesIn(out_), (std::vector<std::string>{"plan_1.dwg", "plan_3.dwg"}));
-  EXPECT_EQ(linesWith("plan_2"), 0u);
-  EXPECT_EQ(linesWith("plan_3"), 1u) << "the DWG export names each sheet";
+  EXPECT_EQ(logCount("plan_2"), 0u);
+  EXPECT_EQ(logCount("plan_3"), 1u) << "the DWG export names each sheet";
   EXPECT_EQ(currentSheet(), 3);
   EXPECT_EQ(workingDirectory(), startDirectory_);
 }
@@ -224,7 +212,7 @@ TEST_F(DrawingExportTest, DrawingExportsThatCannotRunLeaveTheSessionAsItWas) {
     SCOPED_TRACE(narrow(c.attributes));
     clearLog();
     EXPECT_EQ(run(c.attributes, *c.model), 0);
-    EXPECT_EQ(linesWith(c.line), 1u) << dump(runLogLines());
+    EXPECT_EQ(logCount(c.line), 1u) << zamtest::logText();
     EXPECT_EQ(workingDirectory(), startDirectory_);
     ASSERT_EQ(ProConfigoptionGet(u"skip_small_surfaces", option), PRO_TK_NO_ERROR);
     EXPECT_EQ(std::u16string(option), u"YES");
@@ -258,7 +246,7 @@ TEST_F(DrawingExportTest, TwoDimensionalPdfOptionsFollowTheAttributes) {
     SCOPED_TRACE(narrow(c.attributes));
     host::session().exports.clear();
     EXPECT_EQ(run(into(u"exportpdf2d", u"sheet", c.attributes), drawing_), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const auto& e = host::session().exports[0];
     EXPECT_EQ(e.file, out_ + "/sheet.pdf");
     nlohmann::json ints = nlohmann::json::object();
@@ -297,7 +285,7 @@ TEST_F(DrawingExportTest, AProfileWinsOverEveryOtherPdfAttribute) {
     // A missing profile is a failure that says so, for both exports.
     clearLog();
     EXPECT_EQ(run(into(type, u"q", u"profile=\"" + wide(profile) + u".gone\""), part_), 0);
-    EXPECT_EQ(linesWith("ailure -4"), 1u) << dump(runLogLines());
+    EXPECT_EQ(logCount("ailure -4"), 1u) << zamtest::logText();
   }
 }
 
@@ -322,7 +310,7 @@ TEST_F(DrawingExportTest, ThreeDimensionalPdfPublishesTheViewForU3dOnly) {
     host::session().exports.clear();
     clearLog();
     EXPECT_EQ(run(into(u"exportpdf", u"m", c.attributes), part_), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     EXPECT_EQ(host::session().exports[0].file, out_ + "/" + c.file);
     EXPECT_EQ(host::session().exports[0].options["int"], c.ints);
     EXPECT_EQ(host::session().exports[0].options["bool"], nlohmann::json({{"5", false}}));
@@ -330,9 +318,9 @@ TEST_F(DrawingExportTest, ThreeDimensionalPdfPublishesTheViewForU3dOnly) {
     EXPECT_EQ(userVariable(u"U3DY"), c.variables ? "0.000000" : "<unset>");
     EXPECT_EQ(userVariable(u"U3DZ"), c.variables ? "1.000000" : "<unset>");
     EXPECT_EQ(userVariable(u"U3DROLL"), c.variables ? "212.375682" : "<unset>");
-    EXPECT_EQ(linesWith("Exported"), 1u);
+    EXPECT_EQ(logCount("Exported"), 1u);
   }
-  EXPECT_EQ(linesWith("abc"), 1u);
+  EXPECT_EQ(logCount("abc"), 1u);
   const std::string u3d = zamtest::readFile(out_ + "/m.u3d");
   EXPECT_EQ(u3d.rfind("ZAMU3D 1\n", 0), 0u);
 
@@ -342,7 +330,7 @@ TEST_F(DrawingExportTest, ThreeDimensionalPdfPublishesTheViewForU3dOnly) {
   host::injectFailure("ProViewMatrixGet", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exportpdf", u"n", u"exportMode=\"2\""), part_), 0);
   EXPECT_EQ(userVariable(u"U3DROLL"), "<unset>");
-  EXPECT_EQ(linesWith("orientation of the view could not be read"), 1u);
+  EXPECT_EQ(logCount("orientation of the view could not be read"), 1u);
   EXPECT_TRUE(sys::fileExists(out_ + "/n.u3d"));
 }
 
@@ -395,25 +383,25 @@ TEST_F(DrawingExportTest, ViewerFilesTakeTheirFormatFromExportAs) {
     EXPECT_EQ(run(into(u"exportProductView", c.file, u"exportas=\"" + c.exportas + u"\""), part_), 0);
     if (c.written.empty()) {
       EXPECT_TRUE(host::session().exports.empty());
-      EXPECT_EQ(linesWith("leaves no name to export under"), 1u);
+      EXPECT_EQ(logCount("leaves no name to export under"), 1u);
       continue;
     }
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     EXPECT_EQ(host::session().exports[0].options["format"], c.format);
     EXPECT_EQ(filesIn(out_), std::vector<std::string>{c.written});
-    EXPECT_EQ(linesWith("Export completed"), 1u);
+    EXPECT_EQ(logCount("Export completed"), 1u);
   }
   // The existence test looks at the name as written; absent overwriteExisting overwrites.
   ASSERT_TRUE(sys::writeWholeFileAtomically(out_ + "/k.edz", "old"));
   clearLog();
   EXPECT_EQ(run(into(u"exportProductView", u"k.edz", u"exportas=\".edz\" overwriteExisting=\"no\""), part_), 0);
   EXPECT_EQ(zamtest::readFile(out_ + "/k.edz"), "old");
-  EXPECT_EQ(linesWith("File already exists"), 1u);
+  EXPECT_EQ(logCount("File already exists"), 1u);
   // A failed export says so and does not mark the model.
   clearLog();
   host::injectFailure("ProProductviewFormattedMdlnameExport", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exportProductView", u"f.edz", u"exportas=\".edz\""), part_), 0);
-  EXPECT_EQ(linesWith("Failure occured while exporting Creo View file"), 1u);
+  EXPECT_EQ(logCount("Failure occured while exporting Creo View file"), 1u);
 }
 
 TEST_F(DrawingExportTest, WithoutAModelNothingIsExported) {

@@ -20,29 +20,16 @@
 
 namespace {
 
+using zamtest::logCount;
 using zamtest::runLogLines;
 
 std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
 std::string narrow(const std::u16string& text) { return sys::utf16ToUtf8(text); }
 
-// Lines of the run log that contain `part`.
-size_t linesWith(const std::string& part) {
-  const auto lines = runLogLines();
-  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
-
 // The model's folder ends with "/" already and the frame adds one: "a//b" is "a/b".
 std::string singleSlashes(std::string path) {
   for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
   return path;
-}
-
-std::string dump(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
 }
 
 class ExportActionTest : public zamtest::LoggedTest {
@@ -142,6 +129,11 @@ TEST_F(ExportActionTest, TargetPathsFollowFolderSeparatorsAndEachFormatsExtensio
       {into(u"exporttiff", u"3", u"b.tiff"), "out/b_1.tiff"},
       // Placeholders are substituted for the processed model.
       {into(u"exportStep", u"4", u"@mdln@-rev"), "out/BLOCK-rev.stp"},
+      // Without a folder the file goes where the frame starts: the model's folder.
+      {u"type=\"exportStep\" version=\"4\" forPRT=\"true\" file=\"g\"", "models/g.stp"},
+      {u"type=\"exportStl\" version=\"4\" forPRT=\"true\" file=\"g.stl\"", "models/g.stl"},
+      {u"type=\"exportjpg\" version=\"3\" forPRT=\"true\" exportname=\"g\" width=\"300\" height=\"200\"",
+       "models/g.jpg"},
   };
   ASSERT_TRUE(sys::createDirectory(out_ + "/sub"));
   ASSERT_TRUE(sys::createDirectory(out_ + "/e.stp.d"));
@@ -149,7 +141,7 @@ TEST_F(ExportActionTest, TargetPathsFollowFolderSeparatorsAndEachFormatsExtensio
     SCOPED_TRACE(narrow(c.attributes));
     host::session().exports.clear();
     EXPECT_EQ(run(c.attributes), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const std::string file = host::session().exports.back().file;
     EXPECT_TRUE(sys::fileExists(temp_.file(c.file))) << file;
     EXPECT_EQ(singleSlashes(file), temp_.file(c.file));
@@ -212,9 +204,9 @@ TEST_F(ExportActionTest, OverwriteExistingDecidesOnTheFileTheExportWillWrite) {
     EXPECT_EQ(run(into(c.type, c.version, c.name, c.overwrite)), 0);
     EXPECT_EQ(zamtest::readFile(target) != "old", c.replaced);
     EXPECT_EQ(host::session().exports.size(), c.replaced ? 1u : 0u);
-    EXPECT_EQ(linesWith("File already exists, no new image taken"), c.replaced ? 0u : 1u)
-        << dump(runLogLines());
-    EXPECT_EQ(linesWith("Export completed"), c.replaced ? 1u : 0u);
+    EXPECT_EQ(logCount("File already exists, no new image taken"), c.replaced ? 0u : 1u)
+        << zamtest::logText();
+    EXPECT_EQ(logCount("Export completed"), c.replaced ? 1u : 0u);
     sys::removeFile(target);
   }
   // The picture printer's own page is the one that counts: the name asked for does not.
@@ -270,9 +262,9 @@ TEST_F(ExportActionTest, ProfilesOfTheActionHoldForOneExportAndTheConfiguredOneR
     }
   }
   const auto lines = runLogLines();
-  EXPECT_EQ(linesWith("Failure occured while export to step"), 1u);
-  EXPECT_EQ(linesWith("Failure occured while export to neutral"), 1u);
-  EXPECT_EQ(linesWith("Failure occured while export."), 2u);
+  EXPECT_EQ(logCount("Failure occured while export to step"), 1u);
+  EXPECT_EQ(logCount("Failure occured while export to neutral"), 1u);
+  EXPECT_EQ(logCount("Failure occured while export."), 2u);
   // STEP follows its failure with the code and the path it gave the host.
   const auto failure = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("Failure occured while export to step") != std::string::npos;
@@ -286,7 +278,7 @@ TEST_F(ExportActionTest, ProfilesOfTheActionHoldForOneExportAndTheConfiguredOneR
   host::session().exports.clear();
   EXPECT_EQ(run(into(u"exportStep", u"4", u"missing", u"config=\"" + wide(temp_.file("none.dep")) + u"\"")),
             0);
-  EXPECT_EQ(linesWith("could not be loaded"), 1u);
+  EXPECT_EQ(logCount("could not be loaded"), 1u);
   EXPECT_EQ(host::session().exports.at(0).options["profile"], configured);
 }
 
@@ -313,12 +305,12 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
     host::session().exports.clear();
     clearLog();
     EXPECT_EQ(run(into(c.type, u"3", u"g", c.more)), 0);
-    ASSERT_EQ(host::session().exports.size(), c.written ? 1u : 0u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), c.written ? 1u : 0u) << zamtest::logText();
     if (c.written) {
       EXPECT_EQ(host::session().exports[0].options["assemblyConfiguration"], c.configuration);
-      EXPECT_EQ(linesWith("Export completed"), 1u);
+      EXPECT_EQ(logCount("Export completed"), 1u);
     } else {
-      EXPECT_EQ(linesWith(c.message), 1u) << dump(runLogLines());
+      EXPECT_EQ(logCount(c.message), 1u) << zamtest::logText();
     }
   }
   // A host that cannot tell whether it carries the representation gets nothing to write.
@@ -327,7 +319,7 @@ TEST_F(ExportActionTest, IgesAndSatAskWhetherConfigurationAndGeometryAreSupporte
   host::injectFailure("ProOutputBrepRepresentationIsSupported", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exportiges", u"3", u"g", u"solids=\"true\"")), 0);
   EXPECT_TRUE(host::session().exports.empty());
-  EXPECT_EQ(linesWith("The brep representation is not supported"), 1u) << dump(runLogLines());
+  EXPECT_EQ(logCount("The brep representation is not supported"), 1u) << zamtest::logText();
 }
 
 TEST_F(ExportActionTest, StlIsAsciiOnlyForOneAndCarriesItsFacetValues) {
@@ -352,7 +344,7 @@ TEST_F(ExportActionTest, JpegSizeSchemeAndSmallSurfacesAreTheActionsOnly) {
   EXPECT_EQ(run(into(u"exportjpg", u"3", u"big",
                      u"height=\"1000\" width=\"1500\" colorscheme=\"true\" refit=\"true\"")),
             0);
-  ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+  ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
   const auto& record = host::session().exports[0];
   EXPECT_EQ(record.options["pixels"], nlohmann::json({1500, 1000}));
   EXPECT_EQ(record.options["dpi"], 100);
@@ -373,7 +365,7 @@ TEST_F(ExportActionTest, JpegSizeSchemeAndSmallSurfacesAreTheActionsOnly) {
 
   // A size that is no number reaches the host as 0, which it refuses: a failure line.
   EXPECT_EQ(run(into(u"exportjpg", u"3", u"nosize", u"height=\"tall\" width=\"100\"")), 0);
-  EXPECT_EQ(linesWith("Fehler occured while export as jpg"), 1u);
+  EXPECT_EQ(logCount("Fehler occured while export as jpg"), 1u);
   EXPECT_FALSE(sys::fileExists(out_ + "/nosize.jpg"));
   ASSERT_EQ(ProConfigoptionGet(u"skip_small_surfaces", value), PRO_TK_NO_ERROR);
   EXPECT_EQ(std::u16string(value), u"YES");
@@ -410,7 +402,7 @@ TEST_F(ExportActionTest, TiffPrintModesAndSheetSizes) {
     SCOPED_TRACE(narrow(c.more) + " " + std::to_string(n));
     host::session().exports.clear();
     EXPECT_EQ(run(into(u"exporttiff", u"3", u"p" + wide(std::to_string(n++)), c.more), c.model), 0);
-    ASSERT_EQ(host::session().exports.size(), 1u) << dump(runLogLines());
+    ASSERT_EQ(host::session().exports.size(), 1u) << zamtest::logText();
     const auto& options = host::session().exports[0].options;
     EXPECT_EQ(options["colorMode"], c.colorMode);
     EXPECT_EQ(options["hiddenEdges"], c.hiddenEdges);
@@ -425,16 +417,16 @@ TEST_F(ExportActionTest, TiffPrintModesAndSheetSizes) {
   host::session().exports.clear();
   clearLog();
   EXPECT_EQ(run(into(u"exporttiff", u"3", u"part"), nullptr), 0);
-  EXPECT_EQ(linesWith("m6"), 1u);
-  EXPECT_EQ(linesWith("m7"), 1u);
+  EXPECT_EQ(logCount("m6"), 1u);
+  EXPECT_EQ(logCount("m7"), 1u);
   ProPath value{};
   ASSERT_EQ(ProConfigoptionGet(u"skip_small_surfaces", value), PRO_TK_NO_ERROR);
   EXPECT_EQ(std::u16string(value), u"YES");
 
   host::injectFailure("ProPrintExecute", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(into(u"exporttiff", u"3", u"failed"), a3), 0);
-  EXPECT_EQ(linesWith("Fehler occured while export as tiff"), 1u);
-  EXPECT_EQ(linesWith("Error -1"), 1u);
+  EXPECT_EQ(logCount("Fehler occured while export as tiff"), 1u);
+  EXPECT_EQ(logCount("Error -1"), 1u);
 }
 
 TEST_F(ExportActionTest, VersionFilterAndRetiredExportSet) {
@@ -442,15 +434,15 @@ TEST_F(ExportActionTest, VersionFilterAndRetiredExportSet) {
   EXPECT_EQ(run(u"type=\"exportStep\" version=\"4\" forPRT=\"false\" folder=\"" + wide(out_) +
                 u"\" file=\"f\""),
             2);
-  EXPECT_EQ(linesWith("Action canceled, because filter returns false"), 1u);
+  EXPECT_EQ(logCount("Action canceled, because filter returns false"), 1u);
   EXPECT_TRUE(host::session().exports.empty());
   const int counted = zam::getExecutedActionCount();
 
   // The retired export set says so, whatever the filter would say, and counts nothing.
   EXPECT_EQ(run(u"type=\"exportset\" version=\"3\" forPRT=\"false\""), 0);
   EXPECT_EQ(run(u"type=\"exportset\" version=\"4\""), 1);
-  EXPECT_EQ(linesWith("'Export Set' support ended with ZQ 4.1. Please remove this action or "
-                      "downgrade to 4.1."),
+  EXPECT_EQ(logCount("'Export Set' support ended with ZQ 4.1. Please remove this action or "
+                     "downgrade to 4.1."),
             1u);
   const auto lines = runLogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "0    0 Export set"), 2);
@@ -467,7 +459,7 @@ TEST_F(ExportActionTest, AModelValueThatLeadsOutOfTheFolderExportsNothing) {
     SCOPED_TRACE(zam::toUtf8(type));
     EXPECT_EQ(run(into(type, u"4", u"%X%"), model), 0);
   }
-  EXPECT_EQ(linesWith("leads out of its folder"), 2u);
+  EXPECT_EQ(logCount("leads out of its folder"), 2u);
   EXPECT_TRUE(host::session().exports.empty());
   EXPECT_TRUE(sys::listDirectory(temp_.path() + "/out").empty());
   for (const char* escaped : {"ESCAPED.stp", "ESCAPED.stl", "ESCAPED"})
@@ -477,21 +469,65 @@ TEST_F(ExportActionTest, AModelValueThatLeadsOutOfTheFolderExportsNothing) {
   EXPECT_TRUE(sys::fileExists(temp_.file("own.stp")));
 }
 
+// A folder or a name that is empty, as written or once substituted, refuses the export:
+// joined, they would name a file in the file-system root or one called ".stp".
+TEST_F(ExportActionTest, AnEmptyFolderOrNameRefusesTheExport) {
+  host::Model& m = host::ModelBuilder(u"blank", host::kPart)
+                       .content("parameters", nlohmann::json::array({{{"name", "NONE"}, {"value", ""}}}))
+                       .add();
+  const ProMdl model = reinterpret_cast<ProMdl>(&m);
+  const struct {
+    const char16_t* type;
+    const char16_t* version;
+    const char16_t* nameAttribute;
+    const char16_t* more;
+  } types[] = {
+      {u"exportStep", u"4", u"file", u""},        {u"exportiges", u"3", u"file", u"solids=\"true\""},
+      {u"exportStl", u"4", u"file", u""},         {u"exportNeutral", u"4", u"file", u""},
+      {u"exportjpg", u"3", u"exportname", u""},   {u"exporttiff", u"3", u"exportname", u""},
+  };
+  const struct {
+    std::u16string folder, name;
+    const char* logged;
+  } targets[] = {
+      {u"folder=\"\"", u"=\"x\"", "The export has no folder"},
+      {u"folder=\"%NONE%\"", u"=\"x\"", "could not be built"},
+      {u"folder=\"" + wide(out_) + u"\"", u"=\"\"", "The export has no file name"},
+      {u"folder=\"" + wide(out_) + u"\"", u"=\"%NONE%\"", "could not be built"},
+      {u"", u"=\"\"", "The export has no file name"},
+  };
+  for (const auto& t : types) {
+    for (const auto& target : targets) {
+      const std::u16string attributes = u"type=\"" + std::u16string(t.type) + u"\" version=\"" + t.version +
+                                        u"\" forPRT=\"true\" " + target.folder + u" " + t.nameAttribute +
+                                        target.name + u" " + t.more;
+      SCOPED_TRACE(narrow(attributes));
+      clearLog();
+      EXPECT_EQ(run(attributes, model), 0);
+      EXPECT_EQ(logCount(target.logged), 1u) << zamtest::logText();
+      EXPECT_TRUE(host::session().exports.empty());
+    }
+  }
+  EXPECT_TRUE(sys::listDirectory(out_).empty());
+  for (const char* stray : {"/x.stp", "/x.igs", "/x", "/x.neu", "/x.jpg", "/x_1.tiff", "/.stp", "/.igs"})
+    EXPECT_FALSE(sys::fileExists(stray)) << stray;
+}
+
 TEST_F(ExportActionTest, PathsThatCannotBeBuiltOrWrittenExportNothing) {
   const std::u16string longName(300, u'n');
   EXPECT_EQ(run(into(u"exportStep", u"4", longName)), 0);
-  EXPECT_EQ(linesWith("The export path is longer than 259 characters"), 1u);
+  EXPECT_EQ(logCount("The export path is longer than 259 characters"), 1u);
   // A name that grows past a path's length must not become a file called "FAILURE".
   std::u16string growing;
   for (int i = 0; i < 10; ++i) growing += u"@mdlpath@";
   EXPECT_EQ(run(into(u"exportiges", u"3", growing, u"solids=\"true\"")), 0);
   EXPECT_EQ(run(into(u"exportStl", u"4", growing)), 0);
-  EXPECT_EQ(linesWith("could not be built"), 2u);
+  EXPECT_EQ(logCount("could not be built"), 2u);
   // A folder that does not exist is the host's to refuse: the failure line says so.
   EXPECT_EQ(run(u"type=\"exportsat\" version=\"3\" forPRT=\"true\" solids=\"true\" folder=\"" +
                 wide(out_) + u"/none\" file=\"s\""),
             0);
-  EXPECT_EQ(linesWith("Failure occured while export to sat"), 1u);
+  EXPECT_EQ(logCount("Failure occured while export to sat"), 1u);
   EXPECT_TRUE(host::session().exports.empty());
   EXPECT_TRUE(sys::listDirectory(out_).empty());
   EXPECT_FALSE(sys::fileExists("FAILURE"));

@@ -144,6 +144,12 @@ TEST_F(InfoPdfTest, EachRoadAnswersItsStatusAndWritesOnlyWhenItShould) {
        "out/h.pdf.txt.pdf", ""},
       {base + u"folder=\"" + wide(out_) + u"/\" file=\"@mdln@_i\"", u"BLOCK", 0,
        "out/BLOCK_i.pdf", ""},
+      // Without a folder the sheet goes into the model's folder; an empty folder or name
+      // never names a file in the file-system root or one called ".pdf".
+      {base + u"file=\"j\"", u"BLOCK", 0, "models/j.pdf", ""},
+      {base + u"folder=\"\" file=\"k\"", u"BLOCK", 98, "", "The path is not existing"},
+      {base + u"folder=\"" + wide(out_) + u"\" file=\"\"", u"BLOCK", 98, "",
+       "The file name of the PDF  could not be built"},
   };
   for (const auto& c : cases) {
     const auto before = sys::listDirectory(out_).size() + sys::listDirectory(models_).size();
@@ -159,7 +165,9 @@ TEST_F(InfoPdfTest, EachRoadAnswersItsStatusAndWritesOnlyWhenItShould) {
     }
   }
   // Every document made was freed, the ones that were not saved included.
-  EXPECT_EQ(pdf_.freed, 5);
+  EXPECT_EQ(pdf_.freed, 6);
+  EXPECT_FALSE(sys::fileExists("/k.pdf"));
+  EXPECT_FALSE(sys::fileExists(out_ + "/.pdf"));
 }
 
 // The model's folder is not checked beforehand: a save that cannot write says so and
@@ -400,16 +408,77 @@ TEST_F(InfoPdfTest, FeatureParametersComeUnderAHeadingPerFeature) {
   EXPECT_EQ(pdf_.text("DIA").page, 1);
 }
 
-// Bad input never crashes and never leaves a document behind.
+// Where a table of a TrueType font starts: the entry of its tag in the directory.
+size_t fontTable(const std::string& font, const std::string& tag) {
+  auto number = [&](size_t at, int size) {
+    size_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(font[at + i]);
+    return value;
+  };
+  for (size_t i = 0; i < number(4, 2); ++i)
+    if (font.compare(12 + 16 * i, 4, tag) == 0) return number(12 + 16 * i + 8, 4);
+  return std::string::npos;
+}
+
+// Bad input never crashes and never leaves a document behind: the font is checked before
+// the library reads it, which ends the process on files that are no sound font.
 TEST_F(InfoPdfTest, BadFontsStopTheActionWithoutADocument) {
-  const std::string notAFont = temp_.write("plain.ttf", "this is no font at all");
-  for (const std::string& font : {temp_.file("missing.ttf"), notAFont}) {
+  const std::string good = zamtest::readFile(zamtest::binaryDir() + "/bin/FreeSans.ttf");
+  ASSERT_GT(good.size(), 1000u);
+  std::string noUnits = good;
+  const size_t head = fontTable(good, "head");
+  ASSERT_NE(head, std::string::npos);
+  noUnits[head + 18] = noUnits[head + 19] = '\0';
+  std::string fewMetrics = good;
+  fewMetrics[fontTable(good, "hhea") + 34] = fewMetrics[fontTable(good, "hhea") + 35] = '\0';
+  const struct {
+    const char* name;
+    std::string bytes;  // none: the file is missing
+    const char* why;
+  } cases[] = {
+      {"missing.ttf", "", ""},
+      {"plain.ttf", "this is no font at all", ": it is no TrueType font"},
+      {"short.ttf", "not a font", ": it is shorter than a font's header"},
+      {"directory.ttf", good.substr(0, 12 + 16 * 3), ": its table directory does not fit into the file"},
+      {"cut.ttf", good.substr(0, good.size() / 2), "lies beyond the end of the file"},
+      {"units.ttf", noUnits, ": its units per em are 0"},
+      {"metrics.ttf", fewMetrics, ": its horizontal metrics do not match its glyphs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string font = c.bytes.empty() ? temp_.file(c.name) : temp_.write(c.name, c.bytes);
     pdf_.freed = 0;
-    EXPECT_EQ(run(sheet(u"font=\"" + wide(font) + u"\"")), 98) << font;
+    EXPECT_EQ(run(sheet(u"font=\"" + wide(font) + u"\"")), 98);
     EXPECT_TRUE(logHas("The font " + font + " cannot be loaded")) << logText();
+    EXPECT_TRUE(logHas(c.why)) << logText();
     EXPECT_FALSE(sys::fileExists(sheetPath()));
     EXPECT_EQ(pdf_.freed, 1);
   }
+  // The sound font passes the same check.
+  const std::string copy = temp_.write("copy.ttf", good);
+  EXPECT_EQ(run(sheet(u"font=\"" + wide(copy) + u"\"")), 0) << logText();
+  EXPECT_TRUE(sys::fileExists(sheetPath()));
+}
+
+// Once the library reported an error, the document takes no further call (some would
+// read what the failed call left unset): the action ends unsaved and frees it.
+TEST_F(InfoPdfTest, ALibraryErrorEndsTheDocumentWithoutAnotherCall) {
+  std::u16string lines = u"customText=\"true\" custextc=\"60\"";
+  for (int i = 0; i < 60; ++i) lines += wide(" custext_" + std::to_string(i) + "=\"line\"");
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    pdf_.refusePage = page;
+    pdf_.callsAfterRefusal = 0;
+    pdf_.freed = 0;
+    EXPECT_EQ(run(sheet(lines)), 98);
+    EXPECT_EQ(pdf_.callsAfterRefusal, 0);
+    EXPECT_FALSE(sys::fileExists(sheetPath()));
+    EXPECT_EQ(pdf_.freed, 1);
+    EXPECT_TRUE(logHas("Status: 1015 : 0")) << logText();
+  }
+  pdf_.refusePage = 0;
+  EXPECT_EQ(run(sheet(lines)), 0) << logText();
+  EXPECT_EQ(pdf_.pages(), 2);
 }
 
 TEST_F(InfoPdfTest, OddValuesAreWrittenOrRefusedPlainly) {

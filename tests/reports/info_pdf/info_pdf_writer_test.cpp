@@ -49,7 +49,9 @@ class InfoPdfWriterTest : public zamtest::LoggedTest {
     const std::string font = zamtest::binaryDir() + "/bin/FreeSans.ttf";
     const char* name = pdf.loadTrueTypeFont(doc, font.c_str(), true);
     EXPECT_NE(name, nullptr) << font;
-    return name ? pdf.getFont(doc, name, "UTF-8") : nullptr;
+    HPDF_Font loaded = name ? pdf.getFont(doc, name, "UTF-8") : nullptr;
+    EXPECT_TRUE(pdf.useIdentityToUnicode(loaded));
+    return loaded;
   }
 
   // The model in a window of its own, made current as the host does on opening it.

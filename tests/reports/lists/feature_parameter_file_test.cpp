@@ -13,6 +13,7 @@ namespace {
 
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 json parameter(const char* name, const char* type, json value) {
   return {{"name", name}, {"type", type}, {"value", std::move(value)}};
@@ -43,12 +44,6 @@ class FeatureParameterFileTest : public zamtest::ReportTest {
   }
   std::string fixture(const std::string& name) const {
     return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/feature_parameters/" + name);
-  }
-  size_t errorLines() const {
-    size_t n = 0;
-    for (const auto& line : zamtest::runLogLines())
-      if (line.find("(ERR)") != std::string::npos) ++n;
-    return n;
   }
 };
 

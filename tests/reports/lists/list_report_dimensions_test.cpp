@@ -15,10 +15,10 @@ namespace {
 using nlohmann::json;
 using zamtest::handle;
 
-class ListReportDimensionsTest : public zamtest::ReportTest {
+class ListReportDimensionsTest : public zamtest::ListReportTest {
  protected:
   void SetUp() override {
-    ReportTest::SetUp();
+    ListReportTest::SetUp();
     host::Model& part =
         host::ModelBuilder(u"plate", host::kPart)
             .content("dimensions",
@@ -32,15 +32,6 @@ class ListReportDimensionsTest : public zamtest::ReportTest {
             .add();
     part.originFolder = "/m";
     part_ = handle(part);
-  }
-  std::string list(const std::u16string& attributes, ProMdl model) {
-    std::filesystem::remove(temp_.file("out.csv"));
-    std::filesystem::remove(temp_.file("out.csvheader"));
-    EXPECT_EQ(run(u"<a type=\"writeListReport\" version=\"3\" overwrite=\"true\" file=\"" + path("out.csv") +
-                      u"\" " + attributes + u"/>",
-                  model),
-              0);
-    return zamtest::readFile(temp_.file("out.csv"));
   }
   ProMdl part_ = nullptr;
 };

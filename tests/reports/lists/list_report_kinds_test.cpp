@@ -14,18 +14,7 @@ namespace {
 using nlohmann::json;
 using zamtest::handle;
 
-class ListReportKindsTest : public zamtest::ReportTest {
- protected:
-  std::string list(const std::u16string& attributes, ProMdl model) {
-    std::filesystem::remove(temp_.file("out.csv"));
-    std::filesystem::remove(temp_.file("out.csvheader"));
-    EXPECT_EQ(run(u"<a type=\"writeListReport\" version=\"3\" overwrite=\"true\" file=\"" + path("out.csv") +
-                      u"\" " + attributes + u"/>",
-                  model),
-              0);
-    return zamtest::readFile(temp_.file("out.csv"));
-  }
-};
+class ListReportKindsTest : public zamtest::ListReportTest {};
 
 // --- sheets ---------------------------------------------------------------------------
 

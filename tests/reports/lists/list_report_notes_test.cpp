@@ -15,10 +15,10 @@ namespace {
 using nlohmann::json;
 using zamtest::handle;
 
-class ListReportNotesTest : public zamtest::ReportTest {
+class ListReportNotesTest : public zamtest::ListReportTest {
  protected:
   void SetUp() override {
-    ReportTest::SetUp();
+    ListReportTest::SetUp();
     const json ab = json::array({"A", "B"});
     part_ = handle(host::ModelBuilder(u"bolt", host::kPart)
                        .content("notes", json::array({{{"id", 4}, {"lines", ab}},
@@ -38,15 +38,6 @@ class ListReportNotesTest : public zamtest::ReportTest {
                                                                                         {"thickness", 0.3},
                                                                                         {"width", 0.8}}})})}}}))
                    .add());
-  }
-  std::string list(const std::u16string& attributes, ProMdl model) {
-    std::filesystem::remove(temp_.file("out.csv"));
-    std::filesystem::remove(temp_.file("out.csvheader"));
-    EXPECT_EQ(run(u"<a type=\"writeListReport\" version=\"3\" overwrite=\"true\" file=\"" + path("out.csv") +
-                      u"\" " + attributes + u"/>",
-                  model),
-              0);
-    return zamtest::readFile(temp_.file("out.csv"));
   }
   ProMdl part_ = nullptr;
   ProMdl drawing_ = nullptr;

@@ -15,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 const std::string kBom = "\xEF\xBB\xBF";
 

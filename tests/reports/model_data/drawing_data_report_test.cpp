@@ -17,6 +17,7 @@ using zam::CsvReport;
 using Cell = std::optional<std::u16string>;
 using nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 json view(int id, const std::string& name, int sheet, const std::string& model, int display = 0) {
   return {{"id", id}, {"name", name}, {"sheet", sheet}, {"model", model}, {"display", display}};

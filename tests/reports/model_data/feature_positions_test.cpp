@@ -18,6 +18,7 @@ namespace {
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 // The 16 numbers of a matrix cell, row by row; empty when the text is not four lines of
 // four numbers.

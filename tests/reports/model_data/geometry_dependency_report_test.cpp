@@ -18,6 +18,7 @@ using Cell = std::optional<std::u16string>;
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 class GeometryDependencyReportTest : public zamtest::ReportTest {
  protected:
@@ -30,12 +31,6 @@ class GeometryDependencyReportTest : public zamtest::ReportTest {
     return run(u"<a type=\"" + type + u"\" version=\"3\" reporter=\"R\" forPRT=\"true\" forASM=\"true\" forDRW=\"true\" " + attributes + u"/>", model);
   }
   Cell cell(std::u16string_view key) const { return report_->cell(report_->currentRow(), key); }
-  size_t errorLines() const {
-    size_t n = 0;
-    for (const auto& line : zamtest::runLogLines())
-      if (line.find("(ERR)") != std::string::npos) ++n;
-    return n;
-  }
   zam::CsvReport* report_ = nullptr;
 };
 

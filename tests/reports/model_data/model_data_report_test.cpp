@@ -17,6 +17,7 @@ namespace {
 using zam::CsvReport;
 using Cell = std::optional<std::u16string>;
 using zamtest::handle;
+using zamtest::logHas;
 
 class ModelDataTest : public zamtest::ReportTest {
  protected:

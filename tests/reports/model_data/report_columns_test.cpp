@@ -16,6 +16,7 @@ using Cell = std::optional<std::u16string>;
 using Keys = std::vector<std::u16string>;
 using json = nlohmann::json;
 using zamtest::handle;
+using zamtest::logHas;
 
 class ReportColumnsTest : public zamtest::ReportTest {
  protected:
@@ -30,12 +31,6 @@ class ReportColumnsTest : public zamtest::ReportTest {
                model);
   }
   Cell cell(std::u16string_view key) const { return report_->cell(report_->currentRow(), key); }
-  size_t errorLines() const {
-    size_t n = 0;
-    for (const auto& line : zamtest::runLogLines())
-      if (line.find("(ERR)") != std::string::npos) ++n;
-    return n;
-  }
   zam::CsvReport* report_ = nullptr;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using Cell = std::optional<std::u16string>;
+using zamtest::logHas;
 
 // Table 1 on sheet 1 at (103, 52) and table 2 on sheet 2 at (200, 50), each titled in
 // row 1, column 1; row 2, column 3 holds two lines in table 1 and one in table 2; row 2,

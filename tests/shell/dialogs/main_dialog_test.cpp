@@ -16,6 +16,7 @@
 #include "shell/dialogs/dialog_parts.h"
 #include "shell/model_table/list_refresh.h"
 #include "shell/dialogs/main_dialog.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/clock.h"
@@ -27,6 +28,8 @@
 #include "ui/ui.h"
 
 namespace {
+
+using zamtest::shown;
 
 constexpr const char* kDialog = "velmorrunner";
 constexpr int kRefreshNotifications[] = {
@@ -79,10 +82,6 @@ class MainDialogTest : public zamtest::HostTest {
   const host::Component* component(const std::string& name) const {
     return host::findComponent(kDialog, name);
   }
-  bool shown(const std::string& line) const {
-    const auto& area = host::session().messageArea;
-    return std::find(area.begin(), area.end(), sys::utf8ToUtf16(line)) != area.end();
-  }
   // Every node label of the log tree.
   std::vector<std::string> treeLabels() const {
     std::vector<std::string> labels;
@@ -90,11 +89,7 @@ class MainDialogTest : public zamtest::HostTest {
       labels.push_back(sys::utf16ToUtf8(n.label));
     return labels;
   }
-  bool inTree(const std::string& part) const {
-    for (const auto& l : treeLabels())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool inTree(const std::string& part) const { return zamtest::contains(treeLabels(), part); }
   // A row of the model table with its check button, as the model table makes it.
   void addRow(const std::string& row) {
     const char* names[] = {row.c_str()};

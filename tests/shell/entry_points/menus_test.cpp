@@ -9,6 +9,7 @@
 #include "shell/dialogs/main_dialog.h"
 #include "shell/entry_points/menus.h"
 #include "shell/entry_points/startup.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/codepage.h"
@@ -17,6 +18,8 @@
 #include "ui/driver.h"
 
 namespace {
+
+using zamtest::shown;
 
 class MenusTest : public zamtest::HostTest {
  protected:
@@ -36,11 +39,6 @@ class MenusTest : public zamtest::HostTest {
   int start() {
     char16_t buffer[80] = {};
     return initializePlugin(0, nullptr, "7.0.9.0", "2022123", buffer);
-  }
-  bool shown(const std::string& line) const {
-    for (const auto& l : host::session().messageArea)
-      if (sys::utf16ToUtf8(l) == line) return true;
-    return false;
   }
   const host::Menu* menu() const {
     for (const auto& m : host::menuBar())

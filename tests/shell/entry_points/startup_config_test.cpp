@@ -9,6 +9,7 @@
 #include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "shell/entry_points/startup.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/environment.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using zamtest::HostTest;
+using zamtest::shown;
 
 // Start-up with the two configuration files: the main file in "conf/" under
 // ZAM_CONF_DIR, the user file under APPDATA.
@@ -40,11 +42,6 @@ class StartupConfigTest : public HostTest {
   int start() {
     char16_t errorBuffer[80] = {};
     return initializePlugin(0, nullptr, "7.0.9.0", "2022123", errorBuffer);
-  }
-  bool shown(const std::string& line) const {
-    for (const auto& l : host::session().messageArea)
-      if (sys::utf16ToUtf8(l) == line) return true;
-    return false;
   }
   std::string tempFolder_;
 };

@@ -3,6 +3,7 @@
 #include "foundation/settings/settings.h"
 #include "session/session.h"
 #include "shell/entry_points/startup.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/environment.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using zamtest::HostTest;
+using zamtest::shown;
 
 class StartupTest : public HostTest {
  protected:
@@ -23,10 +25,6 @@ class StartupTest : public HostTest {
     std::vector<std::string> lines;
     for (const auto& l : host::session().messageArea) lines.push_back(sys::utf16ToUtf8(l));
     return lines;
-  }
-  bool shown(const std::string& line) const {
-    const auto lines = messages();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   char16_t errorBuffer_[80];
 };

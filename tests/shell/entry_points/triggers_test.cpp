@@ -21,6 +21,7 @@
 #include "shell/model_table/model_table.h"
 #include "shell/entry_points/triggers.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
 #include "system/codepage.h"
@@ -30,6 +31,8 @@
 #include "ui/ui.h"
 
 namespace {
+
+using zamtest::shown;
 
 constexpr const char* kSaveBody =
     "<list><head/><body><a type=\"saveModel\" version=\"3\" forPRT=\"true\" forASM=\"true\" "
@@ -66,10 +69,6 @@ class TriggerTest : public zamtest::HostTest {
     const auto i = static_cast<size_t>(zam::triggerConfigIndex(kind));
     zam::getSettings().triggerLists[i] = list;
     zam::getSettings().triggerConfs[i] = conf;
-  }
-  bool shown(const std::string& line) const {
-    const auto& area = host::session().messageArea;
-    return std::find(area.begin(), area.end(), sys::utf8ToUtf16(line)) != area.end();
   }
   int countShown(const std::string& line) const {
     const auto& area = host::session().messageArea;

@@ -33,6 +33,8 @@
 
 namespace {
 
+using zamtest::logHas;
+
 constexpr const char* kDialog = "velmorrunner";
 
 class ModelTableTest : public zamtest::HostTest {
@@ -223,11 +225,6 @@ class ModelTableCheckOutTest : public ModelTableTest {
   bool pdmLabelFrom(const std::string& row, const std::string& source) const {
     const host::Component* label = component(row + "_wc");
     return label && label->bitmap == component(source)->bitmap;
-  }
-  bool logHas(const std::string& text) const {
-    for (const auto& line : zamtest::runLogLines())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
   }
 };
 

@@ -13,49 +13,44 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
 
 using nlohmann::json;
 using zamtest::HostRun;
-using zamtest::runZamhost;
 
 TEST(ZamhostDotMatrix, AQrCodeBecomesAPatternedPointOnABlankedLayer) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   host::ModelBuilder(u"plate", host::kPart)
       .feature(1, 917, u"PROTRUSION")
       .content("coordinateSystems", json::parse(R"([{"name": "CS0", "origin": [10, 0, 0]}])"))
       .content("parameters", json::parse(R"([{"name": "SERIAL", "type": "string", "value": "SN-0042"}])"))
-      .writeFile(root + "work");
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+      .writeFile(session.work);
+  const std::string list = zamtest::actionList(
       "  <a type=\"createQRdotmatrix\" version=\"3\" forPRT=\"true\" csn=\"CS0\" symname=\"SERIAL_CODE\" "
       "pixelsize=\"2\" encoding=\"2\" eclevel=\"1\" valuec=\"1\" value0=\"%SERIAL%\" runmapkeys=\"1\" "
       "mapkey1c=\"1\" mapkey1_0=\"~ Activate `main_dlg_cur` `first`;\" "
       "mapkey2c=\"1\" mapkey2_0=\"~ Activate `main_dlg_cur` `second`;\" "
       "mapkey3c=\"1\" mapkey3_0=\"~ Activate `main_dlg_cur` `third`;\"/>\n"
       "  <a type=\"addFirstKEs\" version=\"3\" forPRT=\"true\" coord=\"false\" datum=\"true\" datum1name=\"DTM_A\" "
-      "datum2name=\"DTM_B\" datum3name=\"DTM_C\" axis=\"false\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"code.xml", list}}));
-  const HostRun run = runZamhost(
-      "--batch --workdir " + root + "work --run std.zpk code.xml --tick plate.prt --save plate.prt", environment);
+      "datum2name=\"DTM_B\" datum3name=\"DTM_C\" axis=\"false\"/>\n");
+  session.writePackage({{"code.xml", list}});
+  const HostRun run = session.run("--batch --run std.zpk code.xml --tick plate.prt --save plate.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_NE(run.output.find("zamhost: saved plate.prt"), std::string::npos) << run.output;
   const size_t first = run.output.find("zamhost: executed macro: ~ Activate `main_dlg_cur` `first`;");
   const size_t second = run.output.find("zamhost: executed macro: ~ Activate `main_dlg_cur` `second`;");
   const size_t third = run.output.find("zamhost: executed macro: ~ Activate `main_dlg_cur` `third`;");
   std::string logText;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos) logText += zamtest::readFile(root + "tmp/" + name);
+  for (const auto& name : sys::listDirectory(session.root + "tmp"))
+    if (name.find("log") != std::string::npos) logText += zamtest::readFile(session.root + "tmp/" + name);
   ASSERT_NE(third, std::string::npos) << run.output << logText;
   EXPECT_LT(first, second);
   EXPECT_LT(second, third);
 
-  const json saved = json::parse(zamtest::readFile(root + "work/plate.prt.2"));
+  const json saved = json::parse(zamtest::readFile(session.work + "/plate.prt.2"));
   json byName = json::object();
   for (const auto& f : saved["features"])
     if (f.contains("name")) byName[f["name"].get<std::string>()] = f;

@@ -12,6 +12,8 @@
 
 #include "session/builder.h"
 #include "support/command_runner.h"
+#include "support/package_session.h"
+#include "support/zip_builder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -43,11 +45,7 @@ int stlFacets(const std::string& text) {
   return facets;
 }
 
-size_t occurrences(const std::string& text, const std::string& word) {
-  size_t n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
-}
+using zamtest::occurrences;
 
 class ZamhostExports : public ::testing::Test {
  protected:
@@ -134,6 +132,51 @@ TEST_F(ZamhostExports, APartGoesToStepIgesStlAndJpegAndAKeptFileStaysUntouched) 
   }
   EXPECT_EQ(occurrences(runLog(), "File already exists, no new image taken"), 4u) << runLog();
   EXPECT_EQ(occurrences(runLog(), "Export completed"), 4u);
+}
+
+// An export without a folder writes where the frame starts, the model's folder; one
+// whose name comes out empty is refused. Neither writes into the file-system root.
+TEST(ZamhostExportTargets, WithoutAFolderTheFileGoesBesideTheModel) {
+  zamtest::TempDir dir;
+  const std::string root = dir.path() + "/";
+  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const std::string work = root + "work";
+  host::ModelBuilder(u"rootless_plate", host::kPart)
+      .content("parameters", nlohmann::json::array({{{"name", "NONE"}, {"type", "string"}, {"value", ""}}}))
+      .writeFile(work);
+  const std::string list =
+      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>"
+      "<a type=\"exportStep\" version=\"4\" forPRT=\"true\" file=\"@mdln@\"/>"
+      "<a type=\"exportStep\" version=\"4\" forPRT=\"true\"/>"
+      "<a type=\"exportStl\" version=\"4\" forPRT=\"true\" folder=\"%NONE%\" file=\"@mdln@.stl\"/>"
+      "<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"%NONE%\"/>"
+      // Reports name their file in one path: a folder or a name that comes out empty.
+      "<a type=\"writeListReport\" version=\"3\" forPRT=\"true\" sel=\"9\" overwrite=\"true\" "
+      "file=\"%NONE%/ROOTLESS_list.csv\"/>"
+      "<a type=\"reportFeatureParameter\" version=\"3\" forPRT=\"true\" csvFileName=\"" + work + "/%NONE%\"/>"
+      "</body>\n <filter/>\n <foot/>\n</list>\n";
+  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"export.xml", list}}));
+  const HostRun run = zamtest::runZamhost(
+      "--workdir " + work + " --run std.zpk export.xml --tick rootless_plate.prt --list-files " + work,
+      environment);
+  const std::vector<std::string> stray = {"/ROOTLESS_PLATE.stp", "/.stp", "/ROOTLESS_PLATE.stl", "/.pdf",
+                                          "/ROOTLESS_list.csv", "/ROOTLESS_list.csvheader"};
+  for (const auto& file : stray) {
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    std::filesystem::remove(file);  // so that a failing run leaves nothing behind
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(work + "/ROOTLESS_PLATE.stp")) << run.output;
+  const std::string log = zamtest::zamhostRunLogs(dir);
+  EXPECT_EQ(occurrences(log, "Export completed"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "The export has no file name"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "could not be built"), 2u) << log;
+  EXPECT_EQ(occurrences(log, "ROOTLESS_list.csv is empty once substituted: /ROOTLESS_list.csv"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "names no file once substituted: " + work + "/\r\n"), 1u) << log;
+  for (const auto& entry : std::filesystem::directory_iterator(work)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind("rootless_plate.prt.", 0) == 0 || name.rfind("ROOTLESS_PLATE.", 0) == 0) << name;
+  }
 }
 
 }  // namespace

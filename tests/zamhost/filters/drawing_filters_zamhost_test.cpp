@@ -10,6 +10,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -18,13 +19,10 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostDrawingFilters, OnlyTheA3DrawingWithItsFormatAndTitleTableGetsItsFile) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"writeToFile\" version=\"3\" forDRW=\"true\" forEF=\"true\" file=\"" + out +
       "/@mdln@.txt\" text=\"@mdln@ passed\">\n"
       "   <filter>\n"
@@ -33,12 +31,10 @@ TEST(ZamhostDrawingFilters, OnlyTheA3DrawingWithItsFormatAndTitleTableGetsItsFil
       "    <c type=\"tableOnDrawing\" pos-x=\"-180\" pos-y=\"40\" cell-s=\"TITLE*\" filterand=\"true\" "
       "filtertype=\"true\"/>\n"
       "   </filter>\n"
-      "  </a>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"check.xml", list}}));
+      "  </a>\n");
+  session.writePackage({{"check.xml", list}});
 
-  const std::string work = root + "work";
-  host::ModelBuilder(u"a3_format", host::kFormat).writeFile(work);
+  host::ModelBuilder(u"a3_format", host::kFormat).writeFile(session.work);
   const json title = {{"id", 1},
                       {"columns", {180}},
                       {"rows", {10, 10}},
@@ -51,26 +47,23 @@ TEST(ZamhostDrawingFilters, OnlyTheA3DrawingWithItsFormatAndTitleTableGetsItsFil
                                        {"height", 297.02 / 25.4},
                                        {"format", "A3_FORMAT"}}}))
       .content("tables", json::array({title}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"detail", host::kDrawing)
       .content("sheets", json::array({{{"size", "A4"}}}))
       .content("tables", json::array({title}))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --open a3_format.frm --run std.zpk check.xml --tick frame.drw --tick detail.drw"
-      " --list-files " + out,
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--open a3_format.frm --run std.zpk check.xml --tick frame.drw --tick detail.drw"
+      " --list-files " + out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("files written under " + out + ": 1\n  " + out + "/FRAME.txt\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/FRAME.txt"), "FRAME passed");
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  const std::string logName = session.runLogName();
   ASSERT_FALSE(logName.empty()) << run.output;
-  const std::string log = zamtest::readFile(root + "tmp/" + logName);
+  const std::string log = zamtest::readFile(session.root + "tmp/" + logName);
   std::vector<std::string> seen;
   for (const std::string_view line : zam::splitLines(log))
     if (line.find("work now on") != std::string_view::npos || line.find("Text written to file") != std::string_view::npos ||

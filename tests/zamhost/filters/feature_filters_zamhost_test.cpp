@@ -10,7 +10,9 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -19,13 +21,10 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostFeatureFilters, OnlyPartsWithTheFeatureALayerItemAndTheSectionGetTheirFile) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"writeToFile\" version=\"3\" forPRT=\"true\" forEF=\"true\" file=\"" + out +
       "/@mdln@.txt\" text=\"@mdln@ passed\">\n"
       "   <filter>\n"
@@ -34,11 +33,9 @@ TEST(ZamhostFeatureFilters, OnlyPartsWithTheFeatureALayerItemAndTheSectionGetThe
       "opand=\"true\"/>\n"
       "    <c type=\"xsecexists\" xsecname=\"XSEC_*\" filtertype=\"true\"/>\n"
       "   </filter>\n"
-      "  </a>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"check.xml", list}}));
+      "  </a>\n");
+  session.writePackage({{"check.xml", list}});
 
-  const std::string work = root + "work";
   const json datums = json::array({{{"name", "DATUMS"}, {"items", json::array({{{"type", 1}, {"id", 1}}})}}});
   const json emptyDatums = json::array({{{"name", "DATUMS"}, {"items", json::array()}}});
   const json section = json::array({{{"name", "XSEC_A"}, {"id", 4}}});
@@ -47,39 +44,34 @@ TEST(ZamhostFeatureFilters, OnlyPartsWithTheFeatureALayerItemAndTheSectionGetThe
       .feature(1, 917, u"HOLE_1")
       .content("layers", datums)
       .content("crossSections", section)
-      .writeFile(work);
+      .writeFile(session.work);
   // Its hole is suppressed by the model's program: no longer in the model.
   host::ModelBuilder(u"cover", host::kPart)
       .feature(1, 917, u"HOLE_1", 2)
       .content("layers", datums)
       .content("crossSections", section)
-      .writeFile(work);
+      .writeFile(session.work);
   // The layer is there, without items.
   host::ModelBuilder(u"flange", host::kPart)
       .feature(1, 917, u"HOLE_1")
       .content("layers", emptyDatums)
       .content("crossSections", section)
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --run std.zpk check.xml --tick plate.prt --tick cover.prt --tick flange.prt"
-      " --list-files " + out,
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--run std.zpk check.xml --tick plate.prt --tick cover.prt --tick flange.prt"
+      " --list-files " + out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("files written under " + out + ": 1\n  " + out + "/PLATE.txt\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/PLATE.txt"), "PLATE passed");
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  const std::string logName = session.runLogName();
   ASSERT_FALSE(logName.empty()) << run.output;
-  const std::string log = zamtest::readFile(root + "tmp/" + logName);
-  std::vector<std::string> lines;
-  for (const std::string_view line : zam::splitLines(log)) lines.emplace_back(line);
+  const std::string log = zamtest::readFile(session.root + "tmp/" + logName);
   // Per model in the order ticked: the written text, or the filter's refusal.
   std::vector<std::string> seen;
-  for (const auto& line : lines)
+  for (const auto& line : zamtest::textLines(log))
     if (line.find("work now on") != std::string::npos || line.find("Text written to file") != std::string::npos ||
         line.find("Action canceled") != std::string::npos || line.find("(ERR)") != std::string::npos)
       seen.push_back(line);

@@ -10,7 +10,9 @@
 #include "session/model_files.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -45,9 +47,7 @@ json notes(std::initializer_list<int> ids) {
 }
 
 TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   const std::string editAndSave =
       "<subtasks>"
       "<task type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"LABEL\" "
@@ -70,18 +70,16 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
       "<task type=\"editModelParameter\" version=\"3\" forASM=\"true\" name=\"LABEL\" searchin=\"1\" totype=\"0\" "
       "value=\"in state\"/></subtasks></a>"
       "<a type=\"saveModel\" version=\"3\" forDRW=\"false\" forASM=\"true\" forPRT=\"false\"/>";
-  const std::string list = "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n" + sheets + components + states +
-                           "\n </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"groups.xml", list}}));
+  session.writePackage({{"groups.xml", zamtest::actionList(sheets + components + states + "\n")}});
 
   for (const char* part : {"bolt", "nut", "washer"})
     host::ModelBuilder(zam::fromUtf8(part), host::kPart)
         .content("parameters", parameters(std::string(part) + ".prt"))
-        .writeFile(root + "work");
+        .writeFile(session.work);
   host::ModelBuilder(u"sub", host::kAssembly)
       .component(1, u"bolt", host::kPart)
       .component(2, u"washer", host::kPart)
-      .writeFile(root + "work");
+      .writeFile(session.work);
   const json stateList =
       json::array({{{"name", "S1"}, {"published", true}, {"annotationItems", notes({1})}},
                    {{"name", "S2"}, {"annotationItems", notes({2})}}});
@@ -95,51 +93,42 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
       .content("activeCombinedState", "S2")
       .content("fixedStateAnnotations", notes({9}))
       .content("annotationElements", elements)
-      .writeFile(root + "work");
+      .writeFile(session.work);
   host::ModelBuilder(u"plan", host::kDrawing)
       .content("sheets", json::array({{{"size", "A3"}}, {{"size", "A3"}}, {{"size", "A3"}}}))
       .content("models", json::array({{{"name", "BOLT"}, {"type", "part"}}, {{"name", "NUT"}, {"type", "part"}}}))
       .content("tables", json::array({formatTable(1, 1, "{0:@model_name:1}"), formatTable(2, 2, "{0:@model_name:2}")}))
       .content("currentSheet", 2)
-      .writeFile(root + "work");
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk groups.xml --tick frame.asm --tick plan.drw", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk groups.xml --tick frame.asm --tick plan.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  const std::string logName = session.runLogName();
   ASSERT_FALSE(logName.empty()) << run.output;
-  const std::string log = zamtest::readFile(root + "tmp/" + logName);
-  std::vector<std::string> lines;
-  for (const std::string_view line : zam::splitLines(log)) lines.emplace_back(line);
+  const std::string log = zamtest::readFile(session.root + "tmp/" + logName);
+  const std::vector<std::string> lines = zamtest::textLines(log);
   const std::vector<std::string> expected = {
       "9 work now on FRAME.ASM", "GROUP ACTION", "NUT", "set 'LABEL' value to 'new NUT'", "BOLT",
       "set 'LABEL' value to 'new BOLT'", "WASHER", "SUB", "Clean up memory and reshow first model",
       "S1", "set 'LABEL' value to 'in state'", "S2", "9 work now on PLAN.DRW", "Sheet - 1", "BOLT",
       "Sheet - 2", "NUT", "Sheet - 3", "Found multiple possible models", "No model found",
       "9 Run finished"};
-  auto at = lines.begin();
-  for (const auto& step : expected) {
-    at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.find(step) != std::string::npos; });
-    ASSERT_NE(at, lines.end()) << "missing in order: " << step << "\n" << log;
-    ++at;
-  }
+  ASSERT_EQ(zamtest::firstMissingInOrder(lines, expected), "") << "missing in order\n" << log;
 
   // Each part was edited by the component group and once more through its sheet.
   for (const char* stem : {"bolt.prt", "nut.prt", "washer.prt"}) {
     SCOPED_TRACE(stem);
-    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    const auto model = host::loadModelFile(session.work, stem, nullptr);
     ASSERT_TRUE(model.has_value());
     EXPECT_EQ(labelOf(*model), "new " + zam::toUtf8(model->name));
   }
-  EXPECT_EQ(host::newestVersion(root + "work", "bolt.prt"), 3);
-  EXPECT_EQ(host::newestVersion(root + "work", "nut.prt"), 3);
-  EXPECT_EQ(host::newestVersion(root + "work", "washer.prt"), 2);
+  EXPECT_EQ(host::newestVersion(session.work, "bolt.prt"), 3);
+  EXPECT_EQ(host::newestVersion(session.work, "nut.prt"), 3);
+  EXPECT_EQ(host::newestVersion(session.work, "washer.prt"), 2);
 
   // The saved assembly: its states and annotations as they were, the tasks' value kept.
-  const auto frame = host::loadModelFile(root + "work", "frame.asm", nullptr);
+  const auto frame = host::loadModelFile(session.work, "frame.asm", nullptr);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(labelOf(*frame), "in state");
   EXPECT_EQ(frame->content["activeCombinedState"], "S2");

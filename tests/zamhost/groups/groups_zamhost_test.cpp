@@ -9,7 +9,9 @@
 #include "session/model_files.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -22,52 +24,43 @@ nlohmann::json labelOf(const host::Model& model) {
 }
 
 TEST(ZamhostGroups, GroupsEditEachPartOfAnAssemblyOnceAndEveryInstance) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   const std::string tasks =
       "<subtasks>"
       "<task type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"LABEL\" "
       "searchin=\"1\" totype=\"0\" value=\"new @mdln@\"/>"
       "<task type=\"saveModel\" version=\"3\" forPRT=\"true\"/>"
       "</subtasks>";
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"groupActions\" version=\"3\" reworkMode=\"3\">" + tasks + "</a>\n"
-      "  <a type=\"groupActions\" version=\"3\" reworkMode=\"1\">" + tasks + "</a>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"groups.xml", list}}));
+      "  <a type=\"groupActions\" version=\"3\" reworkMode=\"1\">" + tasks + "</a>\n");
+  session.writePackage({{"groups.xml", list}});
 
   const nlohmann::json label = {{{"name", "LABEL"}, {"type", "string"}, {"value", "old"}}};
   // FRAME holds BOLT, NUT and SUB; SUB holds BOLT again and WASHER.
   host::ModelBuilder(u"sub", host::kAssembly)
       .component(1, u"bolt", host::kPart)
       .component(2, u"washer", host::kPart)
-      .writeFile(root + "work");
+      .writeFile(session.work);
   host::ModelBuilder(u"frame", host::kAssembly)
       .component(1, u"bolt", host::kPart)
       .component(2, u"nut", host::kPart)
       .component(3, u"sub", host::kAssembly)
-      .writeFile(root + "work");
+      .writeFile(session.work);
   for (const char16_t* part : {u"bolt", u"nut", u"washer"})
-    host::ModelBuilder(part, host::kPart).content("parameters", label).writeFile(root + "work");
+    host::ModelBuilder(part, host::kPart).content("parameters", label).writeFile(session.work);
   host::ModelBuilder(u"pin", host::kPart)
       .content("parameters", label)
       .content("familyTable", {{"instances", {{{"name", "PIN_A"}}, {{"name", "PIN_B"}}}}})
-      .writeFile(root + "work");
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk groups.xml --tick frame.asm --tick pin.prt",
-      environment);
+  const zamtest::HostRun run = session.run("--run std.zpk groups.xml --tick frame.asm --tick pin.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  const std::string logName = session.runLogName();
   ASSERT_FALSE(logName.empty()) << run.output;
-  const std::string log = zamtest::readFile(root + "tmp/" + logName);
-  std::vector<std::string> lines;
-  for (const std::string_view line : zam::splitLines(log)) lines.emplace_back(line);
+  const std::string log = zamtest::readFile(session.root + "tmp/" + logName);
+  const std::vector<std::string> lines = zamtest::textLines(log);
   // Each part once, depth first: SUB's own parts before SUB, which gets no part task.
   const std::vector<std::string> expected = {
       "9 work now on PIN.PRT", "GROUP ACTION", "PIN_A", "- G0 Edit model parameter",
@@ -76,12 +69,7 @@ TEST(ZamhostGroups, GroupsEditEachPartOfAnAssemblyOnceAndEveryInstance) {
       "set 'LABEL' value to 'new BOLT'", "set 'LABEL' value to 'new NUT'", "SUB",
       "already visited, no second visit", "set 'LABEL' value to 'new WASHER'",
       "Clean up memory and reshow first model", "9 Run finished"};
-  auto at = lines.begin();
-  for (const auto& step : expected) {
-    at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.find(step) != std::string::npos; });
-    ASSERT_NE(at, lines.end()) << "missing in order: " << step << "\n" << log;
-    ++at;
-  }
+  ASSERT_EQ(zamtest::firstMissingInOrder(lines, expected), "") << "missing in order\n" << log;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("value to 'new BOLT'") != std::string::npos; }),
             1)
@@ -91,19 +79,19 @@ TEST(ZamhostGroups, GroupsEditEachPartOfAnAssemblyOnceAndEveryInstance) {
        {std::pair{"bolt.prt", "new BOLT"}, std::pair{"nut.prt", "new NUT"},
         std::pair{"washer.prt", "new WASHER"}}) {
     SCOPED_TRACE(stem);
-    EXPECT_EQ(host::newestVersion(root + "work", stem), 2) << "saved once";
-    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    EXPECT_EQ(host::newestVersion(session.work, stem), 2) << "saved once";
+    const auto model = host::loadModelFile(session.work, stem, nullptr);
     ASSERT_TRUE(model.has_value());
     EXPECT_EQ(labelOf(*model), value);
   }
   // The instances were saved as files of their own; the generic keeps its value.
   for (const auto& [stem, value] : {std::pair{"pin_a.prt", "new PIN_A"}, std::pair{"pin_b.prt", "new PIN_B"}}) {
     SCOPED_TRACE(stem);
-    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    const auto model = host::loadModelFile(session.work, stem, nullptr);
     ASSERT_TRUE(model.has_value());
     EXPECT_EQ(labelOf(*model), value);
   }
-  EXPECT_EQ(host::newestVersion(root + "work", "pin.prt"), 1);
+  EXPECT_EQ(host::newestVersion(session.work, "pin.prt"), 1);
 }
 
 }  // namespace

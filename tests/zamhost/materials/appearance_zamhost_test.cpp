@@ -9,6 +9,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -16,21 +17,16 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostAppearance, AListColoursAPartByModelAndByFeatureFilterAndSavesIt) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const zamtest::ZamhostSession session;
+  const std::string list = zamtest::actionList(
       "  <a type=\"setAppearanceFromRGB\" version=\"5\" forPRT=\"true\" complModel=\"1\" "
       "col_r=\"1\" col_g=\"0\" col_b=\"0\"/>\n"
       "  <a type=\"setAppearanceFromRGB\" version=\"5\" forPRT=\"true\" complModel=\"2\" kename=\"*\" "
       "filterDimensionOn=\"false\" filterParameterOn=\"false\" filterSmallestDimensionOn=\"true\" "
       "sdimlvalue=\"6\" sdimrvalue=\"10\" col_r=\"0\" col_g=\"0\" col_b=\"1\" col_a=\"0.5\"/>\n"
-      "  <a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"colour.xml", list}}));
+      "  <a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>\n");
+  session.writePackage({{"colour.xml", list}});
 
-  const std::string work = root + "work";
   const json grey = {{"ambient", 0.3}, {"color", {0.5, 0.5, 0.5}}, {"transparency", 0.0}};
   host::ModelBuilder(u"plate", host::kPart)
       .feature(1, 917, u"BASE")
@@ -40,13 +36,12 @@ TEST(ZamhostAppearance, AListColoursAPartByModelAndByFeatureFilterAndSavesIt) {
                                         {{"id", 22}, {"feature", 2}, {"appearance", {grey, grey}}}}))
       .content("dimensions", json::array({{{"id", 1}, {"feature", 1}, {"value", 40.0}, {"dimType", 4}},
                                           {{"id", 2}, {"feature", 2}, {"value", 8.0}, {"dimType", 4}}}))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run =
-      zamtest::runZamhost("--workdir " + work + " --run std.zpk colour.xml --tick plate.prt", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk colour.xml --tick plate.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  ASSERT_TRUE(std::filesystem::exists(work + "/plate.prt.2")) << run.output;
-  const json saved = json::parse(zamtest::readFile(work + "/plate.prt.2"));
+  ASSERT_TRUE(std::filesystem::exists(session.work + "/plate.prt.2")) << run.output;
+  const json saved = json::parse(zamtest::readFile(session.work + "/plate.prt.2"));
   const json& content = saved["content"];
 
   const json red = {{"ambient", 0.9},      {"diffuse", 0.9},

@@ -11,6 +11,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -30,42 +31,35 @@ void writePart(const std::string& folder, const std::u16string& name, const std:
 }
 
 TEST(ZamhostBoundingBox, ATurnedPartAndABlockWrittenPerModel) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"setUserVariableFromBoundingBox\" version=\"3\" forPRT=\"true\" rotate=\"true\" sort=\"true\" "
       "w=\"W\" l=\"L\" h=\"H\" d=\"D\" format=\"%.1f\"/>\n"
       "  <a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + out + "/@mdln@.txt\" "
-      "text=\"%user:W% %user:L% %user:H% %user:D%\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"measure.xml", list}}));
+      "text=\"%user:W% %user:L% %user:H% %user:D%\"/>\n");
+  session.writePackage({{"measure.xml", list}});
 
-  const std::string work = root + "work";
-  std::filesystem::create_directories(work);
-  writePart(work, u"shaft", {{917, json::array({json{{"kind", "cylinder"}, {"radius", 15}, {"length", 200}}})}});
+  writePart(session.work, u"shaft",
+            {{917, json::array({json{{"kind", "cylinder"}, {"radius", 15}, {"length", 200}}})}});
   const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
   // The block turned 30 degrees about z and x; a feature of type 933 far away would
   // widen its box if the measurement did not suppress it.
-  writePart(work, u"block",
+  writePart(session.work, u"block",
             {{917, json::array({json{{"kind", "box"},
                                      {"size", {100, 40, 20}},
                                      {"x", {c, s * c, s * s}},
                                      {"y", {-s, c * c, c * s}}}})},
              {933, json::array({json{{"kind", "box"}, {"size", {1, 1, 1}}, {"origin", {0, 0, 800}}}})}});
 
-  const zamtest::HostRun run = zamtest::runZamhost("--workdir " + work +
-                                                       " --run std.zpk measure.xml --tick shaft.prt --tick block.prt "
-                                                       "--save shaft.prt --save block.prt",
-                                                   environment);
+  const zamtest::HostRun run =
+      session.run("--run std.zpk measure.xml --tick shaft.prt --tick block.prt --save shaft.prt --save block.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/SHAFT.txt"), "30.0 30.0 200.0 30.0") << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/BLOCK.txt"), "40.0 100.0 20.0 -1.0") << run.output;
   for (const char* saved : {"/shaft.prt.2", "/block.prt.2"}) {
-    const json file = json::parse(zamtest::readFile(work + saved));
+    const json file = json::parse(zamtest::readFile(session.work + saved));
     for (const auto& f : file["features"]) EXPECT_EQ(f["status"], 0) << saved;
   }
 }

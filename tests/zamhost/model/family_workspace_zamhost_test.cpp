@@ -7,14 +7,15 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "system/files.h"
 
 namespace {
 
+// Every call runs on a part.
 std::string call(const zamtest::TempDir& dir, const std::string& file, const std::string& model,
                  const std::string& xml) {
-  const std::string path = dir.write(file, "<list>" + xml + "</list>");
-  return " --call runFunction MDL_NAME=" + model + " MDL_TYPE=PRT XML=@" + path + " --";
+  return zamtest::runFunctionCall(dir, file, model, "PRT", xml);
 }
 
 void writeGeneric(const std::string& folder) {

@@ -10,14 +10,11 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 
 namespace {
 
-std::string call(const zamtest::TempDir& dir, const std::string& file, const std::string& model,
-                 const std::string& type, const std::string& xml) {
-  const std::string path = dir.write(file, "<list>" + xml + "</list>");
-  return " --call runFunction MDL_NAME=" + model + " MDL_TYPE=" + type + " XML=@" + path + " --";
-}
+using zamtest::runFunctionCall;
 
 // "NAME:status" of every feature of a saved model file, in order.
 std::vector<std::string> savedFeatures(const std::string& path) {
@@ -47,17 +44,17 @@ TEST(ZamhostFeatureActions, FirstFeaturesRenamesAndSuppressionAreSaved) {
       .writeFile(dir.path());
   const std::string arguments =
       "--batch --workdir " + dir.path() + " --open block.prt --open skel.prt --open frame.asm" +
-      call(dir, "p1.xml", "block", "PRT",
-           "<a type=\"addFirstKEs\" version=\"3\" forPRT=\"true\" " + kFirst + "/>") +
-      call(dir, "p2.xml", "block", "PRT",
-           "<a type=\"renameFeature\" version=\"3\" forPRT=\"true\" name_0=\"HOLE*\" "
-           "newname_0=\"@feat@_M6\"/>") +
-      call(dir, "p3.xml", "block", "PRT",
-           "<a type=\"suppressFeature\" version=\"3\" forPRT=\"true\" featname=\"CUT*\"/>") +
-      call(dir, "p4.xml", "block", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>") +
-      call(dir, "a1.xml", "frame", "ASM",
-           "<a type=\"addFirstKEs\" version=\"3\" forASM=\"true\" " + kFirst + "/>") +
-      call(dir, "a2.xml", "frame", "ASM", "<a type=\"saveModel\" version=\"3\" forASM=\"true\"/>");
+      runFunctionCall(dir, "p1.xml", "block", "PRT",
+                      "<a type=\"addFirstKEs\" version=\"3\" forPRT=\"true\" " + kFirst + "/>") +
+      runFunctionCall(dir, "p2.xml", "block", "PRT",
+                      "<a type=\"renameFeature\" version=\"3\" forPRT=\"true\" name_0=\"HOLE*\" "
+                      "newname_0=\"@feat@_M6\"/>") +
+      runFunctionCall(dir, "p3.xml", "block", "PRT",
+                      "<a type=\"suppressFeature\" version=\"3\" forPRT=\"true\" featname=\"CUT*\"/>") +
+      runFunctionCall(dir, "p4.xml", "block", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>") +
+      runFunctionCall(dir, "a1.xml", "frame", "ASM",
+                      "<a type=\"addFirstKEs\" version=\"3\" forASM=\"true\" " + kFirst + "/>") +
+      runFunctionCall(dir, "a2.xml", "frame", "ASM", "<a type=\"saveModel\" version=\"3\" forASM=\"true\"/>");
   const zamtest::HostRun run = zamtest::runZamhost(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(savedFeatures(dir.file("block.prt.2")),

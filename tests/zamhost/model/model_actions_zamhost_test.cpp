@@ -11,21 +11,17 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "system/files.h"
 
 namespace {
+
+using zamtest::runFunctionCall;
 
 std::string runZamhost(const std::string& arguments, int* exitCode) {
   const zamtest::HostRun run = zamtest::runZamhost(arguments);
   *exitCode = run.exitCode;
   return run.output;
-}
-
-// " --call runFunction ..." running the action in `xml` (written to a file) on a model.
-std::string call(const zamtest::TempDir& dir, const std::string& file, const std::string& model,
-                 const std::string& type, const std::string& xml) {
-  const std::string path = dir.write(file, "<list>" + xml + "</list>");
-  return " --call runFunction MDL_NAME=" + model + " MDL_TYPE=" + type + " XML=@" + path + " --";
 }
 
 TEST(ZamhostModelActions, RenameSaveBackupAndTheAssemblyFollows) {
@@ -41,17 +37,17 @@ TEST(ZamhostModelActions, RenameSaveBackupAndTheAssemblyFollows) {
   const std::string arguments =
       "--batch --workdir " + work + " --open bolt.prt --open nut.prt --open frame.asm" +
       // Onto a name that exists: refused, nothing changes.
-      call(dir, "a0.xml", "nut", "PRT",
-           "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"nut.prt\" "
-           "newname_0=\"bolt\"/>") +
-      call(dir, "a1.xml", "bolt", "PRT",
-           "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"bolt.prt\" "
-           "newname_0=\"bolt_m8\"/>") +
-      call(dir, "a2.xml", "bolt_m8", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>") +
-      call(dir, "a3.xml", "bolt_m8", "PRT",
-           "<a type=\"backupAction\" version=\"3\" forPRT=\"true\" folder=\"" + backup + "\"/>") +
-      call(dir, "a4.xml", "frame", "ASM", "<a type=\"saveModel\" version=\"3\" forASM=\"true\"/>") +
-      call(dir, "a5.xml", "nut", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>");
+      runFunctionCall(dir, "a0.xml", "nut", "PRT",
+                      "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"nut.prt\" "
+                      "newname_0=\"bolt\"/>") +
+      runFunctionCall(dir, "a1.xml", "bolt", "PRT",
+                      "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"bolt.prt\" "
+                      "newname_0=\"bolt_m8\"/>") +
+      runFunctionCall(dir, "a2.xml", "bolt_m8", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>") +
+      runFunctionCall(dir, "a3.xml", "bolt_m8", "PRT",
+                      "<a type=\"backupAction\" version=\"3\" forPRT=\"true\" folder=\"" + backup + "\"/>") +
+      runFunctionCall(dir, "a4.xml", "frame", "ASM", "<a type=\"saveModel\" version=\"3\" forASM=\"true\"/>") +
+      runFunctionCall(dir, "a5.xml", "nut", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>");
   int exitCode = -1;
   const std::string output = runZamhost(arguments, &exitCode);
   EXPECT_EQ(exitCode, 0) << output;
@@ -80,9 +76,9 @@ TEST(ZamhostModelActions, RenameReachesTheDrawingsThatShowTheModel) {
       .writeFile(work);
   const std::string arguments =
       "--batch --workdir " + work + " --open plan.drw" +
-      call(dir, "r.xml", "bolt", "PRT",
-           "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"bolt.prt\" "
-           "newname_0=\"bolt_m8\"/>") +
+      runFunctionCall(dir, "r.xml", "bolt", "PRT",
+                      "<a type=\"renameModel\" version=\"3\" forPRT=\"true\" namec=\"1\" name_0=\"bolt.prt\" "
+                      "newname_0=\"bolt_m8\"/>") +
       " --save bolt_m8.prt --save plan.drw";
   int exitCode = -1;
   const std::string output = runZamhost(arguments, &exitCode);
@@ -109,12 +105,12 @@ TEST(ZamhostModelActions, CommandsRunForRealAndParameterValuesStayOneArgument) {
       .writeFile(dir.path());
   const std::string arguments =
       "--batch --workdir " + dir.path() + " --open bolt.prt" +
-      call(dir, "c1.xml", "bolt", "PRT",
-           "<a type=\"runMSDOScommand\" version=\"3\" forPRT=\"true\" cmd=\"" + script +
-               "\" args=\"%NOTE% plain\"/>") +
-      call(dir, "c2.xml", "bolt", "PRT",
-           "<a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + dir.path() +
-               "/notes.txt\" text=\"Model @mdln@&#10;%NOTE%\"/>");
+      runFunctionCall(dir, "c1.xml", "bolt", "PRT",
+                      "<a type=\"runMSDOScommand\" version=\"3\" forPRT=\"true\" cmd=\"" + script +
+                          "\" args=\"%NOTE% plain\"/>") +
+      runFunctionCall(dir, "c2.xml", "bolt", "PRT",
+                      "<a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + dir.path() +
+                          "/notes.txt\" text=\"Model @mdln@&#10;%NOTE%\"/>");
   int exitCode = -1;
   const std::string output = runZamhost(arguments, &exitCode);
   EXPECT_EQ(exitCode, 0) << output;

@@ -11,6 +11,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -30,11 +31,8 @@ std::vector<std::string> parameterNames(const host::Model& model) {
 }
 
 TEST(ZamhostAddParameters, AListAddsAndDeletesParametersOfEveryPart) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const zamtest::ZamhostSession session;
+  const std::string list = zamtest::actionList(
       "  <a type=\"addModelParameter\" version=\"3\" forPRT=\"true\" desig=\"\" "
       "name_0=\"WEIGHT\" type_0=\"Double\" value_0=\"12.5\" unit_0=\"g\" "
       "name_1=\"PART_NO\" type_1=\"String\" value_1=\"P-@mdln@\" "
@@ -42,9 +40,8 @@ TEST(ZamhostAddParameters, AListAddsAndDeletesParametersOfEveryPart) {
       "  <a type=\"addModelParameterToFamilyTable\" version=\"3\" forPRT=\"true\" "
       "mass=\"true\"/>\n"
       "  <a type=\"deleteModelParameter\" version=\"3\" forPRT=\"true\" searchin=\"1\" "
-      "name_0=\"TMP_*\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"params.xml", list}}));
+      "name_0=\"TMP_*\"/>\n");
+  session.writePackage({{"params.xml", list}});
 
   const json keep = {{"name", "KEEP"}, {"type", "integer"}, {"value", 1}};
   const json temporary = {{"name", "TMP_OLD"}, {"type", "string"}, {"value", "x"}};
@@ -52,22 +49,21 @@ TEST(ZamhostAddParameters, AListAddsAndDeletesParametersOfEveryPart) {
       .component(7, u"bolt", host::kPart)
       .component(8, u"nut", host::kPart)
       .content("parameters", {temporary})
-      .writeFile(root + "work");
+      .writeFile(session.work);
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", {keep, temporary})
       .content("familyTable", {{"columns", json::array()},
                                {"instances", {{{"name", "BOLT_M8"}, {"values", json::object()}}}}})
-      .writeFile(root + "work");
-  host::ModelBuilder(u"nut", host::kPart).content("parameters", {keep, temporary}).writeFile(root + "work");
+      .writeFile(session.work);
+  host::ModelBuilder(u"nut", host::kPart).content("parameters", {keep, temporary}).writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk params.xml --tick frame.asm --tick bolt.prt "
-      "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt",
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--run std.zpk params.xml --tick frame.asm --tick bolt.prt "
+      "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  const auto bolt = host::loadModelFile(root + "work", "bolt.prt", nullptr);
-  const auto nut = host::loadModelFile(root + "work", "nut.prt", nullptr);
+  const auto bolt = host::loadModelFile(session.work, "bolt.prt", nullptr);
+  const auto nut = host::loadModelFile(session.work, "nut.prt", nullptr);
   ASSERT_TRUE(bolt.has_value() && nut.has_value());
   EXPECT_EQ(parameterNames(*bolt), (std::vector<std::string>{"KEEP", "WEIGHT", "PART_NO", "CHECKED",
                                                              "PRO_MP_ALT_MASS"}))
@@ -89,7 +85,7 @@ TEST(ZamhostAddParameters, AListAddsAndDeletesParametersOfEveryPart) {
   EXPECT_FALSE(nut->content.contains("familyTable"));
 
   // The assembly is no part: its filter keeps it as it was.
-  const auto frame = host::loadModelFile(root + "work", "frame.asm", nullptr);
+  const auto frame = host::loadModelFile(session.work, "frame.asm", nullptr);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(parameterNames(*frame), std::vector<std::string>{"TMP_OLD"});
 }

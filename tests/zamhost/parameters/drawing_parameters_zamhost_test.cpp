@@ -10,17 +10,16 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/parameter_json.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
 
 using nlohmann::json;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
+using zamtest::param;
 
 json formatTable(int id, int sheet, const char* text) {
   return {{"id", id},
@@ -39,23 +38,18 @@ json parameterValues(const json& content) {
 }
 
 TEST(ZamhostDrawingParameters, TheNamedModelIsCopiedAndConflictingFormatTablesGiveADash) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>"
+  const zamtest::ZamhostSession session;
+  const std::string list = zamtest::actionList(
       "<a type=\"editDrawingParameterFromModel\" version=\"3\" forDRW=\"true\" mdlNameParameter=\"MODEL\" "
       "multiModelSelection=\"3\" name_0=\"MATERIAL\" newname_0=\"MAT\" name_1=\"COUNT\" newname_1=\"QTY\" "
-      "errOrWar=\"1\"/>"
-      "</body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"copy.xml", list}}));
-  const std::string work = root + "work";
+      "errOrWar=\"1\"/>");
+  session.writePackage({{"copy.xml", list}});
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", {param("MATERIAL", "string", "STEEL"), param("COUNT", "integer", 4)})
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"nut", host::kPart)
       .content("parameters", {param("MATERIAL", "string", "BRASS"), param("COUNT", "integer", 8)})
-      .writeFile(work);
+      .writeFile(session.work);
   const json models = json::parse(R"([{"name": "BOLT", "type": "part"}, {"name": "NUT", "type": "part"}])");
   const json sheets = json::parse(R"([{"size": "A3"}, {"size": "A3"}])");
   host::ModelBuilder(u"plan", host::kDrawing)
@@ -63,7 +57,7 @@ TEST(ZamhostDrawingParameters, TheNamedModelIsCopiedAndConflictingFormatTablesGi
       .content("models", models)
       .content("parameters", {param("MODEL", "string", "nut.PRT"), param("MAT", "string", "-"),
                               param("QTY", "integer", 0)})
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"layout", host::kDrawing)
       .content("sheets", sheets)
       .content("currentSheet", 2)
@@ -72,18 +66,17 @@ TEST(ZamhostDrawingParameters, TheNamedModelIsCopiedAndConflictingFormatTablesGi
                               param("QTY", "integer", 0)})
       .content("tables", json::array({formatTable(1, 1, "{0:@model_name:2}"),
                                       formatTable(2, 2, "{0:@model_name:3}")}))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --open bolt.prt --open nut.prt --run std.zpk copy.xml --tick plan.drw "
-      "--tick layout.drw --save plan.drw --save layout.drw",
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--open bolt.prt --open nut.prt --run std.zpk copy.xml --tick plan.drw "
+      "--tick layout.drw --save plan.drw --save layout.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  const json plan = json::parse(zamtest::readFile(work + "/plan.drw.2"))["content"];
+  const json plan = json::parse(zamtest::readFile(session.work + "/plan.drw.2"))["content"];
   EXPECT_EQ(parameterValues(plan), json::parse(R"({"MODEL": "NUT.prt", "MAT": "BRASS", "QTY": 8})"))
       << run.output;
-  const json layout = json::parse(zamtest::readFile(work + "/layout.drw.2"))["content"];
+  const json layout = json::parse(zamtest::readFile(session.work + "/layout.drw.2"))["content"];
   EXPECT_EQ(parameterValues(layout), json::parse(R"({"MODEL": "-", "MAT": "-", "QTY": 0})")) << run.output;
   // Only the two format tables: no temporary table was left behind, and the current
   // sheet is the one the drawing had.
@@ -91,9 +84,7 @@ TEST(ZamhostDrawingParameters, TheNamedModelIsCopiedAndConflictingFormatTablesGi
                                            formatTable(2, 2, "{0:@model_name:3}")}));
   EXPECT_EQ(layout["currentSheet"], 2);
 
-  std::string log;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.rfind("zam_log", 0) == 0) log += zamtest::readFile(root + "tmp/" + name);
+  const std::string log = zamtest::zamhostRunLogs(session.dir);
   for (const char* line : {"Found model 'NUT.prt' with parameter check", "- search in frames",
                            "(WAR) ", "Found multiple possible models"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

@@ -10,6 +10,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -17,44 +18,39 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostNoteDimensionTables, NoteLinesAndDimensionValuesAreSaved) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const zamtest::ZamhostSession session;
+  const std::string list = zamtest::actionList(
       "  <a type=\"editModelNotesFromFile\" version=\"3\" forDRW=\"true\" path=\"@project_dir@notes.csv\" "
       "sep=\"semi\" filetype=\"1\"/>\n"
       "  <a type=\"editModelDimensionFromFile\" version=\"3\" forPRT=\"true\" path=\"@project_dir@dims.csv\" "
-      "sep=\"com\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
+      "sep=\"com\"/>\n");
   zamtest::ZipEntries entries = zamtest::packageEntries({{"tables.xml", list}});
   entries.emplace_back("reports/notes.csv",
                        "ID;file name;Item value old;Item value\r\n"
                        "12;DRW0001.drw;;\"Line 1\nLine 2\"\r\n"
                        ";;REV_A;REV_B\r\n");
   entries.emplace_back("reports/dims.csv", "File Name,d1 VALUE,d2 VALUE\r\nbolt.prt,25.5,3\r\n*.prt,7,\r\n");
-  zamtest::writeZip(root + "zpk/std.zpk", entries);
+  zamtest::writeZip(session.root + "zpk/std.zpk", entries);
 
   host::ModelBuilder(u"drw0001", host::kDrawing)
       .content("sheets", json::parse(R"([{"size": "A3"}, {"size": "A4"}])"))
       .content("notes", json::parse(R"([{"id": 12, "sheet": 1, "lines": [["Old"]]},
           {"id": 13, "sheet": 2, "lines": [["Drawing REV_A"]]}])"))
-      .writeFile(root + "work");
+      .writeFile(session.work);
   for (const char16_t* name : {u"bolt", u"nut"})
     host::ModelBuilder(name, host::kPart)
         .content("dimensions", json::parse(R"([{"id": 1, "name": "d1", "value": 1.0},
             {"id": 2, "name": "d2", "value": 2.0}])"))
-        .writeFile(root + "work");
+        .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk tables.xml --tick drw0001.drw --tick bolt.prt "
-      "--tick nut.prt --save drw0001.drw --save bolt.prt --save nut.prt",
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--run std.zpk tables.xml --tick drw0001.drw --tick bolt.prt "
+      "--tick nut.prt --save drw0001.drw --save bolt.prt --save nut.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  const auto drawing = host::loadModelFile(root + "work", "drw0001.drw", nullptr);
-  const auto bolt = host::loadModelFile(root + "work", "bolt.prt", nullptr);
-  const auto nut = host::loadModelFile(root + "work", "nut.prt", nullptr);
+  const auto drawing = host::loadModelFile(session.work, "drw0001.drw", nullptr);
+  const auto bolt = host::loadModelFile(session.work, "bolt.prt", nullptr);
+  const auto nut = host::loadModelFile(session.work, "nut.prt", nullptr);
   ASSERT_TRUE(drawing.has_value() && bolt.has_value() && nut.has_value()) << run.output;
   const json& notes = drawing->content["notes"];
   ASSERT_EQ(notes.size(), 2u) << notes.dump(1);

@@ -8,6 +8,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -26,18 +27,16 @@ const nlohmann::json& instanceRow(const host::Model& model, const std::string& n
 }
 
 TEST(ZamhostParameterTables, TablesAndADictionarySetGenericAndInstances) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   // The Excel converter lives in the tool folder of the source tree.
-  dir.write("conf/zam_main.cfg", zamtest::readFile(root + "conf/zam_main.cfg") +
+  session.dir.write("conf/zam_main.cfg", zamtest::readFile(session.root + "conf/zam_main.cfg") +
                                      "zam_bin_path=" + zamtest::sourceDir() + "/resources/bin/\n");
 
-  const std::string csv = dir.write("tables/values.csv",
+  const std::string csv = session.dir.write("tables/values.csv",
                                     "\xEF\xBB\xBF" "File Name;LENGTH VALUE;COLOUR VALUE\r\n"
                                     "bolt.prt;12;rot-grün\r\n"
                                     "BOLT_M8;8.5;blau\r\n");
-  const std::string book = root + "tables/values.xls";
+  const std::string book = session.root + "tables/values.xls";
   const auto made = zamtest::runCommand(
       "/usr/bin/python3 -c \"import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
       "ws.append(['filename', 'LENGTH VALUE', 'COLOUR VALUE'])\n"
@@ -45,19 +44,17 @@ TEST(ZamhostParameterTables, TablesAndADictionarySetGenericAndInstances) {
       book + "'");
   ASSERT_EQ(made.exitCode, 0) << made.output;
   const std::string dictionary =
-      dir.write("tables/dictionary.csv", "Schraube;Screw\nMutter;Nut\n");
+      session.dir.write("tables/dictionary.csv", "Schraube;Screw\nMutter;Nut\n");
 
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const std::string list = zamtest::actionList(
       "  <a type=\"editModelParameterFromFile\" version=\"3\" forPRT=\"true\" filetype=\"1\" "
       "path=\"" + csv + "\"/>\n"
       "  <a type=\"editModelParameterFromFile\" version=\"3\" forPRT=\"true\" autoUnlock=\"true\" "
       "path=\"" + book + "\"/>\n"
       "  <a type=\"editParameterFromDictionary\" version=\"3\" forPRT=\"true\" sel=\"1\" "
       "sourceparameter=\"DESCRIPTION\" targetparameter=\"DESCRIPTION_EN\" no_translation=\"0\" "
-      "file=\"" + dictionary + "\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"tables.xml", list}}));
+      "file=\"" + dictionary + "\"/>\n");
+  session.writePackage({{"tables.xml", list}});
 
   const nlohmann::json table = {
       {"columns", {{{"name", "LENGTH"}}, {{"name", "COLOUR"}}}},
@@ -70,15 +67,13 @@ TEST(ZamhostParameterTables, TablesAndADictionarySetGenericAndInstances) {
                               {{"name", "DESCRIPTION"}, {"type", "string"}, {"value", "Schraube"}},
                               {{"name", "DESCRIPTION_EN"}, {"type", "string"}, {"value", ""}}})
       .content("familyTable", table)
-      .writeFile(root + "work");
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk tables.xml --tick bolt.prt --save bolt.prt",
-      environment);
+  const zamtest::HostRun run = session.run("--run std.zpk tables.xml --tick bolt.prt --save bolt.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  ASSERT_EQ(host::newestVersion(root + "work", "bolt.prt"), 2) << run.output;
-  const auto bolt = host::loadModelFile(root + "work", "bolt.prt", nullptr);
+  ASSERT_EQ(host::newestVersion(session.work, "bolt.prt"), 2) << run.output;
+  const auto bolt = host::loadModelFile(session.work, "bolt.prt", nullptr);
   ASSERT_TRUE(bolt.has_value());
   EXPECT_EQ(parameterValue(*bolt, "LENGTH"), 12.0) << run.output;
   EXPECT_EQ(parameterValue(*bolt, "COLOUR"), "rot-grün");
@@ -90,7 +85,7 @@ TEST(ZamhostParameterTables, TablesAndADictionarySetGenericAndInstances) {
   EXPECT_EQ(m10["values"].value("COLOUR", ""), "grün");
   EXPECT_FALSE(m10.value("locked", false));
   if (::testing::Test::HasFailure())
-    ADD_FAILURE() << zamtest::runCommand("cat " + root + "tmp/*.txt").output;
+    ADD_FAILURE() << zamtest::runCommand("cat " + session.root + "tmp/*.txt").output;
 }
 
 }  // namespace

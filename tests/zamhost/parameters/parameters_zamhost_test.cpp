@@ -10,16 +10,11 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
-
-std::string runZamhost(const std::string& environment, const std::string& arguments, int* exit) {
-  const zamtest::HostRun run = zamtest::runZamhost(arguments, environment);
-  *exit = run.exitCode;
-  return run.output;
-}
 
 nlohmann::json parameter(const host::Model& model, const std::string& name) {
   for (const auto& p : model.content["parameters"])
@@ -28,18 +23,14 @@ nlohmann::json parameter(const host::Model& model, const std::string& name) {
 }
 
 TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n"
+  const zamtest::ZamhostSession session;
+  const std::string list = zamtest::actionList(
       "  <a type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"MATERIAL\" "
       "searchin=\"1\" totype=\"0\" value=\"@para@_V2\"/>\n"
       "  <a type=\"editModelParameter\" version=\"3\" forPRT=\"true\" name=\"LENGTH\" "
       "searchin=\"1\" totype=\"2\" value=\"@para@\"/>\n"
-      "  <a type=\"changeAllDesignationFlags\" version=\"3\" forPRT=\"true\" to=\"true\"/>\n"
-      " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"params.xml", list}}));
+      "  <a type=\"changeAllDesignationFlags\" version=\"3\" forPRT=\"true\" to=\"true\"/>\n");
+  session.writePackage({{"params.xml", list}});
 
   const nlohmann::json assemblyParameters = {
       {{"name", "MATERIAL"}, {"type", "string"}, {"value", "mixed"}}};
@@ -47,28 +38,25 @@ TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
       .component(7, u"bolt", host::kPart)
       .component(8, u"nut", host::kPart)
       .content("parameters", assemblyParameters)
-      .writeFile(root + "work");
+      .writeFile(session.work);
   for (const auto& [name, material, length] :
        {std::tuple{u"bolt", "steel", "40"}, std::tuple{u"nut", "brass", "8"}}) {
     host::ModelBuilder(name, host::kPart)
         .content("parameters", {{{"name", "MATERIAL"}, {"type", "string"}, {"value", material}},
                                 {{"name", "LENGTH"}, {"type", "string"}, {"value", length}}})
-        .writeFile(root + "work");
+        .writeFile(session.work);
   }
 
-  int exit = 0;
-  const std::string output = runZamhost(
-      environment,
-      "--workdir " + root + "work --run std.zpk params.xml --tick frame.asm --tick bolt.prt "
-      "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt",
-      &exit);
-  ASSERT_EQ(exit, 0) << output;
+  const zamtest::HostRun run = session.run(
+      "--run std.zpk params.xml --tick frame.asm --tick bolt.prt "
+      "--tick nut.prt --save frame.asm --save bolt.prt --save nut.prt");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
 
   for (const auto& [stem, material, length] :
        {std::tuple{"bolt.prt", "steel_V2", 40.0}, std::tuple{"nut.prt", "brass_V2", 8.0}}) {
     SCOPED_TRACE(stem);
-    ASSERT_EQ(host::newestVersion(root + "work", stem), 2);
-    const auto model = host::loadModelFile(root + "work", stem, nullptr);
+    ASSERT_EQ(host::newestVersion(session.work, stem), 2);
+    const auto model = host::loadModelFile(session.work, stem, nullptr);
     ASSERT_TRUE(model.has_value());
     EXPECT_EQ(parameter(*model, "MATERIAL")["value"], material);
     EXPECT_EQ(parameter(*model, "LENGTH")["type"], "real");
@@ -76,7 +64,7 @@ TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
     EXPECT_EQ(parameter(*model, "LENGTH")["designated"], true);
   }
   // The assembly is no part: the actions' filter leaves it as it was.
-  const auto frame = host::loadModelFile(root + "work", "frame.asm", nullptr);
+  const auto frame = host::loadModelFile(session.work, "frame.asm", nullptr);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(parameter(*frame, "MATERIAL")["value"], "mixed");
 }

@@ -11,17 +11,16 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/parameter_json.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
 
 using nlohmann::json;
-
-json param(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
+using zamtest::param;
 
 json parameterValues(const json& content) {
   json out = json::object();
@@ -30,10 +29,8 @@ json parameterValues(const json& content) {
 }
 
 TEST(ZamhostTablecells, TableCellAndSymbolTextIntoParametersAndAReport) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
@@ -51,12 +48,11 @@ TEST(ZamhostTablecells, TableCellAndSymbolTextIntoParametersAndAReport) {
       "  <a type=\"reportTablecell\" version=\"3\" reporter=\"R\" forDRW=\"true\" ss=\"true\" "
       "cell0_2=\"100!!50\" cell1_2=\"3:2\" cell2_2=\"Count\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"cells.xml", list}}));
+  session.writePackage({{"cells.xml", list}});
 
-  const std::string work = root + "work";
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", {param("MATERIAL", "string", "-"), param("COUNT", "integer", 0)})
-      .writeFile(work);
+      .writeFile(session.work);
   const json table = json::parse(R"({"id": 1, "displayed": true, "columns": [30, 30], "rows": [8, 8, 8],
       "segments": [{"sheet": 1, "origin": [103.0, 52.0, 0.0]}],
       "cells": [["TITLE", "&model_name"], ["Material", "C45"], ["Count", "12.5"]]})");
@@ -72,16 +68,15 @@ TEST(ZamhostTablecells, TableCellAndSymbolTextIntoParametersAndAReport) {
       .content("tables", json::array({table}))
       .content("symbolDefinitions", definitions)
       .content("symbols", symbols)
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --open bolt.prt --run std.zpk cells.xml --tick plan.drw --save plan.drw --save bolt.prt",
-      environment);
+  const zamtest::HostRun run = session.run(
+      "--open bolt.prt --run std.zpk cells.xml --tick plan.drw --save plan.drw --save bolt.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  const json bolt = json::parse(zamtest::readFile(work + "/bolt.prt.2"))["content"];
+  const json bolt = json::parse(zamtest::readFile(session.work + "/bolt.prt.2"))["content"];
   EXPECT_EQ(parameterValues(bolt), json::parse(R"({"MATERIAL": "C45", "COUNT": 12})")) << run.output;
-  const json plan = json::parse(zamtest::readFile(work + "/plan.drw.2"))["content"];
+  const json plan = json::parse(zamtest::readFile(session.work + "/plan.drw.2"))["content"];
   EXPECT_EQ(parameterValues(plan), json::parse(R"({"DMAT": "S235"})")) << run.output;
   // The table's text as the drawing shows it; line feeds are written as CR LF.
   EXPECT_EQ(zamtest::readFile(out + "/cells.csv"),
@@ -89,9 +84,7 @@ TEST(ZamhostTablecells, TableCellAndSymbolTextIntoParametersAndAReport) {
             "\"PLAN.drw\",\"C45\",\"TITLE\",\"1: 12.5\r\n\"\r\n")
       << run.output;
 
-  std::string log;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.rfind("zam_log", 0) == 0) log += zamtest::readFile(root + "tmp/" + name);
+  const std::string log = zamtest::zamhostRunLogs(session.dir);
   for (const char* line : {"Found a table with colon separated", "Found a table with ! separated",
                            "set 'MATERIAL' value to 'C45'", "set 'COUNT' value to '12'", "set 'DMAT' value to 'S235'"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

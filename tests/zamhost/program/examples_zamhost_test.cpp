@@ -70,6 +70,8 @@ TEST(Examples, TheWorkedExampleRunsAsTheGuideWritesIt) {
                            "Parameter created", "F0 Write to file"})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
 }
 
 TEST(Examples, TheShowcaseWritesTheOutputsTheGuideLists) {
@@ -107,6 +109,88 @@ TEST(Examples, TheShowcaseWritesTheOutputsTheGuideLists) {
   const std::string log = runLogs(dir.path() + "/build/showcase-tmp");
   EXPECT_TRUE(contains(log, "Symbol definition QR_STAND holds")) << log;
   EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
+}
+
+// The tour package run with its command and its script as docs/action-lists.md gives them.
+struct TourRun {
+  zamtest::TempDir dir;
+  std::string source = zamtest::sourceDir();
+  std::string work = dir.path() + "/work";
+
+  TourRun() {
+    sys::createDirectory(work);
+    for (const auto& name : sys::listDirectory(source + "/examples/models/"))
+      dir.write("work/" + name, zamtest::readFile(source + "/examples/models/" + name));
+  }
+
+  zamtest::HostRun zamhost(const std::string& arguments) {
+    return zamtest::runCommand("ZAM_CONF_DIR='" + source + "/examples/tour/' ZAM_DEMO_ROOT='" + dir.path() +
+                               "' ZAM_DEMO_PACKAGES='" + zamtest::binaryDir() + "/packages/' " +
+                               zamtest::binaryDir() + "/bin/zamhost --workdir '" + work + "' " + arguments);
+  }
+};
+
+TEST(Examples, TheTourWritesTheOutputsTheGuideLists) {
+  TourRun tour;
+  const zamtest::HostRun run = tour.zamhost(
+      "--open bolt.prt --run Tour.zpk Tour.xml --tick bolt.prt --tick bracket.prt --tick nut.prt "
+      "--tick washer.prt --tick fastener.asm --tick stand.asm --tick stand.drw");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "zamhost: run Tour.zpk Tour.xml: 0")) << run.output;
+  const std::string& work = tour.work;
+
+  // The trigger's list ran for the opened part; the head saw it current and the user variable.
+  EXPECT_EQ(zamtest::readFile(work + "/opened-BOLT.txt").rfind("BOLT.prt opened on ", 0), 0u);
+  const std::string head = zamtest::readFile(work + "/tour-head.txt");
+  EXPECT_TRUE(contains(head, "with BOLT.prt current, project P-4711")) << head;
+  EXPECT_EQ(zamtest::readFile(work + "/tour-done.txt").rfind("Tour finished on ", 0), 0u);
+
+  // Parts and assemblies: the renamed layer, blanked, the temporary one gone, and the parameter
+  // the filtered action adds once the layer is there.
+  for (const char* saved : {"bolt.prt.2", "bracket.prt.2", "nut.prt.2", "washer.prt.2", "fastener.asm.2",
+                            "stand.asm.2"}) {
+    const std::string model = zamtest::readFile(work + "/" + saved);
+    EXPECT_TRUE(contains(model, "\"REFERENCE\"")) << saved;
+    EXPECT_FALSE(contains(model, "\"DATUMS\"")) << saved;
+    EXPECT_FALSE(contains(model, "TMP_WORK")) << saved;
+    EXPECT_TRUE(contains(model, "\"P-4711\"")) << saved;
+  }
+  // The drawing: the note with its placeholders filled, the table and the placed QR code.
+  const std::string drawing = zamtest::readFile(work + "/stand.drw.2");
+  for (const char* part : {"Drawing STAND of project P-4711", "model 7 of the run", "\"revisions.tbl\"",
+                           "\"First issue\"", "\"QR_STAND\"", "\"symbols\""})
+    EXPECT_TRUE(contains(drawing, part)) << part << "\n" << drawing;
+  const std::string log = runLogs(tour.dir.path() + "/build/tour-tmp");
+  EXPECT_TRUE(contains(log, "Symbol instance is created and displayed")) << log;
+  EXPECT_FALSE(contains(log, "(ERR)")) << log;
+  // Comments and tags over several lines are read as written: no warning for them.
+  EXPECT_FALSE(contains(log, "XML problem")) << log;
+}
+
+TEST(Examples, TheToursFilterFileKeepsThePartsInTheModelTableAndFromTheTrigger) {
+  TourRun tour;
+  const zamtest::HostRun run = tour.zamhost("--script '" + tour.source + "/examples/tour/tour.zhs'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string& out = run.output;
+  const size_t filtered = out.find("table LargeTable: 4 rows");
+  const size_t chooser = out.find("optionmenu velmorFilterChooser: \"no Filter\" \"parts.xml\"*");
+  const size_t all = out.find("table LargeTable: 6 rows");
+  ASSERT_NE(filtered, std::string::npos) << out;
+  ASSERT_NE(chooser, std::string::npos) << out;
+  ASSERT_NE(all, std::string::npos) << out;
+  EXPECT_LT(filtered, chooser);
+  EXPECT_LT(chooser, all);
+  const std::string parts = out.substr(filtered, chooser - filtered);
+  for (const char* row : {"BOLT.PRT", "BRACKET.PRT", "NUT.PRT", "WASHER.PRT"})
+    EXPECT_TRUE(contains(parts, row)) << row << "\n" << out;
+  for (const char* row : {"STAND.ASM", "FASTENER.ASM"}) {
+    EXPECT_FALSE(contains(parts, row)) << row << "\n" << out;
+    EXPECT_TRUE(contains(out.substr(all), row)) << row << "\n" << out;
+  }
+  // The opened assembly is no part: the trigger's run leaves it alone.
+  EXPECT_FALSE(sys::fileExists(tour.work + "/opened-STAND.txt")) << out;
 }
 
 }  // namespace

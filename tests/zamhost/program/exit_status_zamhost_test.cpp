@@ -10,38 +10,23 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
 
-struct Session {
-  zamtest::TempDir dir;
-  std::string root = dir.path() + "/";
-  std::string environment = zamtest::writeZamhostConfiguration(dir);
-
+struct Session : zamtest::ZamhostSession {
   Session() {
-    zamtest::writeZip(
-        root + "zpk/std.zpk",
-        zamtest::packageEntries(
-            {{"clean.xml", "<list><head/><body><a type=\"isInstance\"/></body><filter/><foot/></list>"},
-             {"typo.xml", "<list><head/><body><a type=\"exportStpe\"/></body><filter/><foot/></list>"}}));
+    writePackage({{"clean.xml", "<list><head/><body><a type=\"isInstance\"/></body><filter/><foot/></list>"},
+                  {"typo.xml", "<list><head/><body><a type=\"exportStpe\"/></body><filter/><foot/></list>"}});
     host::ModelBuilder(u"bolt", host::kPart)
         .content("familyTable", {{"columns", nlohmann::json::array()},
                                  {"instances", {{{"name", "BOLT_M8"}}}}})
-        .writeFile(root + "work");
+        .writeFile(work);
   }
 
-  zamtest::HostRun run(const std::string& arguments) {
-    return zamtest::runZamhost("--workdir " + root + "work " + arguments, environment);
-  }
-
-  std::string runLogs() const {
-    std::string text;
-    for (const auto& name : sys::listDirectory(root + "tmp/"))
-      if (name.rfind("zam_log - ", 0) == 0) text += zamtest::readFile(root + "tmp/" + name);
-    return text;
-  }
+  std::string runLogs() const { return zamtest::zamhostRunLogs(dir); }
 };
 
 TEST(ZamhostExitStatus, SaysWhetherTheRunWentCleanlyOrWhatStoppedIt) {

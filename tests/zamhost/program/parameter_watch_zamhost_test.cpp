@@ -8,26 +8,23 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 
 namespace {
 
 TEST(ZamhostParameterWatch, TheLabelShowsWhileTheCurrentModelDoesNotMatch) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  dir.write("conf/zam_main.cfg", zamtest::readFile(root + "conf/zam_main.cfg") +
+  const zamtest::ZamhostSession session;
+  session.dir.write("conf/zam_main.cfg", zamtest::readFile(session.root + "conf/zam_main.cfg") +
                                      "zam_check_parameter=RELEASED\n"
                                      "zam_check_parameter_value=1\n");
-  const std::string work = root + "work";
-  host::ModelBuilder(u"nut", host::kPart).writeFile(work);
+  host::ModelBuilder(u"nut", host::kPart).writeFile(session.work);
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", {{{"name", "RELEASED"}, {"type", "boolean"}, {"value", true}}})
-      .writeFile(work);
-  const std::string script = dir.write("watch.txt",
+      .writeFile(session.work);
+  const std::string script = session.dir.write("watch.txt",
                                        "open nut.prt\npump\nshow proe_window_1\n"
                                        "open bolt.prt\npump\nshow proe_window_2\n");
-  const zamtest::HostRun run =
-      zamtest::runZamhost("--workdir " + work + " --script " + script, environment);
+  const zamtest::HostRun run = session.run("--script " + script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const size_t second = run.output.find("proe_window_2");
   ASSERT_NE(second, std::string::npos) << run.output;

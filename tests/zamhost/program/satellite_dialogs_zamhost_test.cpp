@@ -22,12 +22,26 @@ struct Fixture {
   // name starts with "b", and a second "filter" is no XML at all.
   Fixture() {
     zamtest::ZipEntries entries =
-        zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"}});
+        zamtest::packageEntries({{"run.xml", "<list><head/><body/><foot/></list>"},
+                                 // Its list filter misspells a condition's type.
+                                 {"typo_list.xml", "<list><head/><body/><filter><filter>"
+                                                   "<c type=\"isInstnce\" filtertype=\"true\"/>"
+                                                   "</filter></filter><foot/></list>"}});
     entries.emplace_back("filters/only_b.xml",
                          "<?xml version=\"1.0\"?>\n<zam>\n <filter>\n"
                          "  <c type=\"filename\" filename=\"b*\" filtertype=\"true\"/>\n"
                          " </filter>\n</zam>\n");
     entries.emplace_back("filters/broken.xml", "this is no filter <<<");
+    // The document element "filter" is the group itself; a "filter" that holds nothing
+    // but groups is read as their holder.
+    entries.emplace_back("filters/parts.xml",
+                         "<filter><c type=\"filename\" filename=\"*.prt\" filtertype=\"true\"/></filter>");
+    entries.emplace_back("filters/nested.xml",
+                         "<filter><filter><c type=\"filename\" filename=\"*.prt\" filtertype=\"true\"/>"
+                         "</filter></filter>");
+    // A typing error in a condition's type: the filter lets no model through.
+    entries.emplace_back("filters/typo.xml",
+                         "<filter><c type=\"filenme\" filename=\"*.prt\" filtertype=\"true\"/></filter>");
     zamtest::writeZip(root + "zpk/std.zpk", entries);
     const std::string work = root + "work";
     for (const char16_t* name : {u"bolt", u"nut", u"bracket"})
@@ -98,6 +112,40 @@ TEST(ZamhostSatelliteDialogs, AFilterChosenInTheFilterDialogNarrowsTheModelTable
   EXPECT_EQ(tableListing(out, 3), all) << out;
   // OK hides the filter dialog; it is not destroyed.
   EXPECT_NE(out.find("dialog velmorfilter \"Filter\" (hidden)"), std::string::npos) << out;
+}
+
+TEST(ZamhostSatelliteDialogs, AFilterFileWhoseDocumentElementIsTheFilterGroupFilters) {
+  Fixture f;
+  const zamtest::HostRun run = f.run("press velmorrunner velmorExtFilter\n"
+                                     "choose velmorfilter velmorFilterChooser parts.xml\n"
+                                     "show velmorrunner LargeTable\n"
+                                     "choose velmorfilter velmorFilterChooser nested.xml\n"
+                                     "show velmorrunner LargeTable\n"
+                                     "choose velmorfilter velmorFilterChooser typo.xml\n"
+                                     "show velmorrunner LargeTable\n"
+                                     "press velmorfilter velmorFilterOkBtn\n"
+                                     "press velmorrunner velmorCancel\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (int listing : {0, 1}) {
+    SCOPED_TRACE(listing);
+    const std::string table = tableListing(run.output, listing);
+    EXPECT_NE(table.find("table LargeTable: 3 rows"), std::string::npos) << run.output;
+    for (const char* row : {"BOLT.PRT", "NUT.PRT", "BRACKET.PRT"})
+      EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << run.output;
+    EXPECT_EQ(table.find("FRAME.ASM"), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(tableListing(run.output, 2), "table LargeTable: 0 rows") << run.output;
+}
+
+TEST(ZamhostSatelliteDialogs, AListFilterWithAMisspeltConditionLetsNoModelIntoTheTable) {
+  Fixture f;
+  const zamtest::HostRun run = f.run("show velmorrunner LargeTable\n"
+                                     "choose velmorrunner velmorActionlistChooser typo_list.xml\n"
+                                     "show velmorrunner LargeTable\n"
+                                     "press velmorrunner velmorCancel\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(tableListing(run.output, 0).find("table LargeTable: 4 rows"), std::string::npos) << run.output;
+  EXPECT_EQ(tableListing(run.output, 1), "table LargeTable: 0 rows") << run.output;
 }
 
 // The table's pop-up highlights the selected row's model in the assembly's window, and the

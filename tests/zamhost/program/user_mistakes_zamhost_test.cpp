@@ -44,14 +44,6 @@ struct Mistake {
   std::vector<std::string> absent = {};  // from the output
 };
 
-// The run logs of the session's temporary folder, one after the other.
-std::string runLogs(const std::string& root) {
-  std::string text;
-  for (const auto& name : sys::listDirectory(root + "tmp/"))
-    if (name.rfind("zam_log - ", 0) == 0) text += zamtest::readFile(root + "tmp/" + name);
-  return text;
-}
-
 // Whether `texts` are held by lines that follow one another in `text`.
 bool holdsInSequence(const std::string& text, const std::vector<std::string>& texts) {
   std::vector<std::string> lines;
@@ -103,6 +95,16 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
         {true,
          {"Filter not found: ", "CAN'T FIND THIS FUNCTION, FAILURE IN DLL",
           "The element <filter> has no type attribute, so it names no action or condition"}}}},
+      {"a blank after = in a version",
+       listWithBody("<a type=\"exportStep\" version = \"4\" forPRT=\"true\" file=\"bolt\"/>"),
+       Package::kWhole, "", "", run,
+       {{true,
+         {"The action list run.xml has an XML problem at line 3, column 38: a blank after \"=\" of the "
+          "attribute version: this reader takes name=\"value\" only; it loses the attribute and reads "
+          "the value as part of the next name"}},
+        {true,
+         {"Function isn't used because false version code",
+          "The action exportStep accepts version=\"4\"; the list gives no version"}}}},
       {"a plain-text file", "just some words\n", Package::kWhole, "", "", run,
        {{true,
          {"The action list has no head and body section: ",
@@ -141,13 +143,17 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
        {{true,
          {"Failure while open report.",
           "The report R names no file: its openCSVReport action has no file attribute"}}}},
-      {"an information PDF without a folder",
-       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"info\"/>"),
+      {"an information PDF with an empty folder",
+       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" folder=\"\" file=\"info\"/>"),
        Package::kWhole, "", "", run,
        {{true,
          {"The path is not existing",
-          "The information PDF names no folder: the action has no folder attribute and no "
-          "folderFromModel=\"true\""}}}},
+          "The information PDF names no folder: its folder attribute is empty and folderFromModel is "
+          "not \"true\""}}}},
+      // Without a folder the sheet goes where the frame starts, the model's folder.
+      {"an information PDF without a folder",
+       listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" file=\"info\"/>"),
+       Package::kWhole, "", "", run, {{true, {"save the report to file", "ROOT/work/info.pdf"}}}},
       {"an information PDF into a missing folder",
        listWithBody("<a type=\"writeInformationPDF\" version=\"3\" forPRT=\"true\" "
                     "folder=\"ROOT/missing\" file=\"info\"/>"),
@@ -159,6 +165,11 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
        Package::kWhole, "", "", run,
        {{true, {"Failure occured while export to step"}},
         {true, {"ROOT/missing/bolt", "The folder ROOT/missing/ does not exist"}}}},
+      {"a 2-D PDF into a missing folder",
+       listWithBody("<a type=\"exportpdf2d\" version=\"3\" forPRT=\"true\" folder=\"ROOT/missing\" "
+                    "file=\"bolt\"/>"),
+       Package::kWhole, "", "", run,
+       {{true, {"Failure -", "The folder ROOT/missing/ does not exist"}}}},
       {"a configuration folder without zam_main.cfg", listWithBody(""), Package::kWhole, "",
        "ZAM_CONF_DIR=ROOT/elsewhere/ APPDATA=ROOT", "--batch",
        {{false,
@@ -205,7 +216,7 @@ TEST(ZamhostUserMistakes, EachKnownLineIsFollowedByTheLineThatNamesTheCause) {
     host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
 
     const zamtest::HostRun result = zamtest::runZamhost(rooted(m.arguments), environment);
-    const std::string log = runLogs(root);
+    const std::string log = zamtest::zamhostRunLogs(dir);
     for (const auto& e : m.expected) {
       std::vector<std::string> texts;
       for (const auto& t : e.texts) texts.push_back(rooted(t));

@@ -10,21 +10,12 @@
 
 #include "support/command_runner.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// One runFunction call per action of the list (the function runs the first action of
-// its text), in order.
-std::string calls(const zamtest::TempDir& dir, const std::string& name, const std::vector<std::string>& list) {
-  std::string arguments;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string path = dir.write(name + std::to_string(i) + ".xml", "<list>" + list[i] + "</list>");
-    arguments += " --call runFunction MDL_NAME=block MDL_TYPE=PRT XML=@" + path + " --";
-  }
-  return arguments;
-}
+using zamtest::runFunctionCalls;
 
 std::string action(const std::string& type, const std::string& attributes) {
   return "<a type=\"" + type + "\" version=\"3\" forPRT=\"true\" " + attributes + "/>";
@@ -63,8 +54,9 @@ TEST(ZamhostRelations, ListsChangeRelationLinesAndABrokenChangeIsNotSaved) {
       action("addFeatureRelationLines", "featname=\"CUT_1\" relationlinec=\"1\" relationline0=\"ELSE\""),
       action("saveModel", "")};
   const zamtest::HostRun run =
-      zamtest::runZamhost("--batch --workdir " + dir.path() + " --open block.prt" + calls(dir, "changes", changes) +
-                          calls(dir, "broken", broken));
+      zamtest::runZamhost("--batch --workdir " + dir.path() + " --open block.prt" +
+                          runFunctionCalls(dir, "changes", "block", "PRT", changes) +
+                          runFunctionCalls(dir, "broken", "block", "PRT", broken));
   EXPECT_EQ(run.exitCode, 0) << run.output;
 
   const nlohmann::json first = nlohmann::json::parse(zamtest::readFile(dir.file("block.prt.2")));

@@ -8,6 +8,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -15,10 +16,8 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostDrawingData, ADrawingAndItsPartInOneReport) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
@@ -31,12 +30,11 @@ TEST(ZamhostDrawingData, ADrawingAndItsPartInOneReport) {
       "viewsOutside=\"true\" notesOutside=\"true\" symbs=\"true\" symbolpaths=\"true\" notes=\"true\" "
       "fonts=\"true\" fontsWithoutDefault=\"true\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"drawing.xml", list}}));
+  session.writePackage({{"drawing.xml", list}});
 
-  const std::string work = root + "work";
   host::ModelBuilder(u"bolt", host::kPart)
       .content("dimensions", json::array({{{"id", 1}}, {{"id", 2}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"frame", host::kDrawing)
       .content("sheets", json::array({{{"size", "A3"}}, {{"size", "A4"}}, {{"size", "A3"}}}))
       .content("models", json::array({{{"name", "BOLT"}, {"type", "part"}}}))
@@ -47,11 +45,9 @@ TEST(ZamhostDrawingData, ADrawingAndItsPartInOneReport) {
       .content("notes", json::parse(R"([
           {"id": 1, "sheet": 1, "lines": ["Checked", "By ZAM"]},
           {"id": 2, "sheet": 3, "lines": [[{"text": "Page 1"}, "of 2"]], "font": "isofont"}])"))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run =
-      zamtest::runZamhost("--workdir " + work + " --run std.zpk drawing.xml --tick frame.drw --tick bolt.prt",
-                          environment);
+  const zamtest::HostRun run = session.run("--run std.zpk drawing.xml --tick frame.drw --tick bolt.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/drawing.csv"),
             zamtest::reportFixture("drawing_data.csv"))

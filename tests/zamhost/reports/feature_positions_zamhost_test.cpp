@@ -17,6 +17,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -128,28 +129,24 @@ class ExampleFiles {
 };
 
 TEST(ZamhostFeaturePositions, TheExampleAssemblyInTopCoordinates) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string work = root + "work";
-  std::filesystem::create_directories(work);
+  const zamtest::ZamhostSession session;
   const std::string source = zamtest::sourceDir() + "/examples/models";
-  for (const auto& name : sys::listDirectory(source)) dir.write("work/" + name, zamtest::readFile(source + "/" + name));
+  for (const auto& name : sys::listDirectory(source))
+    session.dir.write("work/" + name, zamtest::readFile(source + "/" + name));
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
-      "  <a type=\"openCSVReport\" version=\"3\" file=\"" + root + "positions.csv\" name=\"R\" "
+      "  <a type=\"openCSVReport\" version=\"3\" file=\"" + session.root + "positions.csv\" name=\"R\" "
       "overwrite=\"true\" fnfirst=\"true\"/>\n"
       " </head>\n <body>\n"
       "  <a type=\"reportFeaturePositions\" version=\"3\" reporter=\"R\" forASM=\"true\" fname=\"*\" tcs=\"true\" "
       "tdp=\"true\" recursive=\"true\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"positions.xml", list}}));
+  session.writePackage({{"positions.xml", list}});
 
-  const zamtest::HostRun run =
-      zamtest::runZamhost("--workdir " + work + " --run std.zpk positions.xml --tick stand.asm", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk positions.xml --tick stand.asm");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const auto records = csvRecords(zamtest::readFile(root + "positions.csv"));
-  ASSERT_EQ(records.size(), 2u) << zamtest::readFile(root + "positions.csv");
+  const auto records = csvRecords(zamtest::readFile(session.root + "positions.csv"));
+  ASSERT_EQ(records.size(), 2u) << zamtest::readFile(session.root + "positions.csv");
   const auto& titles = records[0];
   const auto& cells = records[1];
   ASSERT_EQ(titles.size(), cells.size());
@@ -162,7 +159,7 @@ TEST(ZamhostFeaturePositions, TheExampleAssemblyInTopCoordinates) {
       "nut.prt|DTM1|23|12",  "washer.prt|DTM1|23|13"};
   EXPECT_EQ(titles, expected) << run.output;
 
-  const ExampleFiles files(work);
+  const ExampleFiles files(session.work);
   for (size_t column = 1; column < titles.size(); ++column) {
     SCOPED_TRACE(titles[column]);
     const auto parts = split(titles[column], '|');

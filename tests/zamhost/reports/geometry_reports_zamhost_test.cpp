@@ -11,6 +11,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -27,10 +28,8 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(ZamhostGeometryReports, AnAssemblyAndAPart) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
@@ -46,12 +45,10 @@ TEST(ZamhostGeometryReports, AnAssemblyAndAPart) {
       "  <a type=\"reportFeatureParameter\" version=\"3\" forPRT=\"true\" forASM=\"false\" csvFileName=\"" +
       out + "/features.csv\" filterFeatureName=\"*\" filterReportParameter=\"*\" sep=\";\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"geometry.xml", list}}));
+  session.writePackage({{"geometry.xml", list}});
 
-  const std::string work = root + "work";
-  std::filesystem::create_directories(work);
-  host::ModelBuilder(u"bolt", host::kPart).writeFile(work);
-  host::ModelBuilder(u"plan", host::kLayout).writeFile(work);
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(session.work);
+  host::ModelBuilder(u"plan", host::kLayout).writeFile(session.work);
   // The nut has no file: the assembly needs it, and it cannot be loaded.
   host::ModelBuilder(u"frame", host::kAssembly)
       .component(2, u"bolt", host::kPart)
@@ -59,7 +56,7 @@ TEST(ZamhostGeometryReports, AnAssemblyAndAPart) {
       .feature(5, 917, u"CUT_1", 1)
       .content("outline", {{"min", {0, 0, 0}}, {"max", {100, 50, 20}}})
       .content("relations", json::array({"LENGTH = 100", "D1 = 5"}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder plateBuilder(u"plate", host::kPart);
   plateBuilder.feature(10, 917, u"HOLE_1").feature(11, 917, u"")
       .content("outline", {{"min", {-5, 0, 0}}, {"max", {5, 20, 30}}})
@@ -69,20 +66,18 @@ TEST(ZamhostGeometryReports, AnAssemblyAndAPart) {
   plate.features[0].data = {{"parameters", json::array({parameter("SIZE", "integer", 12)})}};
   plate.features[1].data = {{"parameters", json::array({parameter("DIA", "real", 6.5)})}};
   plate.version = 1;
-  ASSERT_TRUE(sys::writeWholeFileAtomically(work + "/plate.prt.1", host::modelToJson(plate).dump(2)));
+  ASSERT_TRUE(sys::writeWholeFileAtomically(session.work + "/plate.prt.1", host::modelToJson(plate).dump(2)));
 
-  const zamtest::HostRun run = zamtest::runZamhost("--workdir " + work +
-                                                       " --run std.zpk geometry.xml --tick frame.asm "
-                                                       "--tick plate.prt --save plan.lay",
-                                                   environment);
+  const zamtest::HostRun run =
+      session.run("--run std.zpk geometry.xml --tick frame.asm --tick plate.prt --save plan.lay");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/geometry.csv"), fixture("zamhost_report.csv")) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/features.csv"), fixture("zamhost_features.csv")) << run.output;
   // The missing-dependency column loaded the part's layout, and it stayed: zamhost saved
   // it from the session as its next version. The nut never came.
   EXPECT_NE(run.output.find("zamhost: saved plan.lay"), std::string::npos) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(work + "/plan.lay.2"));
-  EXPECT_FALSE(std::filesystem::exists(work + "/nut.prt.1"));
+  EXPECT_TRUE(std::filesystem::exists(session.work + "/plan.lay.2"));
+  EXPECT_FALSE(std::filesystem::exists(session.work + "/nut.prt.1"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -18,20 +19,16 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostListReports, NotesAndShownDimensionsOfAnAssemblyAPartAndADrawing) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   std::string actions;
   for (const char* kind : {"10", "14", "15"})
     actions += std::string("  <a type=\"writeListReport\" version=\"3\" sel=\"") + kind + "\" file=\"" + out +
                "/list_" + kind + ".csv\" txtform=\"true\"/>\n";
-  const std::string list = "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n" + actions +
-                           " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"lists.xml", list}}));
+  const std::string list = zamtest::actionList(actions);
+  session.writePackage({{"lists.xml", list}});
 
-  const std::string work = root + "work";
   host::ModelBuilder(u"bolt", host::kPart)
       .content("notes", json::array({{{"id", 1}, {"lines", json::array({"THREAD ", json::array({"M8", "x1.25"})})}},
                                      {{"id", 2}, {"lines", json::array({"DEBURR"})}}}))
@@ -40,11 +37,11 @@ TEST(ZamhostListReports, NotesAndShownDimensionsOfAnAssemblyAPartAndADrawing) {
                                            {"tolerance", {{"upper", 0.1}, {"lower", 0.2}}}, {"driver", "relation"},
                                            {"text", json::array({"W=", "12.35"})}},
                                           {{"id", 3}, {"value", 8.0}, {"reference", true}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"top", host::kAssembly)
       .component(10, u"BOLT", host::kPart)
       .content("notes", json::array({{{"id", 5}, {"lines", json::array({"ASSEMBLE", "DRY"})}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"frame", host::kDrawing)
       .content("models", json::array({{{"name", "bolt"}}}))
       .content("erasedDimensions", json::array({{{"model", "BOLT"}, {"type", "part"}, {"id", 1}}}))
@@ -55,16 +52,15 @@ TEST(ZamhostListReports, NotesAndShownDimensionsOfAnAssemblyAPartAndADrawing) {
                                                              "REV A"})}}}))
       .content("symbolDefinitions", json::array({{{"id", 1}, {"name", "SURF_FINISH"}}}))
       .content("symbols", json::array({{{"id", 4}, {"definition", 1}}}))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --run std.zpk lists.xml --tick top.asm --tick bolt.prt --tick frame.drw", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk lists.xml --tick top.asm --tick bolt.prt --tick frame.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* kind : {"10", "14", "15"}) {
     SCOPED_TRACE(kind);
     const std::string name = std::string("list_") + kind + ".csv";
     EXPECT_EQ(zamtest::readFile(out + "/" + name),
-              zamtest::replaceAll(zamtest::reportFixture(name), "@WORK@", work))
+              zamtest::replaceAll(zamtest::reportFixture(name), "@WORK@", session.work))
         << run.output;
   }
 }

@@ -10,6 +10,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -17,20 +18,16 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostListReports, PropertiesOfAnAssemblyAPartAndADrawing) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   std::string actions;
   for (const char* kind : {"9", "16", "17", "18"})
     actions += std::string("  <a type=\"writeListReport\" version=\"3\" sel=\"") + kind + "\" file=\"" + out +
                "/list_" + kind + ".csv\" onlyNamed=\"true\"/>\n";
-  const std::string list = "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>\n" + actions +
-                           " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"lists.xml", list}}));
+  const std::string list = zamtest::actionList(actions);
+  session.writePackage({{"lists.xml", list}});
 
-  const std::string work = root + "work";
   host::ModelBuilder(u"bolt", host::kPart)
       .content("parameters", json::array({{{"name", "LENGTH"}, {"type", "real"}, {"value", 2.5},
                                            {"description", "Shaft; length"}},
@@ -40,7 +37,7 @@ TEST(ZamhostListReports, PropertiesOfAnAssemblyAPartAndADrawing) {
       .content("dimensions", json::array({{{"id", 1}, {"value", 20.0}},
                                           {{"id", 2}, {"name", "WIDTH"}, {"value", 12.34567},
                                            {"tolerance", {{"upper", 0.1}, {"lower", 0.2}}}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"top", host::kAssembly)
       .component(10, u"BOLT", host::kPart)
       .component(11, u"BOLT", host::kPart)
@@ -48,20 +45,19 @@ TEST(ZamhostListReports, PropertiesOfAnAssemblyAPartAndADrawing) {
       .content("parameters", json::array({{{"name", "PROJECT"}, {"type", "string"}, {"value", "P-1"},
                                            {"designated", true}}}))
       .content("layers", json::array({{{"id", 1}, {"name", "PARTS"}, {"status", "display"}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"frame", host::kDrawing)
       .content("parameters", json::array({{{"name", "SHEETS"}, {"type", "integer"}, {"value", 2},
                                            {"driver", "relation"}}}))
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --run std.zpk lists.xml --tick top.asm --tick bolt.prt --tick frame.drw", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk lists.xml --tick top.asm --tick bolt.prt --tick frame.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* kind : {"9", "16", "17", "18"}) {
     SCOPED_TRACE(kind);
     const std::string name = std::string("list_") + kind + ".csv";
     EXPECT_EQ(zamtest::readFile(out + "/" + name),
-              zamtest::replaceAll(zamtest::reportFixture(name), "@WORK@", work))
+              zamtest::replaceAll(zamtest::reportFixture(name), "@WORK@", session.work))
         << run.output;
   }
 }

@@ -9,6 +9,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -16,10 +17,8 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostReportColumns, TwoModelsGiveOneRowEach) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  const std::string out = root + "out";
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
   std::filesystem::create_directories(out);
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
@@ -35,9 +34,8 @@ TEST(ZamhostReportColumns, TwoModelsGiveOneRowEach) {
       "  <a type=\"reportLayer\" version=\"3\" reporter=\"R\" forPRT=\"true\" name=\"true\" "
       "status=\"true\" noOfElements=\"true\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"columns.xml", list}}));
+  session.writePackage({{"columns.xml", list}});
 
-  const std::string work = root + "work";
   host::ModelBuilder(u"plate", host::kPart)
       .content("parameters", json::array({{{"name", "MASS"}, {"type", "real"}, {"value", 2.5}}}))
       .content("materials", json::array({{{"name", "STEEL"}}, {{"name", "ALU"}}}))
@@ -45,14 +43,13 @@ TEST(ZamhostReportColumns, TwoModelsGiveOneRowEach) {
       .content("layers", json::array({{{"id", 1}, {"name", "DATUMS"}, {"status", "blank"},
                                        {"items", json::array({{{"type", 99}, {"id", 1}}})}},
                                       {{"id", 2}, {"name", "DIMS"}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"bolt", host::kPart)
       .content("familyTable",
                {{"instances", json::array({{{"name", "BOLT_M8"}, {"locked", true}}, {{"name", "BOLT_M10"}}})}})
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --run std.zpk columns.xml --tick plate.prt --tick bolt.prt", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk columns.xml --tick plate.prt --tick bolt.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(zamtest::readFile(out + "/columns.csv"),
             "\"File name\",\"MASS Value\",\"MASS Type\",\"No. instances\",\"No. locked instances\","

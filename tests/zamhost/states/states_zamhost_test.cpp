@@ -11,6 +11,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
@@ -19,12 +20,9 @@ namespace {
 using nlohmann::json;
 
 TEST(ZamhostStates, RepresentationsCrossSectionsAndExplodeStatesAreBuiltAndSaved) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   const std::string every = " forASM=\"true\" version=\"3\"";
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>"
+  const std::string list = zamtest::actionList(
       "<a type=\"createSimpRep\"" + every + " view=\"LIGHT_@mdln@\" type2=\"7\"/>"
       "<a type=\"createSimpRep\"" + every + " view=\"HEAVY\" type2=\"1\"/>"
       "<a type=\"editSimpRep\" forASM=\"true\" version=\"4\" nameOne=\"LIGHT*\" jc=\"7\" nameTwo=\"SIMPLE\"/>"
@@ -34,24 +32,21 @@ TEST(ZamhostStates, RepresentationsCrossSectionsAndExplodeStatesAreBuiltAndSaved
       "<a type=\"setXsec\"" + every + " unsetall=\"false\" statename=\"SECTION_A\"/>"
       "<a type=\"addExplodeState\"" + every + " statename=\"OPEN\"/>"
       "<a type=\"addExplodeState\"" + every + " statename=\"WIDE\"/>"
-      "<a type=\"setExplodeState\"" + every + " statename=\"W*\"/>"
-      "</body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"states.xml", list}}));
-  const std::string work = root + "work";
+      "<a type=\"setExplodeState\"" + every + " statename=\"W*\"/>");
+  session.writePackage({{"states.xml", list}});
   host::ModelBuilder(u"bolt", host::kPart)
       .content("simplifiedReps", json::array({{{"name", "SIMPLE"}}}))
-      .writeFile(work);
+      .writeFile(session.work);
   host::ModelBuilder(u"frame", host::kAssembly)
       .feature(1, 923, u"ASM_RIGHT")
       .feature(3, 923, u"ASM_FRONT")
       .component(7, u"BOLT", host::kPart)
-      .writeFile(work);
+      .writeFile(session.work);
 
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + work + " --run std.zpk states.xml --tick frame.asm --save frame.asm", environment);
+  const zamtest::HostRun run = session.run("--run std.zpk states.xml --tick frame.asm --save frame.asm");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  const json frame = json::parse(zamtest::readFile(work + "/frame.asm.2"))["content"];
+  const json frame = json::parse(zamtest::readFile(session.work + "/frame.asm.2"))["content"];
   EXPECT_EQ(frame["simplifiedReps"], json::parse(R"([
       {"id":1,"name":"LIGHT_FRAME","defaultRule":0,"items":[
         {"path":[7],"featureId":7,"rule":4,"substitution":{"kind":2,"model":"BOLT","type":2,"rep":"SIMPLE"}}]},
@@ -68,9 +63,7 @@ TEST(ZamhostStates, RepresentationsCrossSectionsAndExplodeStatesAreBuiltAndSaved
             std::string::npos)
       << run.output;
 
-  std::string log;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.rfind("zam_log", 0) == 0) log += zamtest::readFile(root + "tmp/" + name);
+  const std::string log = zamtest::zamhostRunLogs(session.dir);
   EXPECT_EQ(log.find("(ERR)"), std::string::npos) << log;
   EXPECT_EQ(log.find("(WAR)"), std::string::npos) << log;
 }

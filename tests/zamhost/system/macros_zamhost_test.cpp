@@ -9,16 +9,16 @@
 #include "session/builder.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 #include "system/files.h"
 
 namespace {
 
 TEST(ZamhostMacros, OptionsMapkeyAndScriptOfOneRunShowInTheFilesTheLogAndTheMacros) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path() + "/";
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
+  const zamtest::ZamhostSession session;
   const std::string list =
       "<?xml version=\"1.0\"?>\n<list>\n <head>\n"
       "  <a type=\"setConfigOption\" version=\"3\"><o name_0=\"pen_color\" value_0=\"black\"/></a>\n"
@@ -30,14 +30,13 @@ TEST(ZamhostMacros, OptionsMapkeyAndScriptOfOneRunShowInTheFilesTheLogAndTheMacr
       "alert('stored', getUserVar('COLOUR'))\"/>\n"
       "  <a type=\"setConfigOption\" version=\"3\" safename=\"orig\"/>\n"
       " </head>\n <body>\n"
-      "  <a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + root + "out.txt\" "
+      "  <a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + session.root + "out.txt\" "
       "text=\"@mdln@ colour %user:COLOUR% pen %conf:pen_color%\"/>\n"
       " </body>\n <filter/>\n <foot/>\n</list>\n";
-  zamtest::writeZip(root + "zpk/std.zpk", zamtest::packageEntries({{"run.xml", list}}));
+  session.writePackage({{"run.xml", list}});
 
-  host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work");
-  const zamtest::HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "work --run std.zpk run.xml --tick bolt.prt", environment);
+  host::ModelBuilder(u"bolt", host::kPart).writeFile(session.work);
+  const zamtest::HostRun run = session.run("--run std.zpk run.xml --tick bolt.prt");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   // The mapkey's command ran: the help program was opened; both macros are on record.
@@ -47,13 +46,10 @@ TEST(ZamhostMacros, OptionsMapkeyAndScriptOfOneRunShowInTheFilesTheLogAndTheMacr
             std::string::npos)
       << run.output;
 
-  std::string logName;
-  for (const auto& name : sys::listDirectory(root + "tmp"))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos) logName = name;
+  const std::string logName = session.runLogName();
   ASSERT_FALSE(logName.empty()) << run.output;
-  const std::string log = zamtest::readFile(root + "tmp/" + logName);
-  std::vector<std::string> lines;
-  for (const std::string_view line : zam::splitLines(log)) lines.emplace_back(line);
+  const std::string log = zamtest::readFile(session.root + "tmp/" + logName);
+  const std::vector<std::string> lines = zamtest::textLines(log);
   const std::vector<std::string> expected = {
       "set config option", "Configuration option 'pen_color' is set to 'black'",
       "save Config Options", "Save configuration options to orig", "Save pen_color",
@@ -62,13 +58,8 @@ TEST(ZamhostMacros, OptionsMapkeyAndScriptOfOneRunShowInTheFilesTheLogAndTheMacr
       "set config option", "Reset saved configuration options from orig",
       "Found 1 configuration values for the option 'pen_color'",
       "Set pen_color to black", "9 work now on BOLT.PRT", "Write to file", "9 Run finished"};
-  auto at = lines.begin();
-  for (const auto& step : expected) {
-    at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.find(step) != std::string::npos; });
-    ASSERT_NE(at, lines.end()) << "missing in order: " << step << "\n" << log;
-    ++at;
-  }
-  EXPECT_EQ(zamtest::readFile(root + "out.txt"), "BOLT colour blue pen black");
+  ASSERT_EQ(zamtest::firstMissingInOrder(lines, expected), "") << "missing in order\n" << log;
+  EXPECT_EQ(zamtest::readFile(session.root + "out.txt"), "BOLT colour blue pen black");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ inline const PaperSize* paperOf(int code) {
 
 inline const PaperSize* paperNamed(std::string_view name) {
   for (const auto& p : kPaperSizes)
-    if (sys::equalsIgnoreCase(name, p.name)) return &p;
+    if (sys::equalsCaseless(name, p.name)) return &p;
   return nullptr;
 }
 

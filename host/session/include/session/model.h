@@ -50,6 +50,9 @@ struct Model {
   // Content that is kept in the model file and that capabilities add as they grow
   // (parameters, layers, sheets, ...), keyed by kind.
   nlohmann::json content = nlohmann::json::object();
+  // Top-level keys of the model file that the host does not read (a hand-added
+  // "comment"), written back as they came.
+  nlohmann::json otherKeys = nlohmann::json::object();
 
   std::string fileStem() const;  // "bolt.prt"
 };

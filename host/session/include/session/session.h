@@ -21,8 +21,14 @@ namespace host {
 
 struct ConfigOption {
   std::u16string value;
+  // Set by a file, a call, a user or the host's start-up configuration; false: a value the
+  // host only defaults to, which the object toolkit does not answer.
   bool explicitValue = false;
 };
+
+// The values the host's start-up configuration gives the switches and numbers the plug-in
+// reads (visible_mapkeys "yes", ...): every fresh session starts with them.
+std::map<std::u16string, ConfigOption> defaultConfigOptions();
 
 // A file read into a model by ProInputFileRead: the model, the input-file type, the
 // path as read (relative names taken from the working directory) and how many macros
@@ -134,7 +140,9 @@ class Session {
   std::vector<std::unique_ptr<Model>> models;
   Model* currentModel = nullptr;
 
-  std::map<std::u16string, ConfigOption> configOptions;  // keys in lower case
+  // Keys in lower case. A fresh session holds the host's start-up values
+  // (defaultConfigOptions); options without one (folders, files, profiles) are absent.
+  std::map<std::u16string, ConfigOption> configOptions = defaultConfigOptions();
   // Every value of an option that has several (named on several lines of one file), in
   // order, by the same keys; an option without an entry has its one value.
   std::map<std::u16string, std::vector<std::u16string>> configOptionValues;
@@ -267,5 +275,15 @@ struct PendingFailure {
 // reached the failure it meant to test.
 std::vector<PendingFailure> unusedInjectedFailures();
 void clearInjectedFailures();
+
+// Recording of the host calls a session makes (zamhost --record-calls): every call,
+// in order, with its use, the how-manieth call of its name it is (1 for the first).
+// A failure injected with `passing` = use - 1 before the first call fails that use.
+struct RecordedCall {
+  std::string_view name;  // one of the registered names, which live as long as the library
+  int use = 0;
+};
+void recordHostCalls(bool on);
+const std::vector<RecordedCall>& recordedHostCalls();
 
 }  // namespace host

@@ -15,11 +15,12 @@ extern "C" {
 ProError ProViewNamesGet(ProSolid solid, ProLine** names, ProLine** alternativeNames, int* count);
 // Restores the saved view of that name (any case) in the model and hands it out: its
 // orientation (`matrix`) becomes the model's current one; a view saved without one
-// leaves the orientation as it is. PRO_TK_E_NOT_FOUND when the model has no such view.
+// leaves the orientation as it is. Every view ProViewNamesGet lists can be retrieved,
+// a drawing's included. PRO_TK_E_NOT_FOUND when the model has no such view.
 // PRO_TK_GENERAL_ERROR, nothing restored, for a matrix that is no 4 x 4 of numbers.
 ProError ProViewRetrieve(ProSolid solid, const ProCharW* name, ProView* view);
-// Renames a saved view that ProViewRetrieve handed out. PRO_TK_BAD_INPUTS for an empty
-// name or one longer than 31 characters.
+// Renames a saved view that ProViewRetrieve handed out, of any kind of model.
+// PRO_TK_BAD_INPUTS for an empty name or one longer than 31 characters.
 ProError ProViewNameSet(ProSolid solid, ProView view, const ProCharW* name);
 
 

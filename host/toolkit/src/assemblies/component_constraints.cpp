@@ -29,7 +29,7 @@ ProModelitem referenceOf(const nlohmann::json& constraint, host::Model& assembly
   if (it->is_string()) {
     const std::u16string name = sys::utf8ToUtf16(it->get<std::string>());
     for (const auto& f : assembly.features)
-      if (sys::equalsIgnoreCase(f.name, name)) return ProModelitem{PRO_FEATURE, f.id, host::handleOf(&assembly)};
+      if (sys::equalsCaseless(f.name, name)) return ProModelitem{PRO_FEATURE, f.id, host::handleOf(&assembly)};
     return none;
   }
   if (!it->is_object()) return none;

@@ -66,7 +66,7 @@ void applyVariedItemsMacro(const std::u16string& macro) {
   if (!feature->data.contains("parameters") || !feature->data["parameters"].is_array())
     feature->data["parameters"] = nlohmann::json::array();
   for (const auto& p : feature->data["parameters"])
-    if (p.is_object() && sys::asciiUpper(jsonString(p, "name")) == sys::asciiUpper(name)) {
+    if (p.is_object() && sys::caseUpper(jsonString(p, "name")) == sys::caseUpper(name)) {
       assembly->modified = true;
       return;
     }

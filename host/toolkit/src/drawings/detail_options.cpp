@@ -14,7 +14,7 @@ ProError optionOf(const host::Model& m, const ProCharW* name, ProCharW** value) 
   if (!it->is_object()) return PRO_TK_GENERAL_ERROR;
   const std::u16string_view wanted(name);
   for (const auto& [key, text] : it->items()) {
-    if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(key), wanted)) continue;
+    if (!sys::equalsCaseless(sys::utf8ToUtf16(key), wanted)) continue;
     if (!text.is_string()) return PRO_TK_GENERAL_ERROR;
     const std::u16string wide = sys::utf8ToUtf16(text.get<std::string>());
     auto* copy = static_cast<ProCharW*>(std::calloc(wide.size() + 1, sizeof(ProCharW)));

@@ -141,7 +141,7 @@ std::optional<std::string> symbolFileIn(const std::string& folder, const std::st
   long best = 0;
   std::string bestEntry;
   for (const auto& entry : sys::listDirectory(folder)) {
-    if (entry.size() <= file.size() + 1 || !sys::equalsIgnoreCase(entry.substr(0, file.size()), file) ||
+    if (entry.size() <= file.size() + 1 || !sys::equalsCaseless(entry.substr(0, file.size()), file) ||
         entry[file.size()] != '.')
       continue;
     const std::string digits = entry.substr(file.size() + 1);
@@ -154,7 +154,7 @@ std::optional<std::string> symbolFileIn(const std::string& folder, const std::st
   }
   if (best > 0) return joinPath(folder, bestEntry);
   for (const auto& entry : sys::listDirectory(folder))
-    if (sys::equalsIgnoreCase(entry, file)) return joinPath(folder, entry);
+    if (sys::equalsCaseless(entry, file)) return joinPath(folder, entry);
   return std::nullopt;
 }
 
@@ -175,7 +175,7 @@ bool isShortName(const json& v) {
 bool isSymbolFile(const json& body, const std::string& name) {
   if (!body.is_object() || body.value("format", std::string()) != "zam-symbol") return false;
   const json& n = body.value("name", json());
-  if (!isShortName(n) || !sys::equalsIgnoreCase(n.get<std::string>(), name)) return false;
+  if (!isShortName(n) || !sys::equalsCaseless(n.get<std::string>(), name)) return false;
   std::vector<std::string> seen;
   if (const auto groups = body.find("groups"); groups != body.end()) {
     if (!groups->is_array()) return false;
@@ -313,7 +313,7 @@ ProError ProDrawingDtlsymdefRetrieve(ProDrawing drawing, const ProCharW* path, c
   json* list = listOf(*m, "symbolDefinitions", true);
   json* entry = nullptr;
   for (auto& d : *list)
-    if (d.is_object() && sys::equalsIgnoreCase(host::jsonString(d, "name"), wanted)) entry = &d;
+    if (d.is_object() && sys::equalsCaseless(host::jsonString(d, "name"), wanted)) entry = &d;
   if (entry && !update) return PRO_TK_E_FOUND;
   if (!entry) {
     list->push_back({{"id", nextId(list)}});
@@ -411,7 +411,7 @@ ProError ProDtlsymdefCreate(ProDrawing drawing, ProDtlsymdefdata data, ProDtlsym
   const std::string narrowName = sys::utf16ToUtf8(name);
   json* list = listOf(*m, "symbolDefinitions", true);
   for (const auto& d : *list)
-    if (d.is_object() && sys::equalsIgnoreCase(host::jsonString(d, "name"), narrowName)) return PRO_TK_E_FOUND;
+    if (d.is_object() && sys::equalsCaseless(host::jsonString(d, "name"), narrowName)) return PRO_TK_E_FOUND;
   const int id = nextId(list);
   list->push_back({{"id", id},
                    {"name", narrowName},

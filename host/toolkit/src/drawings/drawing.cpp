@@ -110,7 +110,7 @@ ProError ProDrawingFormatGet(ProDrawing drawing, int sheet, ProMdl* format) {
   if (!s) return PRO_TK_BAD_INPUTS;
   const std::u16string name = host::contentText(*s, "format");
   if (name.empty()) return PRO_TK_E_NOT_FOUND;
-  host::Model* f = session().findModel(sys::asciiUpper(name), host::kFormat);
+  host::Model* f = session().findModel(sys::caseUpper(name), host::kFormat);
   if (!f) return PRO_TK_E_NOT_FOUND;
   *format = host::handleOf(f);
   return PRO_TK_NO_ERROR;
@@ -124,7 +124,7 @@ ProError ProDrawingCurrentsolidSet(ProDrawing drawing, ProSolid solid) {
   const nlohmann::json* models = host::contentList(*m, "models");
   if (!models) return PRO_TK_BAD_INPUTS;
   for (const auto& entry : *models) {
-    if (!entry.is_object() || !sys::equalsIgnoreCase(host::entryName(entry), shown->name)) continue;
+    if (!entry.is_object() || !sys::equalsCaseless(host::entryName(entry), shown->name)) continue;
     const std::string word = entry.value("type", std::string("part"));
     const int type = word == "assembly" ? host::kAssembly
                      : word == "part"   ? host::kPart

@@ -45,7 +45,7 @@ int typeOfWord(const std::string& word) {
 // Whether the drawing shows the model (one of its "models").
 bool showsModel(const host::Model& drawing, const host::Model& model) {
   for (const auto& [name, type] : host::modelDependencies(drawing))
-    if (type == model.type && sys::equalsIgnoreCase(name, model.name)) return true;
+    if (type == model.type && sys::equalsCaseless(name, model.name)) return true;
   return false;
 }
 
@@ -53,7 +53,7 @@ host::Model* solidOfView(const json& view) {
   const std::u16string name = host::contentText(view, "model");
   if (name.empty()) return nullptr;
   const int type = typeOfWord(view.value("modelType", std::string("part")));
-  return session().findModel(sys::asciiUpper(name), type);
+  return session().findModel(sys::caseUpper(name), type);
 }
 
 }  // namespace
@@ -88,10 +88,10 @@ ProError ProDrawingSolidDelete(ProDrawing drawing, ProSolid solid) {
     const json& e = (*models)[i];
     if (!e.is_object()) continue;
     const int type = typeOfWord(e.value("type", std::string("part")));
-    if (type == s->type && sys::equalsIgnoreCase(host::entryName(e), s->name))
+    if (type == s->type && sys::equalsCaseless(host::entryName(e), s->name))
       models->erase(models->begin() + static_cast<std::ptrdiff_t>(i));
   }
-  if (sys::equalsIgnoreCase(host::contentText(m->content, "currentModel"), s->name)) m->content.erase("currentModel");
+  if (sys::equalsCaseless(host::contentText(m->content, "currentModel"), s->name)) m->content.erase("currentModel");
   m->modified = true;
   return PRO_TK_NO_ERROR;
 }

@@ -99,7 +99,7 @@ ProError ProDrawingDimensionIsDisplayed(ProDrawing drawing, ProDimension* dimens
   }
   bool ofDrawing = false;
   for (const auto& [name, type] : host::modelDependencies(*m))
-    ofDrawing = ofDrawing || (type == owner->type && sys::equalsIgnoreCase(name, owner->name));
+    ofDrawing = ofDrawing || (type == owner->type && sys::equalsCaseless(name, owner->name));
   if (!ofDrawing || !entryWithId(listOf(*owner, "dimensions"), dimension->id)) return PRO_TK_BAD_INPUTS;
   const json erased = {{"model", sys::utf16ToUtf8(owner->name)},
                        {"type", host::wordOfType(owner->type)},
@@ -140,7 +140,7 @@ ProError ProTextFontNameToId(const ProCharW* name, int* id) {
   HOST_CALL("ProTextFontNameToId");
   if (!name || !id) return PRO_TK_BAD_INPUTS;
   for (size_t i = 0; i < std::size(kFonts); ++i) {
-    if (!sys::equalsIgnoreCase(host::wideView(name), kFonts[i])) continue;
+    if (!sys::equalsCaseless(host::wideView(name), kFonts[i])) continue;
     *id = static_cast<int>(i);
     return PRO_TK_NO_ERROR;
   }

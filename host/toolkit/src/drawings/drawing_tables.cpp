@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/drawings.h"
 #include "internal/toolkit.h"
@@ -159,12 +160,12 @@ std::optional<std::string> tableFileIn(const std::string& folder, const std::str
   if (version > 0) {
     const std::string wanted = file + "." + std::to_string(version);
     for (const auto& entry : sys::listDirectory(folder))
-      if (sys::equalsIgnoreCase(entry, wanted)) return joinPath(folder, entry);
+      if (sys::equalsCaseless(entry, wanted)) return joinPath(folder, entry);
     return std::nullopt;
   }
   long best = 0;
   for (const auto& entry : sys::listDirectory(folder)) {
-    if (entry.size() <= file.size() + 1 || !sys::equalsIgnoreCase(entry.substr(0, file.size()), file) ||
+    if (entry.size() <= file.size() + 1 || !sys::equalsCaseless(entry.substr(0, file.size()), file) ||
         entry[file.size()] != '.')
       continue;
     const std::string digits = entry.substr(file.size() + 1);
@@ -175,7 +176,7 @@ std::optional<std::string> tableFileIn(const std::string& folder, const std::str
   if (best > 0) return joinPath(folder, file + "." + std::to_string(best));
   // Names are compared without case, as the host compares model names.
   for (const auto& entry : sys::listDirectory(folder))
-    if (sys::equalsIgnoreCase(entry, file)) return joinPath(folder, entry);
+    if (sys::equalsCaseless(entry, file)) return joinPath(folder, entry);
   return std::nullopt;
 }
 
@@ -187,7 +188,7 @@ ProError addToArray(void** array, const void* object) {
 std::u16string typeTextOf(int type) {
   if (type == host::kPart) return u"PART";
   if (type == host::kAssembly) return u"ASSEM";
-  return sys::asciiUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
+  return sys::caseUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
 }
 
 // A cell line as shown: "&model_name:N" and "&type:N" name the drawing's model N (from
@@ -197,7 +198,7 @@ std::u16string shownLine(const host::Model& drawing, const std::u16string& line)
   std::optional<std::pair<std::u16string, int>> current;
   const std::u16string currentName = host::contentText(drawing.content, "currentModel");
   for (const auto& m : models)
-    if (!current && (currentName.empty() || sys::equalsIgnoreCase(m.first, currentName))) current = m;
+    if (!current && (currentName.empty() || sys::equalsCaseless(m.first, currentName))) current = m;
   std::u16string out;
   size_t at = 0;
   while (at < line.size()) {
@@ -479,8 +480,8 @@ ProError ProDwgtableCelltextGet(const ProDwgtable* table, int column, int row, i
 ProError ProWstringproarrayFree(ProCharW** texts) {
   HOST_CALL("ProWstringproarrayFree");
   if (!texts) return PRO_TK_BAD_INPUTS;
-  int count = 0;
-  if (const ProError e = ProArraySizeGet(texts, &count)) return e;
+  const int count = host::toolkitArrayCount(texts);
+  if (count < 0) return PRO_TK_BAD_INPUTS;
   for (int i = 0; i < count; ++i) std::free(texts[i]);
   void* array = texts;
   return ProArrayFree(&array);

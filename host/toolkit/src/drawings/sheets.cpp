@@ -78,8 +78,8 @@ ProError ProDrawingSheetInfoGet(ProDrawing drawing, int sheet, ProDrawingSheetIn
   if (const ProError e = paperOfSheet(drawing, sheet, size, width, height)) return e;
   const nlohmann::json& s = (*sheetsOf(*host::modelOf(drawing)))[sheet - 1];
   const std::string units = s.value("units", std::string("mm"));
-  const bool inches = sys::equalsIgnoreCase(units, "inch");
-  if (!inches && !sys::equalsIgnoreCase(units, "mm")) return PRO_TK_GENERAL_ERROR;
+  const bool inches = sys::equalsCaseless(units, "inch");
+  if (!inches && !sys::equalsCaseless(units, "mm")) return PRO_TK_GENERAL_ERROR;
   const double factor = inches ? 1.0 : 25.4;
   info->size = size;
   info->width = static_cast<int>(std::lround(width * factor));

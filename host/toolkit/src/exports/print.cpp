@@ -20,7 +20,7 @@ std::string firstPageOf(const std::string& file) {
   for (const char* extension : {".tiff", ".tif"}) {
     const size_t n = std::char_traits<char>::length(extension);
     if (file.size() > n &&
-        sys::equalsIgnoreCase(std::string_view(file).substr(file.size() - n), extension))
+        sys::equalsCaseless(std::string_view(file).substr(file.size() - n), extension))
       return file.substr(0, file.size() - n) + "_1" + file.substr(file.size() - n);
   }
   return file + "_1.tiff";
@@ -41,7 +41,7 @@ extern "C" {
 ProError ProPrintPrinterOptionsGet(const ProCharW* printerType, ProPrintPrinterOpts* options) {
   HOST_CALL("ProPrintPrinterOptionsGet");
   if (!printerType || !options) return PRO_TK_BAD_INPUTS;
-  if (!sys::equalsIgnoreCase(host::wideView(printerType), kTiffPrinter)) return PRO_TK_E_NOT_FOUND;
+  if (!sys::equalsCaseless(host::wideView(printerType), kTiffPrinter)) return PRO_TK_E_NOT_FOUND;
   *options = ProPrintPrinterOpts{};
   host::copyWide(options->type, kTiffPrinter, 32);
   options->colorMode = PRO_PRINT_COLOR;
@@ -75,7 +75,7 @@ ProError ProPrintExecute(int windowId, const ProPrintPrinterOpts* printer,
   // The records are the caller's: their texts are read within their capacity, even
   // when a caller forgot the terminator.
   const std::u16string_view type = boundedText(printer->type, 32);
-  if (!sys::equalsIgnoreCase(type, kTiffPrinter)) return PRO_TK_BAD_INPUTS;
+  if (!sys::equalsCaseless(type, kTiffPrinter)) return PRO_TK_BAD_INPUTS;
   const std::u16string_view fileName = boundedText(printer->fileName, 260);
   if (fileName.empty()) return PRO_TK_BAD_INPUTS;
   if ((printer->colorMode != PRO_PRINT_MONOCHROME && printer->colorMode != PRO_PRINT_COLOR) ||

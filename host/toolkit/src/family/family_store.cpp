@@ -43,7 +43,7 @@ namespace {
 // The key of `values` that names the column, ignoring case.
 nlohmann::json::iterator cellKey(nlohmann::json& values, std::u16string_view column) {
   for (auto it = values.begin(); it != values.end(); ++it)
-    if (sys::equalsIgnoreCase(sys::utf8ToUtf16(it.key()), column)) return it;
+    if (sys::equalsCaseless(sys::utf8ToUtf16(it.key()), column)) return it;
   return values.end();
 }
 
@@ -54,7 +54,7 @@ const nlohmann::json* cellOf(const nlohmann::json& row, std::u16string_view colu
   const auto values = row.find("values");
   if (values == row.end() || !values->is_object()) return nullptr;
   for (auto it = values->begin(); it != values->end(); ++it) {
-    if (!sys::equalsIgnoreCase(sys::utf8ToUtf16(it.key()), column)) continue;
+    if (!sys::equalsCaseless(sys::utf8ToUtf16(it.key()), column)) continue;
     if (it->is_string() && it->get<std::string>() == "*") return nullptr;
     return &*it;
   }
@@ -73,7 +73,7 @@ void removeColumnEverywhere(nlohmann::json& table, std::u16string_view name) {
   if (nlohmann::json* columns = tableArray(table, "columns", false)) {
     for (size_t i = 0; i < columns->size();) {
       const nlohmann::json& c = (*columns)[i];
-      if (columnKind(c) == 1 && sys::equalsIgnoreCase(entryName(c), name)) columns->erase(i);
+      if (columnKind(c) == 1 && sys::equalsCaseless(entryName(c), name)) columns->erase(i);
       else ++i;
     }
   }

@@ -44,7 +44,7 @@ const nlohmann::json* parameterColumn(host::Model& owner, const ProFamtableItem*
 constexpr std::u16string_view kMaterialColumn = u"PTC_MATERIAL_NAME";
 
 bool isMaterialColumn(host::Model& owner, const ProFamtableItem* item) {
-  return parameterColumn(owner, item) && sys::equalsIgnoreCase(host::wideView(item->string), kMaterialColumn);
+  return parameterColumn(owner, item) && sys::equalsCaseless(host::wideView(item->string), kMaterialColumn);
 }
 
 ProError materialCellGet(host::Model& generic, const nlohmann::json& row, ProParamvalue* value) {
@@ -230,7 +230,7 @@ ProError ProFaminstanceRetrieve(ProFaminstance* instance, ProMdl* model) {
   const nlohmann::json* row = rowOf(instance, &generic);
   if (!generic) return PRO_TK_BAD_INPUTS;
   if (!row) return PRO_TK_E_NOT_FOUND;
-  const std::u16string name = sys::asciiUpper(host::entryName(*row));
+  const std::u16string name = sys::caseUpper(host::entryName(*row));
   if (host::Model* m = instanceModelInSession(*generic, name)) {
     *model = host::handleOf(m);
     return PRO_TK_NO_ERROR;

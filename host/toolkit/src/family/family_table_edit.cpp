@@ -14,7 +14,7 @@ namespace {
 
 bool sameColumn(const nlohmann::json& column, const ProFamtableItem& item) {
   return host::columnKind(column) == item.type &&
-         sys::equalsIgnoreCase(host::entryName(column), host::wideView(item.string));
+         sys::equalsCaseless(host::entryName(column), host::wideView(item.string));
 }
 
 // The text between `after` and the next backquote; empty when `after` is not there.
@@ -82,7 +82,7 @@ ProError ProFamtableItemRemove(ProFamtable* table, ProFamtableItem* item) {
       const auto values = row.find("values");
       if (values == row.end() || !values->is_object()) continue;
       for (auto cell = values->begin(); cell != values->end(); ++cell) {
-        if (sys::equalsIgnoreCase(sys::utf8ToUtf16(cell.key()), name)) {
+        if (sys::equalsCaseless(sys::utf8ToUtf16(cell.key()), name)) {
           values->erase(cell);
           break;
         }

@@ -76,7 +76,7 @@ ProError ProFaminstanceMdlGet(ProFaminstance* instance, ProMdl* model) {
   if (!m || m == generic) return PRO_TK_E_NOT_FOUND;
   const auto it = m->content.find("genericName");
   if (it == m->content.end() || !it->is_string() ||
-      !sys::equalsIgnoreCase(sys::utf8ToUtf16(it->get<std::string>()), generic->name))
+      !sys::equalsCaseless(sys::utf8ToUtf16(it->get<std::string>()), generic->name))
     return PRO_TK_E_NOT_FOUND;
   *model = host::handleOf(m);
   return PRO_TK_NO_ERROR;
@@ -89,14 +89,14 @@ ProError ProFaminstanceRemove(ProFaminstance* instance) {
   nlohmann::json* rows = instanceRows(*generic);
   if (!rows) return PRO_TK_E_NOT_FOUND;
   for (size_t i = 0; i < rows->size(); ++i) {
-    if (sys::equalsIgnoreCase(rowName((*rows)[i]), std::u16string_view(instance->name))) {
+    if (sys::equalsCaseless(rowName((*rows)[i]), std::u16string_view(instance->name))) {
       rows->erase(i);
       // The instance's model in session no longer belongs to the table: a model of its own.
       if (host::Model* m = host::session().findModel(host::wideView(instance->name), generic->type);
           m && m != generic && m->content.is_object()) {
         const auto owner = m->content.find("genericName");
         if (owner != m->content.end() && owner->is_string() &&
-            sys::equalsIgnoreCase(sys::utf8ToUtf16(owner->get<std::string>()), generic->name))
+            sys::equalsCaseless(sys::utf8ToUtf16(owner->get<std::string>()), generic->name))
           m->content.erase(owner);
       }
       generic->modified = true;

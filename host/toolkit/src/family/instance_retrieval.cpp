@@ -77,7 +77,7 @@ ProError retrieveInstanceByName(std::u16string_view name, ProMdlType type,
   // A hand-written file may list an instance under itself: the generic's retrieval
   // comes back here, and a chain of tables deeper than any real one ends it.
   static int depth = 0;
-  if (instance.empty() || generic.empty() || sys::equalsIgnoreCase(instance, generic) || depth > 16)
+  if (instance.empty() || generic.empty() || sys::equalsCaseless(instance, generic) || depth > 16)
     return PRO_TK_E_NOT_FOUND;
   ProMdl owner = nullptr;
   ++depth;

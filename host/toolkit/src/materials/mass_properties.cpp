@@ -20,8 +20,8 @@ std::optional<std::array<double, 3>> originOf(const host::Model& m, std::u16stri
   const auto list = m.content.find("coordinateSystems");
   if (list == m.content.end() || !list->is_array()) return std::nullopt;
   for (const auto& cs : *list) {
-    if (!cs.is_object() || sys::asciiUpper(sys::utf8ToUtf16(host::jsonString(cs, "name"))) !=
-                               sys::asciiUpper(name))
+    if (!cs.is_object() || sys::caseUpper(sys::utf8ToUtf16(host::jsonString(cs, "name"))) !=
+                               sys::caseUpper(name))
       continue;
     std::array<double, 3> origin{0, 0, 0};
     const auto at = cs.find("origin");

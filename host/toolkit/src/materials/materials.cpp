@@ -21,10 +21,7 @@ host::Model* partOf(ProMdl handle) {
 // "*" any text, "?" one character, letters ignoring case.
 bool wildcardMatch(std::u16string_view pattern, std::u16string_view text) {
   size_t p = 0, t = 0, star = std::u16string_view::npos, resume = 0;
-  auto same = [](char16_t a, char16_t b) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return lower(a) == lower(b);
-  };
+  auto same = [](char16_t a, char16_t b) { return sys::caseLower(a) == sys::caseLower(b); };
   while (t < text.size()) {
     if (p < pattern.size() && (pattern[p] == u'?' || (pattern[p] != u'*' && same(pattern[p], text[t])))) {
       ++p;
@@ -60,7 +57,7 @@ std::string materialFile(const std::string& folder, std::u16string_view name) {
   for (const char* ext : {".mtl", ".mat"}) {
     const std::u16string wanted = std::u16string(name) + sys::utf8ToUtf16(ext);
     for (const std::string& file : files)
-      if (sys::equalsIgnoreCase(sys::utf8ToUtf16(file), wanted)) return folder + "/" + file;
+      if (sys::equalsCaseless(sys::utf8ToUtf16(file), wanted)) return folder + "/" + file;
   }
   return {};
 }
@@ -73,7 +70,7 @@ nlohmann::json parseMaterialFile(const std::string& text, std::u16string_view na
   const auto n = doc.find("name");
   if (n == doc.end() || !n->is_string()) return nullptr;
   const std::u16string own = sys::utf8ToUtf16(n->get<std::string>());
-  if (own.empty() || own.size() > 31 || !sys::equalsIgnoreCase(own, name)) return nullptr;
+  if (own.empty() || own.size() > 31 || !sys::equalsCaseless(own, name)) return nullptr;
   nlohmann::json material = {{"name", n->get<std::string>()}};
   const auto parameters = doc.find("parameters");
   if (parameters != doc.end()) {
@@ -141,7 +138,7 @@ ProError ProMaterialDelete(ProMaterial* material) {
   if (!entry) return PRO_TK_E_NOT_FOUND;
   const std::u16string name = host::entryName(*entry);
   if (name == PRO_RESERVED_MATERIAL) return PRO_TK_CANT_MODIFY;
-  if (sys::equalsIgnoreCase(host::contentText(m->content, "currentMaterial"), name))
+  if (sys::equalsCaseless(host::contentText(m->content, "currentMaterial"), name))
     m->content.erase("currentMaterial");
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
   m->modified = true;

@@ -20,7 +20,7 @@ const nlohmann::json* principalOf(const host::Model& m) {
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
-  return sys::asciiUpper(a) == sys::asciiUpper(b);
+  return sys::caseUpper(a) == sys::caseUpper(b);
 }
 
 // The system of the model that `system` names; nullopt when it has none of that name or

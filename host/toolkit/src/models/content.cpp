@@ -54,7 +54,7 @@ const nlohmann::json* entryByName(const nlohmann::json* list, std::u16string_vie
   if (!list) return nullptr;
   for (size_t i = 0; i < list->size(); ++i) {
     const auto& e = (*list)[i];
-    if (e.is_object() && sys::equalsIgnoreCase(entryName(e), name)) {
+    if (e.is_object() && sys::equalsCaseless(entryName(e), name)) {
       if (index) *index = i;
       return &e;
     }

@@ -34,14 +34,14 @@ ProError nameStatus(std::u16string_view name, int type) {
 // The template drawing: in session, else read from its file (not added to the session).
 ProError findTemplate(std::u16string_view name, host::Model* found, host::Model** inSession) {
   std::u16string stem(name);
-  if (stem.size() > 4 && sys::asciiLower(stem.substr(stem.size() - 4)) == u".drw")
+  if (stem.size() > 4 && sys::caseLower(stem.substr(stem.size() - 4)) == u".drw")
     stem.resize(stem.size() - 4);
   if (stem.empty()) return PRO_TK_BAD_INPUTS;
-  if (host::Model* m = session().findModel(sys::asciiUpper(stem), host::kDrawing)) {
+  if (host::Model* m = session().findModel(sys::caseUpper(stem), host::kDrawing)) {
     *inSession = m;
     return PRO_TK_NO_ERROR;
   }
-  const std::string file = sys::asciiLower(sys::utf16ToUtf8(stem)) + ".drw";
+  const std::string file = sys::caseLower(sys::utf16ToUtf8(stem)) + ".drw";
   if (host::newestVersion(workingFolder(), file) == 0) return PRO_TK_E_NOT_FOUND;
   host::ModelFileError error;
   auto loaded = host::loadModelFile(workingFolder(), file, &error);
@@ -191,7 +191,7 @@ ProError ProDrawingFromTmpltCreate(const ProCharW* newName, const ProCharW* temp
   HOST_CALL("ProDrawingFromTmpltCreate");
   host::Model* s = host::solidOf(solid);
   if (!newName || !templateName || !s || !drawing) return PRO_TK_BAD_INPUTS;
-  const std::u16string name = sys::asciiUpper(host::wideView(newName));
+  const std::u16string name = sys::caseUpper(host::wideView(newName));
   if (const ProError e = nameStatus(name, host::kDrawing)) return e;
   host::Model fromFile;
   host::Model* inSession = nullptr;
@@ -223,7 +223,7 @@ ProError ProIntfimportModelWithOptionsMdlnameCreate(const ProCharW* path,
       type != PRO_INTF_IMPORT_STEP)
     return PRO_TK_BAD_INPUTS;
   if (modelType != PRO_MDL_PART && modelType != PRO_MDL_ASSEMBLY) return PRO_TK_BAD_INPUTS;
-  const std::u16string name = sys::asciiUpper(host::wideView(newName));
+  const std::u16string name = sys::caseUpper(host::wideView(newName));
   if (const ProError e = nameStatus(name, modelType)) return e;
   std::string file = host::narrow(path);
   std::replace(file.begin(), file.end(), '\\', '/');

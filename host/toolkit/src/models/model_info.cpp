@@ -72,7 +72,7 @@ ProError ProMdlObjectdefaultnameGet(ProMdlType type, ProName name) {
   HOST_CALL("ProMdlObjectdefaultnameGet");
   const std::string ext = host::extensionOfType(type);
   if (ext.empty() || !name) return PRO_TK_BAD_INPUTS;
-  const std::string prefix = sys::asciiUpper(ext);
+  const std::string prefix = sys::caseUpper(ext);
   for (int n = 1; n <= 9999; ++n) {
     char candidate[16];
     std::snprintf(candidate, sizeof candidate, "%s%04d", prefix.c_str(), n);

@@ -67,7 +67,7 @@ ProError ProMdlnameCopy(ProMdl model, const ProCharW* newName) {
   const ProError check = statusOf(host::checkNewName(nullptr, newName, m->type, workingFolder()));
   if (check != PRO_TK_NO_ERROR) return check;
   host::Model copy = *m;
-  copy.name = sys::asciiUpper(std::u16string_view(newName));
+  copy.name = sys::caseUpper(std::u16string_view(newName));
   copy.version = 0;
   copy.renamedFromStem.clear();
   // The copy of an instance is a model of its own, no longer a row of a table.

@@ -27,7 +27,7 @@ ProError retrieveFrom(const std::string& folder, std::u16string_view name, ProMd
     *model = host::handleOf(m);
     return PRO_TK_NO_ERROR;
   }
-  const std::string stem = sys::asciiLower(sys::utf16ToUtf8(name)) + "." + host::extensionOfType(type);
+  const std::string stem = sys::caseLower(sys::utf16ToUtf8(name)) + "." + host::extensionOfType(type);
   host::ModelFileError error;
   auto loaded = host::loadModelFile(folder, stem, &error);
   if (!loaded) {
@@ -73,7 +73,7 @@ std::u16string_view withoutTypeExtension(std::u16string_view file, ProMdlType ty
       stem = stem.substr(0, dot);
   }
   if (stem.size() > ext.size() &&
-      sys::asciiLower(stem.substr(stem.size() - ext.size())) == ext)
+      sys::caseLower(stem.substr(stem.size() - ext.size())) == ext)
     return stem.substr(0, stem.size() - ext.size());
   return file;
 }

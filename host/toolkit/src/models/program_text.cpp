@@ -13,7 +13,7 @@ std::u16string trimmedUpper(std::u16string_view line) {
   const size_t first = line.find_first_not_of(u" \t");
   if (first == std::u16string_view::npos) return {};
   const size_t last = line.find_last_not_of(u" \t\r");
-  return sys::asciiUpper(std::u16string(line.substr(first, last - first + 1)));
+  return sys::caseUpper(std::u16string(line.substr(first, last - first + 1)));
 }
 
 std::u16string firstWord(const std::u16string& upper) {

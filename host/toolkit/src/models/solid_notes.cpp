@@ -61,7 +61,7 @@ ProError renameSolidNote(ProModelitem* note, std::u16string_view name) {
   json* entry = noteEntry(note, &m);
   if (!entry || name.empty() || name.size() > 31) return PRO_TK_BAD_INPUTS;
   for (const auto& other : m->content["notes"])
-    if (&other != entry && other.is_object() && sys::equalsIgnoreCase(host::entryName(other), name))
+    if (&other != entry && other.is_object() && sys::equalsCaseless(host::entryName(other), name))
       return PRO_TK_E_FOUND;
   (*entry)["name"] = sys::utf16ToUtf8(name);
   m->modified = true;

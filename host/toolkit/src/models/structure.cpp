@@ -23,7 +23,7 @@ std::u16string typeText(int type) {
     case host::kAssembly: return u"ASM";
     case host::kDrawing: return u"DRW";
     case host::kPart: return u"PRT";
-    default: return sys::asciiUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
+    default: return sys::caseUpper(sys::utf8ToUtf16(host::extensionOfType(type)));
   }
 }
 
@@ -38,7 +38,7 @@ std::vector<std::pair<std::u16string, int>> drawingModels(const host::Model& dra
     const int type = word == "assembly" ? host::kAssembly
                      : word == "part"   ? host::kPart
                                         : host::typeOfExtension(word);
-    const std::u16string name = sys::asciiUpper(host::entryName(entry));
+    const std::u16string name = sys::caseUpper(host::entryName(entry));
     if (!name.empty() && type != 0) out.emplace_back(name, type);
   }
   return out;
@@ -81,10 +81,10 @@ std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::
     if (f.type != host::kComponentFeatureType) continue;
     std::pair<std::u16string, int> key;
     if (auto it = entries.find(f.id); it != entries.end()) {
-      key = {sys::asciiUpper(sys::utf8ToUtf16(it->second->value("model", std::string()))),
+      key = {sys::caseUpper(sys::utf8ToUtf16(it->second->value("model", std::string()))),
              host::typeOfWord(it->second->value("type", std::string()))};
     } else if (const auto ref = host::componentOf(m, f.id)) {
-      key = {sys::asciiUpper(ref->model), ref->type};
+      key = {sys::caseUpper(ref->model), ref->type};
     }
     if (key.first.empty() || key.second == 0) continue;
     firstTime(std::move(key));
@@ -93,7 +93,7 @@ std::vector<std::pair<std::u16string, int>> host::modelDependencies(const host::
   if (layouts)
     for (const auto& entry : *layouts) {
       if (!entry.is_string() || entry.get<std::string>().empty()) continue;
-      firstTime({sys::asciiUpper(sys::utf8ToUtf16(entry.get<std::string>())), host::kLayout});
+      firstTime({sys::caseUpper(sys::utf8ToUtf16(entry.get<std::string>())), host::kLayout});
     }
   return out;
 }
@@ -152,7 +152,7 @@ ProError ProServerObjectStatusGet(const ProCharW* alias, const ProCharW* workspa
   if (!alias || !workspace || !fileName || !status || !modified) return PRO_TK_BAD_INPUTS;
   host::Server* s = session().findServer(host::wideView(alias));
   if (!s || s->activeWorkspace != host::wideView(workspace)) return PRO_TK_E_NOT_FOUND;
-  const std::u16string file = sys::asciiLower(host::wideView(fileName));
+  const std::u16string file = sys::caseLower(host::wideView(fileName));
   if (!s->objects.count(file)) return PRO_TK_E_NOT_FOUND;
   *status = session().checkedOutObjects.count({s->alias, file}) ? 1 : 0;
   *modified = session().modifiedObjects.count({s->alias, file}) ? 1 : 0;
@@ -166,7 +166,7 @@ ProError ProServerObjectIsModified(const ProCharW* workspace, const ProCharW* ob
   host::Server* s = session().findServer(session().activeServer);
   if (session().activeServer.empty() || !s || s->activeWorkspace != host::wideView(workspace))
     return PRO_TK_E_NOT_FOUND;
-  const std::u16string file = sys::asciiLower(host::wideView(objectName));
+  const std::u16string file = sys::caseLower(host::wideView(objectName));
   if (!s->objects.count(file)) return PRO_TK_E_NOT_FOUND;
   *checkedOut = session().checkedOutObjects.count({s->alias, file}) ? PRO_B_TRUE : PRO_B_FALSE;
   *modified = session().modifiedObjects.count({s->alias, file}) ? PRO_B_TRUE : PRO_B_FALSE;

@@ -64,7 +64,7 @@ ProError ProModelitemByNameInit(ProMdl model, int type, const ProCharW* name, Pr
   if (!m || !name || !item) return PRO_TK_BAD_INPUTS;
   if (type == PRO_FEATURE) {
     for (const auto& f : m->features) {
-      if (sys::equalsIgnoreCase(f.name, host::wideView(name))) {
+      if (sys::equalsCaseless(f.name, host::wideView(name))) {
         *item = ProModelitem{PRO_FEATURE, f.id, model};
         return PRO_TK_NO_ERROR;
       }

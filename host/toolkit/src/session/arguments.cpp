@@ -1,6 +1,7 @@
 // Labelled arguments of exported functions.
 #include <cstdlib>
 
+#include "internal/arrays.h"
 #include "internal/toolkit.h"
 #include "toolkit/arguments.h"
 #include "toolkit/core.h"
@@ -37,8 +38,8 @@ ProError ProArgumentByLabelGet(const ProArgument* arguments, const ProCharW* lab
 ProError ProArgumentProarrayFree(ProArgument** arguments) {
   HOST_CALL("ProArgumentProarrayFree");
   if (!arguments || !*arguments) return PRO_TK_BAD_INPUTS;
-  int count = 0;
-  if (ProArraySizeGet(*arguments, &count) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;
+  const int count = host::toolkitArrayCount(*arguments);
+  if (count < 0) return PRO_TK_BAD_INPUTS;
   for (int i = 0; i < count; ++i) {
     ProValueData& v = (*arguments)[i].value;
     if (v.type == PRO_VALUE_TYPE_WSTRING) std::free(v.v.w);

@@ -3,6 +3,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "internal/arrays.h"
 #include "internal/toolkit.h"
 #include "toolkit/core.h"
 
@@ -34,6 +35,15 @@ ArrayHeader* headerOf(const void* array) {
 char* dataOf(ArrayHeader* h) { return reinterpret_cast<char*>(h) + sizeof(ArrayHeader); }
 
 }  // namespace
+
+namespace host {
+
+int toolkitArrayCount(const void* array) {
+  const ArrayHeader* h = headerOf(array);
+  return h ? h->count : -1;
+}
+
+}  // namespace host
 
 extern "C" {
 

@@ -17,7 +17,7 @@ using host::session;
 namespace {
 
 std::u16string optionKey(const ProCharW* option) {
-  return sys::asciiLower(host::wideView(option));
+  return sys::caseLower(host::wideView(option));
 }
 
 bool knownOption(const std::u16string& key) {
@@ -31,7 +31,8 @@ extern "C" {
 
 ProError ProWindowActivate(int windowId) {
   HOST_CALL("ProWindowActivate");
-  if (!session().graphics) return PRO_TK_BAD_CONTEXT;
+  // Model windows belong to the session with or without graphics: a batch run over
+  // several models goes from one window to the next as it does on screen.
   for (const auto& w : session().windows) {
     if (w.id == windowId) {
       session().currentWindow = windowId;
@@ -41,8 +42,9 @@ ProError ProWindowActivate(int windowId) {
       return PRO_TK_NO_ERROR;
     }
   }
-  // Window 0 is the host's base window, which exists whenever there are graphics.
-  if (windowId == 0) return PRO_TK_NO_ERROR;
+  // Window 0 is the host's base window, which exists only with graphics; without them
+  // its activation is how a plug-in learns that it runs in batch mode.
+  if (windowId == 0) return session().graphics ? PRO_TK_NO_ERROR : PRO_TK_BAD_CONTEXT;
   return PRO_TK_BAD_INPUTS;
 }
 
@@ -189,7 +191,7 @@ ProError ProInputFileRead(ProMdl model, const ProCharW* file, int type, void*, v
       const size_t valueStart = line.find_first_not_of(u" \t", gap);
       if (valueStart != std::u16string::npos) value = line.substr(valueStart);
     }
-    const std::u16string key = sys::asciiLower(name);
+    const std::u16string key = sys::caseLower(name);
     session().configOptions[key] = host::ConfigOption{value, true};
     auto& values = session().configOptionValues[key];
     if (readHere.insert(key).second) values.clear();

@@ -49,7 +49,7 @@ ProError ProServerModelNameToAliasedURL(const ProCharW* fileName, ProCharW** ali
   if (!fileName || !*fileName || !aliasedUrl) return PRO_TK_BAD_INPUTS;
   host::Server* s = activeServer();
   if (!s) return PRO_TK_BAD_CONTEXT;
-  const std::u16string file = sys::asciiLower(host::wideView(fileName));
+  const std::u16string file = sys::caseLower(host::wideView(fileName));
   if (!s->objects.count(file)) return PRO_TK_E_NOT_FOUND;
   const std::u16string url = std::u16string(kScheme) + s->alias + u"/Workspaces/" +
                              s->activeWorkspace + u"/" + file;
@@ -68,7 +68,7 @@ ProError ProServerAliasedURLToURL(const ProCharW* aliasedUrl, ProCharW** url) {
   if (slash == rest.npos) return PRO_TK_BAD_INPUTS;
   host::Server* s = session().findServer(rest.substr(0, slash));
   if (!s) return PRO_TK_E_NOT_FOUND;
-  const std::u16string file = sys::asciiLower(rest.substr(last + 1));
+  const std::u16string file = sys::caseLower(rest.substr(last + 1));
   const auto it = s->objects.find(file);
   if (it == s->objects.end()) return PRO_TK_E_NOT_FOUND;
   std::u16string oid;

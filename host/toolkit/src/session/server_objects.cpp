@@ -53,7 +53,7 @@ std::optional<ProError> scripted(ProServerconflicts* conflicts) {
 }
 
 std::u16string fileNameOf(const host::Model& m) {
-  return sys::asciiLower(m.name + u"." + sys::utf8ToUtf16(host::extensionOfType(m.type)));
+  return sys::caseLower(m.name + u"." + sys::utf8ToUtf16(host::extensionOfType(m.type)));
 }
 
 void addObject(host::Server& server, const std::u16string& file) {
@@ -142,7 +142,7 @@ ProError ProServerObjectsCheckout(ProMdl model, const ProCharW* objectName, ProB
   host::Server* server = activeWorkspaceServer();
   if (!server) return PRO_TK_BAD_CONTEXT;
   if (const auto answer = scripted(conflicts)) return *answer;
-  const std::u16string file = m ? fileNameOf(*m) : sys::asciiLower(host::wideView(objectName));
+  const std::u16string file = m ? fileNameOf(*m) : sys::caseLower(host::wideView(objectName));
   if (!server->objects.count(file)) return PRO_TK_E_NOT_FOUND;
   *versionedFile = newWideText(file);
   if (!*versionedFile) return PRO_TK_OUT_OF_MEMORY;
@@ -156,7 +156,7 @@ ProError ProServerObjectsCheckout(ProMdl model, const ProCharW* objectName, ProB
           const std::u16string name = host::entryName(row);
           if (name.empty()) continue;
           const std::u16string instanceFile =
-              sys::asciiLower(name + u"." + sys::utf8ToUtf16(host::extensionOfType(m->type)));
+              sys::caseLower(name + u"." + sys::utf8ToUtf16(host::extensionOfType(m->type)));
           addObject(*server, instanceFile);
           session().checkedOutObjects.insert({server->alias, instanceFile});
         }
@@ -179,7 +179,7 @@ ProError ProServerObjectsRemove(ProCharW** objects, ProServerconflicts* conflict
       if (name.empty() || hasSeparator(name))
         return answerConflict(conflicts, PRO_TK_BAD_INPUTS,
                               u"'" + std::u16string(name) + u"' names no workspace object");
-      const std::u16string file = sys::asciiLower(name);
+      const std::u16string file = sys::caseLower(name);
       if (!server->objects.count(file))
         return answerConflict(conflicts, PRO_TK_E_NOT_FOUND,
                               file + u" is not in workspace " + server->activeWorkspace);
@@ -228,16 +228,16 @@ ProError ProFileCopyToWS(const ProCharW* source, const ProCharW* workspace,
   if (!name.empty() && name.back() == u'/') name.remove_suffix(1);
   host::Server* server = session().findServer(address.substr(0, slash));
   if (!server || name.empty()) return PRO_TK_BAD_INPUTS;
-  bool known = sys::equalsIgnoreCase(server->activeWorkspace, name);
-  for (const auto& w : server->workspaces) known = known || sys::equalsIgnoreCase(w, name);
+  bool known = sys::equalsCaseless(server->activeWorkspace, name);
+  for (const auto& w : server->workspaces) known = known || sys::equalsCaseless(w, name);
   if (!known) return PRO_TK_BAD_INPUTS;
   const std::string path = host::narrow(source);
   if (sys::isDirectory(path) || !sys::readWholeFile(path)) return PRO_TK_E_NOT_FOUND;
-  const std::u16string primaryFile = sys::asciiLower(host::wideView(primary));
+  const std::u16string primaryFile = sys::caseLower(host::wideView(primary));
   if (!primaryFile.empty() && !server->objects.count(primaryFile)) return PRO_TK_E_NOT_FOUND;
   const size_t cut = path.find_last_of('/');
   const std::u16string file =
-      sys::asciiLower(sys::utf8ToUtf16(cut == std::string::npos ? path : path.substr(cut + 1)));
+      sys::caseLower(sys::utf8ToUtf16(cut == std::string::npos ? path : path.substr(cut + 1)));
   addObject(*server, file);
   if (!primaryFile.empty()) host::workspaceRecords().primaries[{server->alias, file}] = primaryFile;
   return PRO_TK_NO_ERROR;

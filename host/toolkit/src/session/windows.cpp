@@ -49,7 +49,7 @@ ProError ProWindowRefit(int windowId) {
 ProError ProConfigoptionGet(const ProCharW* option, ProPath value) {
   HOST_CALL("ProConfigoptionGet");
   if (!option || !value) return PRO_TK_BAD_INPUTS;
-  auto it = session().configOptions.find(sys::asciiLower(host::wideView(option)));
+  auto it = session().configOptions.find(sys::caseLower(host::wideView(option)));
   if (it == session().configOptions.end()) return PRO_TK_E_NOT_FOUND;
   host::copyWide(value, it->second.value, 260);
   return PRO_TK_NO_ERROR;

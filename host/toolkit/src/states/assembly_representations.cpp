@@ -16,9 +16,9 @@ namespace {
 // session. The master itself never counts, whatever representation it has active.
 host::Model* representationModel(const host::Model& master, std::u16string_view repName) {
   for (const auto& m : host::session().models) {
-    if (m.get() == &master || m->type != master.type || !sys::equalsIgnoreCase(m->name, master.name))
+    if (m.get() == &master || m->type != master.type || !sys::equalsCaseless(m->name, master.name))
       continue;
-    if (sys::equalsIgnoreCase(host::contentText(m->content, "activeSimplifiedRep"), repName)) return m.get();
+    if (sys::equalsCaseless(host::contentText(m->content, "activeSimplifiedRep"), repName)) return m.get();
   }
   return nullptr;
 }

@@ -75,7 +75,7 @@ void withDefaultLayerModel(nlohmann::json& entry, const host::Model& owner, std:
   entry["defaultLayerModel"] = sys::utf16ToUtf8(value);
   std::u16string name = value.substr(value.find_last_of(u"\\/") + 1);
   name = name.substr(0, name.find(u'.'));
-  const host::Model* model = name.empty() ? nullptr : host::session().findModel(sys::asciiUpper(name), owner.type);
+  const host::Model* model = name.empty() ? nullptr : host::session().findModel(sys::caseUpper(name), owner.type);
   if (!model || model == &owner) return;
   const nlohmann::json* found = host::entryByName(host::contentList(*model, "layers"), layer);
   if (found && found->contains("rules")) entry["rules"] = (*found)["rules"];

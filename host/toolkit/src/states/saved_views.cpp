@@ -133,13 +133,14 @@ ProError ProViewNamesGet(ProSolid solid, ProLine** names, ProLine** alternativeN
 
 ProError ProViewRetrieve(ProSolid solid, const ProCharW* name, ProView* view) {
   HOST_CALL("ProViewRetrieve");
-  host::Model* m = host::solidOf(solid);
+  // The views ProViewNamesGet lists, of whatever model, are the ones there are to retrieve.
+  host::Model* m = host::modelOf(solid);
   if (!m || !name || !view) return PRO_TK_BAD_INPUTS;
   json* list = savedViews(*m);
   if (!list) return PRO_TK_E_NOT_FOUND;
   for (size_t i = 0; i < list->size(); ++i) {
     const json& v = (*list)[i];
-    if (!v.is_object() || !sys::equalsIgnoreCase(host::entryName(v), host::wideView(name))) continue;
+    if (!v.is_object() || !sys::equalsCaseless(host::entryName(v), host::wideView(name))) continue;
     if (v.contains("matrix")) {
       const auto matrix = host::matrixFromJson(v["matrix"]);
       if (!matrix) return PRO_TK_GENERAL_ERROR;
@@ -154,7 +155,7 @@ ProError ProViewRetrieve(ProSolid solid, const ProCharW* name, ProView* view) {
 
 ProError ProViewNameSet(ProSolid solid, ProView view, const ProCharW* name) {
   HOST_CALL("ProViewNameSet");
-  host::Model* m = host::solidOf(solid);
+  host::Model* m = host::modelOf(solid);
   json* entry = m ? viewAt(*m, view) : nullptr;
   const std::u16string_view text = host::wideView(name);
   if (!entry || text.empty() || text.size() > 31) return PRO_TK_BAD_INPUTS;
@@ -225,7 +226,7 @@ ProError ProViewStore(ProSolid solid, const ProCharW* name, ProView* view) {
   json& list = m->content["savedViews"];
   size_t index = list.size();
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].is_object() && sys::equalsIgnoreCase(host::entryName(list[i]), text)) {
+    if (list[i].is_object() && sys::equalsCaseless(host::entryName(list[i]), text)) {
       index = i;
       break;
     }

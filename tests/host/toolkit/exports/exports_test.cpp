@@ -650,9 +650,10 @@ TEST_F(ExportTest, NamesOutsideAsciiStayReadableInEveryFormat) {
   for (auto type : {PRO_INTF_EXPORT_STEP, PRO_INTF_EXPORT_IGES})
     ASSERT_EQ(ProIntf3DFileWriteWithDefaultProfile(handle, type, wide(temp_.file("g")).c_str()),
               PRO_TK_NO_ERROR);
-  // STEP carries the name exactly (quote doubled, the rest as UTF-16 code units)...
+  // STEP carries the name exactly (quote doubled, the rest as UTF-16 code units); the host
+  // keeps it in capitals by its case rule, ö as Ö, ß as it is...
   const std::string step = zamtest::readFile(temp_.file("g.stp"));
-  EXPECT_NE(step.find("PRODUCT('GR\\X2\\00F600DF\\X0\\E''1'"), std::string::npos);
+  EXPECT_NE(step.find("PRODUCT('GR\\X2\\00D600DF\\X0\\E''1'"), std::string::npos);
   // ...IGES, which is ASCII, with one '_' for each other character, counted right.
   const std::string iges = zamtest::readFile(temp_.file("g.igs"));
   checkIges(iges, kIgesSolid);

@@ -120,6 +120,25 @@ TEST_F(MaterialsTest, FolderListingsTakeEveryPatternOfTheFilter) {
   EXPECT_EQ(ProFilesList(none.c_str(), u"*", &files, nullptr, PRO_FILE_LIST_ALL), PRO_TK_GENERAL_ERROR);
 }
 
+// File patterns fold case by the host's one rule, letters beyond ASCII included.
+TEST_F(MaterialsTest, FolderListingsFoldCaseBeyondAscii) {
+  temp_.write("m/träger.MTL", "");
+  const std::u16string folder = sys::utf8ToUtf16(temp_.file("m"));
+  const struct {
+    const char16_t* filter;
+    int count;
+  } cases[] = {{u"TRÄGER.mtl", 1}, {u"Trä*", 1}, {u"trager.mtl", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sys::utf16ToUtf8(c.filter));
+    ProPath* files = nullptr;
+    ASSERT_EQ(ProFilesList(folder.c_str(), c.filter, &files, nullptr, PRO_FILE_LIST_ALL), PRO_TK_NO_ERROR);
+    int count = -1;
+    ProArraySizeGet(files, &count);
+    EXPECT_EQ(count, c.count);
+    ProArrayFree(reinterpret_cast<void**>(&files));
+  }
+}
+
 TEST_F(MaterialsTest, TheMaterialColumnNamesTheInstancesCurrentMaterial) {
   host::Model& generic =
       host::ModelBuilder(u"bolt", host::kPart)

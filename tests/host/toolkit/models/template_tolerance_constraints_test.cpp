@@ -13,6 +13,7 @@
 #include "system/codepage.h"
 #include "system/files.h"
 #include "toolkit/layers.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -84,6 +85,31 @@ TEST_F(TemplateHostTest, GetConfigOptionThrowsForAValueTheHostOnlyDefaultsTo) {
   EXPECT_EQ(session->GetConfigOption(std::u16string(u"PRO_UNIT_LENGTH")).text(), u"unit_mm");
   session->SetConfigOption(std::u16string(u"tolerance_table_dir"), std::u16string(u"/mine"));
   EXPECT_EQ(session->GetConfigOption(std::u16string(u"tolerance_table_dir")).text(), u"/mine");
+}
+
+// A fresh session holds the values the host's start-up configuration gives the switches
+// and numbers the plug-in reads; they read as set values through both toolkits.
+TEST_F(TemplateHostTest, AFreshSessionAnswersTheHostsStartUpValues) {
+  pfcSession_ptr session = pfcGetCurrentSession();
+  const struct {
+    const char16_t* option;
+    const char16_t* value;
+  } values[] = {{u"visible_mapkeys", u"yes"}, {u"floating_layer_tree", u"no"}, {u"skip_small_surfaces", u"no"},
+                {u"Max_Animation_Time", u"1.0"}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(sys::utf16ToUtf8(v.option));
+    EXPECT_EQ(session->GetConfigOption(std::u16string(v.option)).text(), v.value);
+    ProPath value{};
+    ASSERT_EQ(ProConfigoptGet(v.option, value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(value), v.value);
+  }
+  // Folders, files and profiles have no value until something sets one.
+  for (const char16_t* option : {u"tolerance_table_dir", u"default_layer_model", u"pro_material_dir"}) {
+    SCOPED_TRACE(sys::utf16ToUtf8(option));
+    EXPECT_THROW(session->GetConfigOption(std::u16string(option)), xthrowable);
+    ProPath value{};
+    EXPECT_EQ(ProConfigoptGet(option, value), PRO_TK_E_NOT_FOUND);
+  }
 }
 
 TEST_F(TemplateHostTest, ToleranceClassesAreReadFromTheOptionsFolder) {
