@@ -8,7 +8,7 @@
 
 #include "fuzz/scratch_folder.h"
 #include "session/session.h"
-#include "toolkit/message.h"
+#include "toolkit/session/message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = zamfuzz::scratchFolder("/tmp/fuzz_message_file_XXXXXX");

@@ -19,8 +19,8 @@
 #include "actions/system/macro_lines.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/layers.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/features/solid_geometry.h"
 
 namespace zam {
 

@@ -21,13 +21,13 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "system/codepage.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_entities.h"
-#include "toolkit/detail_symbols.h"
-#include "toolkit/drawing_views.h"
-#include "toolkit/geometry.h"
-#include "toolkit/session.h"
-#include "toolkit/sheets.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_entities.h"
+#include "toolkit/drawings/detail_symbols.h"
+#include "toolkit/drawings/drawing_views.h"
+#include "toolkit/features/geometry.h"
+#include "toolkit/session/session.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace zam {
 

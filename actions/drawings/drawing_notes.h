@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/detail_notes.h"
+#include "toolkit/drawings/detail_notes.h"
 
 namespace zam {
 

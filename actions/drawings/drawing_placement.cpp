@@ -10,9 +10,9 @@
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/drawing.h"
-#include "toolkit/session.h"
-#include "toolkit/sheets.h"
+#include "toolkit/drawings/drawing.h"
+#include "toolkit/session/session.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace zam {
 

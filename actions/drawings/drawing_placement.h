@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "foundation/readers/xml_reader.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_symbols.h"
-#include "toolkit/geometry.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_symbols.h"
+#include "toolkit/features/geometry.h"
 #include "toolkit/types.h"
 
 namespace zam {

@@ -9,11 +9,11 @@
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/session.h"
-#include "toolkit/sheets.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/session/session.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace zam {
 

@@ -7,7 +7,7 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
+#include "toolkit/session/core.h"
 
 namespace zam {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "foundation/readers/xml_reader.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/drawing_views.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/drawings/drawing_views.h"
 #include "toolkit/types.h"
 
 namespace zam {

@@ -4,8 +4,8 @@
 #include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
-#include "toolkit/note_texts.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/note_texts.h"
 
 namespace zam {
 

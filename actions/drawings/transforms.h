@@ -2,7 +2,7 @@
 // origin), as the geometry and drawing actions use them.
 #pragma once
 
-#include "toolkit/geometry.h"
+#include "toolkit/features/geometry.h"
 
 namespace zam {
 

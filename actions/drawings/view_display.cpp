@@ -6,7 +6,7 @@
 #include "foundation/messages/message_catalogue.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/drawing_annotations.h"
+#include "toolkit/drawings/drawing_annotations.h"
 
 namespace zam {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 
 namespace zam {
 

@@ -15,7 +15,7 @@
 #include "foundation/text/text.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -14,7 +14,7 @@
 #include "foundation/text/numeric.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/feature_sections.h"
+#include "toolkit/features/feature_sections.h"
 
 namespace zam {
 

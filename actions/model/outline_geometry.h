@@ -3,7 +3,7 @@
 // widen an outline, and the smallest box around the solid among its plane frames.
 #pragma once
 
-#include "toolkit/solid_geometry.h"
+#include "toolkit/features/solid_geometry.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -14,7 +14,7 @@
 #include "foundation/text/paths.h"
 #include "foundation/text/text.h"
 #include "system/codepage.h"
-#include "toolkit/dimension_values.h"
+#include "toolkit/features/dimension_values.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -17,7 +17,7 @@
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/symbol_vartexts.h"
+#include "toolkit/drawings/symbol_vartexts.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

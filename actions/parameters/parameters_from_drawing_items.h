@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "toolkit/drawing_tables.h"
+#include "toolkit/drawings/drawing_tables.h"
 #include "toolkit/types.h"
 
 namespace zam {

@@ -13,9 +13,9 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "object/feature.h"
-#include "toolkit/features.h"
-#include "toolkit/selection.h"
-#include "toolkit/session.h"
+#include "toolkit/features/features.h"
+#include "toolkit/session/selection.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -19,8 +19,8 @@
 #include "foundation/text/text_replace.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/program.h"
-#include "toolkit/session.h"
+#include "toolkit/models/program.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

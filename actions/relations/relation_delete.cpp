@@ -7,8 +7,8 @@
 #include "foundation/placeholders/placeholders.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/components.h"
-#include "toolkit/features.h"
+#include "toolkit/assemblies/components.h"
+#include "toolkit/features/features.h"
 
 namespace zam {
 

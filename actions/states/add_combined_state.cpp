@@ -9,8 +9,8 @@
 #include "actions/states/state_names.h"
 #include "engine/frame/action_frame.h"
 #include "engine/frame/attribute_text.h"
-#include "toolkit/combined_states.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/combined_states.h"
+#include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -9,8 +9,8 @@
 #include <unordered_set>
 
 #include "foundation/readers/xml_reader.h"
-#include "toolkit/parameter_edit.h"
-#include "toolkit/parameters.h"
+#include "toolkit/parameters/parameter_edit.h"
+#include "toolkit/parameters/parameters.h"
 #include "toolkit/types.h"
 
 namespace zam {

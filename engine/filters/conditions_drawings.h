@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "foundation/readers/xml_reader.h"
-#include "toolkit/dimensions.h"
+#include "toolkit/features/dimensions.h"
 #include "toolkit/types.h"
 
 namespace zam {

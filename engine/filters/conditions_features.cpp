@@ -17,13 +17,13 @@
 #include "foundation/text/numeric.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/components.h"
-#include "toolkit/core.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/feature_info.h"
-#include "toolkit/feature_sections.h"
-#include "toolkit/features.h"
-#include "toolkit/session.h"
+#include "toolkit/assemblies/components.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/features/feature_info.h"
+#include "toolkit/features/feature_sections.h"
+#include "toolkit/features/features.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

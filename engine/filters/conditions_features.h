@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 #include "toolkit/types.h"
 
 namespace zam {

@@ -13,13 +13,13 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
-#include "toolkit/cross_sections.h"
-#include "toolkit/layers.h"
-#include "toolkit/model_states.h"
-#include "toolkit/parameters.h"
-#include "toolkit/saved_views.h"
-#include "toolkit/session.h"
+#include "toolkit/session/core.h"
+#include "toolkit/states/cross_sections.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/states/model_states.h"
+#include "toolkit/parameters/parameters.h"
+#include "toolkit/states/saved_views.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -8,8 +8,8 @@
 #include "engine/groups/group_modes.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/combined_state_annotations.h"
-#include "toolkit/combined_states.h"
+#include "toolkit/states/combined_state_annotations.h"
+#include "toolkit/states/combined_states.h"
 
 namespace zam {
 

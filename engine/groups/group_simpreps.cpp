@@ -9,7 +9,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "system/codepage.h"
-#include "toolkit/assembly_representations.h"
+#include "toolkit/states/assembly_representations.h"
 
 namespace zam {
 

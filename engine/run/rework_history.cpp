@@ -10,7 +10,7 @@
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/machine.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 
 namespace zam {
 

@@ -5,8 +5,8 @@
 
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
-#include "toolkit/sheets.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace zam {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/drawing_tables.h"
+#include "toolkit/drawings/drawing_tables.h"
 #include "toolkit/types.h"
 
 namespace zam {

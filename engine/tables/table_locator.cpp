@@ -8,8 +8,8 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
-#include "toolkit/core.h"
-#include "toolkit/sheets.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace zam {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/drawing_tables.h"
+#include "toolkit/drawings/drawing_tables.h"
 #include "toolkit/types.h"
 
 namespace zam {

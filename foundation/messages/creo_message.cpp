@@ -2,7 +2,7 @@
 
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
-#include "toolkit/message.h"
+#include "toolkit/session/message.h"
 
 namespace zam {
 

@@ -2,7 +2,7 @@
 // notification number, so setting one would take away another part's.
 #pragma once
 
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -13,8 +13,8 @@
 #include "system/codepage.h"
 #include "system/environment.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/message.h"
+#include "toolkit/session/core.h"
+#include "toolkit/session/message.h"
 
 namespace zam {
 

@@ -8,8 +8,8 @@
 #include "session/session.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/arguments.h"
-#include "toolkit/core.h"
+#include "toolkit/session/arguments.h"
+#include "toolkit/session/core.h"
 
 namespace zamhost {
 

@@ -20,7 +20,7 @@
 #include "session/workspace_records.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

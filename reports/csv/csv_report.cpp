@@ -12,7 +12,7 @@
 #include "foundation/text/text.h"
 #include "system/files.h"
 #include "system/process.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -17,13 +17,13 @@
 #include "system/codepage.h"
 #include "system/files.h"
 #include "system/process.h"
-#include "toolkit/core.h"
-#include "toolkit/materials.h"
-#include "toolkit/model_info.h"
-#include "toolkit/parameters.h"
-#include "toolkit/session.h"
-#include "toolkit/solid_properties.h"
-#include "toolkit/unit_systems.h"
+#include "toolkit/session/core.h"
+#include "toolkit/materials/materials.h"
+#include "toolkit/models/model_info.h"
+#include "toolkit/parameters/parameters.h"
+#include "toolkit/session/session.h"
+#include "toolkit/materials/solid_properties.h"
+#include "toolkit/materials/unit_systems.h"
 
 namespace zam {
 

@@ -9,8 +9,8 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "reports/info_pdf/info_pdf_sections.h"
-#include "toolkit/parameters.h"
-#include "toolkit/session.h"
+#include "toolkit/parameters/parameters.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -15,12 +15,12 @@
 #include "reports/info_pdf/pdf_library.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/feature_sections.h"
-#include "toolkit/parameters.h"
-#include "toolkit/relations.h"
-#include "toolkit/session.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/features/feature_sections.h"
+#include "toolkit/parameters/parameters.h"
+#include "toolkit/parameters/relations.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

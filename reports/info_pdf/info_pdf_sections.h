@@ -7,11 +7,11 @@
 
 #include "engine/frame/action_frame.h"
 #include "reports/info_pdf/info_pdf_writer.h"
-#include "toolkit/family_table_columns.h"
-#include "toolkit/family_tables.h"
-#include "toolkit/layers.h"
-#include "toolkit/model_states.h"
-#include "toolkit/parameter_edit.h"
+#include "toolkit/family/family_table_columns.h"
+#include "toolkit/family/family_tables.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/states/model_states.h"
+#include "toolkit/parameters/parameter_edit.h"
 
 namespace zam {
 

@@ -9,8 +9,8 @@
 #include "reports/exports/image_exports.h"
 #include "reports/info_pdf/pdf_library.h"
 #include "system/files.h"
-#include "toolkit/raster.h"
-#include "toolkit/session.h"
+#include "toolkit/exports/raster.h"
+#include "toolkit/session/session.h"
 
 namespace zam {
 

@@ -15,8 +15,8 @@
 #include "reports/csv/report_frame.h"
 #include "reports/lists/feature_parameter_file.h"
 #include "system/files.h"
-#include "toolkit/features.h"
-#include "toolkit/parameter_edit.h"
+#include "toolkit/features/features.h"
+#include "toolkit/parameters/parameter_edit.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

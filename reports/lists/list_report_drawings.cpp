@@ -5,7 +5,7 @@
 #include "foundation/text/text.h"
 #include "object/solid.h"
 #include "reports/lists/list_report.h"
-#include "toolkit/drawing.h"
+#include "toolkit/drawings/drawing.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

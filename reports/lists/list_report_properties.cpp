@@ -8,7 +8,7 @@
 #include "object/listener.h"
 #include "object/solid.h"
 #include "reports/lists/list_report.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
 

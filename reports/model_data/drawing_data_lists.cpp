@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "reports/csv/report_frame.h"
-#include "toolkit/drawing_details.h"
+#include "toolkit/drawings/drawing_details.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

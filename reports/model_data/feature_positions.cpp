@@ -10,7 +10,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "reports/csv/report_frame.h"
-#include "toolkit/components.h"
+#include "toolkit/assemblies/components.h"
 
 namespace zam {
 

@@ -8,10 +8,10 @@
 #include "foundation/text/text.h"
 #include "reports/csv/report_frame.h"
 #include "system/codepage.h"
-#include "toolkit/features.h"
-#include "toolkit/model_info.h"
-#include "toolkit/solid_properties.h"
-#include "toolkit/structure.h"
+#include "toolkit/features/features.h"
+#include "toolkit/models/model_info.h"
+#include "toolkit/materials/solid_properties.h"
+#include "toolkit/models/structure.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

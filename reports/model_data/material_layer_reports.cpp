@@ -8,7 +8,7 @@
 #include "foundation/text/text.h"
 #include "object/part.h"
 #include "reports/csv/report_frame.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -8,7 +8,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/text/text.h"
 #include "reports/csv/report_frame.h"
-#include "toolkit/parameter_limits.h"
+#include "toolkit/parameters/parameter_limits.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -7,7 +7,7 @@
 #include "foundation/text/name_pattern.h"
 #include "foundation/messages/runlog.h"
 #include "reports/csv/report_frame.h"
-#include "toolkit/relations.h"
+#include "toolkit/parameters/relations.h"
 #include "toolkit/toolkit.h"
 
 namespace zam {

@@ -8,7 +8,7 @@
 #include "foundation/text/text.h"
 #include "shell/dialogs/satellite_dialogs.h"
 #include "system/codepage.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 #include "toolkit/toolkit.h"
 #include "ui/ui.h"
 

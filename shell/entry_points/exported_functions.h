@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "shell/entry_points/startup.h"
-#include "toolkit/arguments.h"
+#include "toolkit/session/arguments.h"
 
 // Runs one action, given as XML text ("XML"), on a model in session ("MDL_NAME",
 // "MDL_TYPE"). Answers the dispatcher's status or the host's status of the model look-up.

@@ -7,8 +7,8 @@
 #include "shell/dialogs/log_node_actions.h"
 #include "shell/dialogs/log_view.h"
 #include "system/codepage.h"
-#include "toolkit/components.h"
-#include "toolkit/highlight.h"
+#include "toolkit/assemblies/components.h"
+#include "toolkit/session/highlight.h"
 #include "toolkit/toolkit.h"
 #include "ui/ui.h"
 

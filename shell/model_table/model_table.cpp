@@ -18,7 +18,7 @@
 #include "shell/dialogs/dialog_parts.h"
 #include "shell/model_table/model_table_pdm.h"
 #include "system/codepage.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 #include "toolkit/toolkit.h"
 #include "ui/ui.h"
 

@@ -2,7 +2,7 @@
 #include "object/listener.h"
 
 #include "internal/toolkit.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

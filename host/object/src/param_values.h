@@ -2,7 +2,7 @@
 #pragma once
 
 #include "object/param_value.h"
-#include "toolkit/parameters.h"
+#include "toolkit/parameters/parameters.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include "session/model_files.h"
 #include "state.h"
 #include "system/files.h"
-#include "toolkit/message.h"
+#include "toolkit/session/message.h"
 #include "ui/menu.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 
 #include "internal/toolkit.h"
 #include "state.h"
-#include "toolkit/core.h"
+#include "toolkit/session/core.h"
 #include "ui/message_box.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/code_symbols.h"
-#include "toolkit/layers.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/features/solid_geometry.h"
 #include "toolkit/toolkit.h"
 #include "ui/menu.h"
 

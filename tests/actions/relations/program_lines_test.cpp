@@ -13,7 +13,7 @@
 #include "session/session.h"
 #include "support/test_support.h"
 #include "system/files.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/groups/group_modes.h"
 #include "support/group_fixture.h"
-#include "toolkit/combined_state_annotations.h"
+#include "toolkit/states/combined_state_annotations.h"
 
 namespace {
 

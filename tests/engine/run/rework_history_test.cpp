@@ -13,7 +13,7 @@
 #include "system/clock.h"
 #include "system/environment.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "session/builder.h"
 #include "support/run_log_reader.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 #include "ui/driver.h"
 #include "ui/ui.h"
 

@@ -11,10 +11,10 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/test_support.h"
-#include "toolkit/cross_sections.h"
-#include "toolkit/feature_sections.h"
-#include "toolkit/layers.h"
-#include "toolkit/saved_views.h"
+#include "toolkit/states/cross_sections.h"
+#include "toolkit/features/feature_sections.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/states/saved_views.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/feature_sections.h"
-#include "toolkit/layers.h"
-#include "toolkit/model_notes.h"
-#include "toolkit/parameters.h"
-#include "toolkit/relations.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/features/feature_sections.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/models/model_notes.h"
+#include "toolkit/parameters/parameters.h"
+#include "toolkit/parameters/relations.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "object/part.h"
 #include "session/builder.h"
 #include "support/test_support.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
 
 namespace {

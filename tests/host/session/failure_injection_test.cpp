@@ -13,7 +13,7 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/test_support.h"
-#include "toolkit/arguments.h"
+#include "toolkit/session/arguments.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "system/codepage.h"
 #include "system/files.h"
 #include "system/process.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

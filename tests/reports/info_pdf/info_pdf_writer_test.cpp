@@ -16,7 +16,7 @@
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "system/files.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

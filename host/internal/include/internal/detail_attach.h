@@ -2,7 +2,7 @@
 // Host-internal.
 #pragma once
 
-#include "toolkit/detail_notes.h"
+#include "toolkit/drawings/detail_notes.h"
 
 struct HostAttach {
   ProDtlattachType type = PRO_DTLATTACHTYPE_FREE;

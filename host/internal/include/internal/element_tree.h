@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "session/session.h"
-#include "toolkit/element_trees.h"
-#include "toolkit/selection.h"
+#include "toolkit/features/element_trees.h"
+#include "toolkit/session/selection.h"
 
 struct HostElement {
   int id = 0;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "toolkit/detail_notes.h"
+#include "toolkit/drawings/detail_notes.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "system/codepage.h"
-#include "toolkit/print.h"
+#include "toolkit/exports/print.h"
 
 namespace host {
 

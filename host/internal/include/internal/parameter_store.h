@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/model.h"
-#include "toolkit/parameters.h"
+#include "toolkit/parameters/parameters.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/model.h"
-#include "toolkit/simplified_reps.h"
+#include "toolkit/states/simplified_reps.h"
 
 struct HostSimprepdata {
   std::u16string name;

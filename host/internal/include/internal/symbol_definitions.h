@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "session/model.h"
-#include "toolkit/detail_notes.h"
-#include "toolkit/detail_symbols.h"
+#include "toolkit/drawings/detail_notes.h"
+#include "toolkit/drawings/detail_symbols.h"
 
 namespace host {
 

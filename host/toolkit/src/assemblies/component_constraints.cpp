@@ -7,8 +7,8 @@
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/components.h"
-#include "toolkit/core.h"
+#include "toolkit/assemblies/components.h"
+#include "toolkit/session/core.h"
 
 using host::modelOf;
 

@@ -5,8 +5,8 @@
 #include "session/identity.h"
 #include "session/solid_geometry.h"
 #include "session/view_matrices.h"
-#include "toolkit/components.h"
-#include "toolkit/core.h"
+#include "toolkit/assemblies/components.h"
+#include "toolkit/session/core.h"
 
 using host::modelOf;
 

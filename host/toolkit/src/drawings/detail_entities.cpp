@@ -9,7 +9,7 @@
 #include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
 #include "session/model.h"
-#include "toolkit/detail_entities.h"
+#include "toolkit/drawings/detail_entities.h"
 
 using host::drawingOf;
 using host::sheetCountOf;

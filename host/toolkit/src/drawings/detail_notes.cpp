@@ -12,8 +12,8 @@
 #include "internal/detail_note_records.h"
 #include "internal/drawings.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_notes.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_notes.h"
 
 using host::drawingOf;
 using host::sheetCountOf;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "internal/toolkit.h"
-#include "toolkit/detail_options.h"
+#include "toolkit/drawings/detail_options.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_symbols.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_symbols.h"
 
 using host::drawingOf;
 using host::session;

@@ -6,7 +6,7 @@
 #include "internal/content.h"
 #include "internal/drawings.h"
 #include "internal/toolkit.h"
-#include "toolkit/drawing.h"
+#include "toolkit/drawings/drawing.h"
 
 using host::drawingOf;
 using host::modelOf;

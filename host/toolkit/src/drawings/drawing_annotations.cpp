@@ -9,8 +9,8 @@
 #include "internal/drawings.h"
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
-#include "toolkit/detail_notes.h"
-#include "toolkit/drawing_annotations.h"
+#include "toolkit/drawings/detail_notes.h"
+#include "toolkit/drawings/drawing_annotations.h"
 
 using host::drawingOf;
 using host::modelOf;

@@ -10,7 +10,7 @@
 #include "internal/note_fonts.h"
 #include "internal/text_style.h"
 #include "internal/toolkit.h"
-#include "toolkit/drawing_details.h"
+#include "toolkit/drawings/drawing_details.h"
 
 using host::drawingOf;
 using host::modelOf;

@@ -13,8 +13,8 @@
 #include "session/model.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing_tables.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing_tables.h"
 
 using host::drawingOf;
 using host::modelOf;

@@ -1,7 +1,7 @@
 // Views of a drawing (content.views) and the drawing tree's redraws.
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing_views.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing_views.h"
 
 using host::session;
 

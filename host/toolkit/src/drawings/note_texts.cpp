@@ -5,8 +5,8 @@
 #include "internal/detail_note_records.h"
 #include "internal/text_style.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/note_texts.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/note_texts.h"
 
 extern "C" {
 

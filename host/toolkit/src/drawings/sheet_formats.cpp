@@ -7,7 +7,7 @@
 #include "internal/content.h"
 #include "internal/drawings.h"
 #include "internal/toolkit.h"
-#include "toolkit/sheet_formats.h"
+#include "toolkit/drawings/sheet_formats.h"
 
 using host::drawingOf;
 using host::modelOf;

@@ -3,7 +3,7 @@
 
 #include "internal/paper.h"
 #include "internal/toolkit.h"
-#include "toolkit/sheets.h"
+#include "toolkit/drawings/sheets.h"
 
 namespace {
 

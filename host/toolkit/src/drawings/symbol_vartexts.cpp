@@ -8,8 +8,8 @@
 #include "internal/toolkit.h"
 #include "session/model.h"
 #include "system/codepage.h"
-#include "toolkit/core.h"
-#include "toolkit/symbol_vartexts.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/symbol_vartexts.h"
 
 using host::drawingOf;
 using host::sheetCountOf;

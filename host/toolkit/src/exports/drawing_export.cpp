@@ -13,7 +13,7 @@
 #include "session/view_matrices.h"
 #include "sheet_files.h"
 #include "system/files.h"
-#include "toolkit/drawing_export.h"
+#include "toolkit/exports/drawing_export.h"
 
 using host::session;
 

@@ -9,8 +9,8 @@
 #include "output.h"
 #include "system/clock.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/export.h"
+#include "toolkit/session/core.h"
+#include "toolkit/exports/export.h"
 
 using host::session;
 

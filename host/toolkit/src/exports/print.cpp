@@ -5,7 +5,7 @@
 #include "internal/toolkit.h"
 #include "output.h"
 #include "picture.h"
-#include "toolkit/print.h"
+#include "toolkit/exports/print.h"
 
 using host::session;
 

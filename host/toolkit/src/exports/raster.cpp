@@ -4,7 +4,7 @@
 #include "internal/toolkit.h"
 #include "output.h"
 #include "picture.h"
-#include "toolkit/raster.h"
+#include "toolkit/exports/raster.h"
 
 using host::session;
 

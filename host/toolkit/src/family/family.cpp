@@ -2,7 +2,7 @@
 // "familyTable" (an object) on a generic, "genericName" on an instance,
 // "skeleton" (true) on a skeleton model.
 #include "internal/toolkit.h"
-#include "toolkit/family.h"
+#include "toolkit/family/family.h"
 
 extern "C" {
 

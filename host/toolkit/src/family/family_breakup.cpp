@@ -1,7 +1,7 @@
 // Erasing a family table and setting a model's common name (internal/family_store.h).
 #include "internal/family_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/family_breakup.h"
+#include "toolkit/family/family_breakup.h"
 
 using host::modelOf;
 

@@ -6,7 +6,7 @@
 #include "internal/family_store.h"
 #include "internal/parameter_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/family_table_columns.h"
+#include "toolkit/family/family_table_columns.h"
 
 using host::modelOf;
 

@@ -1,7 +1,7 @@
 // Family-table instances over the generic's content "familyTable":
 // {"instances": [{"name": "BOLT_M8"}, ...]} in table order.
 #include "internal/toolkit.h"
-#include "toolkit/family_tables.h"
+#include "toolkit/family/family_tables.h"
 
 using host::modelOf;
 

@@ -8,8 +8,8 @@
 #include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "system/files.h"
-#include "toolkit/family_table_columns.h"
-#include "toolkit/session.h"
+#include "toolkit/family/family_table_columns.h"
+#include "toolkit/session/session.h"
 
 namespace host {
 

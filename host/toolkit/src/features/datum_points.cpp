@@ -9,9 +9,9 @@
 #include "internal/created_features.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/element_trees.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/features/element_trees.h"
+#include "toolkit/features/solid_geometry.h"
 
 using host::modelOf;
 

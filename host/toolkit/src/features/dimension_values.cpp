@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "internal/toolkit.h"
-#include "toolkit/dimension_values.h"
+#include "toolkit/features/dimension_values.h"
 
 extern "C" {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/drawing_tables.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/drawings/drawing_tables.h"
 
 using host::modelOf;
 

@@ -8,7 +8,7 @@
 
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
-#include "toolkit/element_trees.h"
+#include "toolkit/features/element_trees.h"
 
 using host::modelOf;
 

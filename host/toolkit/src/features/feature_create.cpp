@@ -5,9 +5,9 @@
 #include "internal/created_features.h"
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
-#include "toolkit/element_trees.h"
-#include "toolkit/feature_edit.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/features/element_trees.h"
+#include "toolkit/features/feature_edit.h"
+#include "toolkit/features/solid_geometry.h"
 
 using host::modelOf;
 

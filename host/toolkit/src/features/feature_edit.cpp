@@ -7,12 +7,12 @@
 #include "internal/solid_notes.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/combined_state_annotations.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_notes.h"
-#include "toolkit/feature_edit.h"
-#include "toolkit/layers.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/states/combined_state_annotations.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_notes.h"
+#include "toolkit/features/feature_edit.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/features/solid_geometry.h"
 
 using host::featureOf;
 using host::modelOf;
@@ -129,7 +129,7 @@ ProError ProFeatureReorder(ProSolid solid, int* ids, int count, int position) {
 ProError ProModelitemInit(ProMdl model, int id, int type, ProModelitem* item) {
   HOST_CALL("ProModelitemInit");
   host::Model* m = solidOf(model);
-  // Every solid has the fixed combined state (toolkit/combined_state_annotations.h).
+  // Every solid has the fixed combined state (toolkit/states/combined_state_annotations.h).
   if (m && item && type == PRO_FIXED_COMBSTATE && id == PRO_FIXED_COMBSTATE_ID) {
     *item = ProModelitem{type, id, model};
     return PRO_TK_NO_ERROR;

@@ -9,8 +9,8 @@
 #include "internal/content.h"
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/feature_geometry.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/feature_geometry.h"
 
 namespace {
 

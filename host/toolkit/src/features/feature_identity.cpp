@@ -1,6 +1,6 @@
 // The subtype identity of a feature: its data's "subtypeId".
 #include "internal/toolkit.h"
-#include "toolkit/feature_identity.h"
+#include "toolkit/features/feature_identity.h"
 
 extern "C" {
 

@@ -4,8 +4,8 @@
 // "variedItems" (objects with the item "type" and "id" in the component's model).
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/feature_info.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/features/feature_info.h"
 
 using host::featureOf;
 using host::modelOf;

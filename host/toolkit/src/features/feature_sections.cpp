@@ -7,8 +7,8 @@
 
 #include "internal/toolkit.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/feature_sections.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/feature_sections.h"
 
 using host::featureOf;
 

@@ -5,7 +5,7 @@
 
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/features.h"
+#include "toolkit/features/features.h"
 
 using host::featureOf;
 using host::modelOf;

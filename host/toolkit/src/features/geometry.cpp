@@ -1,5 +1,5 @@
 // Point transforms.
-#include "toolkit/geometry.h"
+#include "toolkit/features/geometry.h"
 
 #include "internal/host_call.h"
 

@@ -1,7 +1,7 @@
 // Names of model items: features and dimensions.
 #include "internal/toolkit.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/features.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/features/features.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "internal/toolkit.h"
 #include "session/outline.h"
 #include "session/solid_geometry.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/features/solid_geometry.h"
 
 struct HostCsys {
   ProMdl owner;

@@ -13,10 +13,10 @@
 #include "internal/toolkit.h"
 #include "session/appearances.h"
 #include "session/solid_geometry.h"
-#include "toolkit/appearance.h"
-#include "toolkit/core.h"
-#include "toolkit/feature_geometry.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/materials/appearance.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/feature_geometry.h"
+#include "toolkit/features/solid_geometry.h"
 
 struct HostSurface {
   ProMdl owner;

@@ -8,7 +8,7 @@
 #include "internal/toolkit.h"
 #include "session/outline.h"
 #include "session/solid_geometry.h"
-#include "toolkit/solid_properties.h"
+#include "toolkit/materials/solid_properties.h"
 
 using host::modelOf;
 

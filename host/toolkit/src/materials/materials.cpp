@@ -5,8 +5,8 @@
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/materials.h"
+#include "toolkit/session/core.h"
+#include "toolkit/materials/materials.h"
 
 using host::modelOf;
 using host::session;

@@ -4,7 +4,7 @@
 // "tolerance" ({"standard": "ISO"|"ANSI", "class": "fine"|"medium"|"coarse"|"very
 // coarse"}, ANSI when absent) and "density" (a number).
 #include "internal/toolkit.h"
-#include "toolkit/solid_properties.h"
+#include "toolkit/materials/solid_properties.h"
 
 #include <string_view>
 

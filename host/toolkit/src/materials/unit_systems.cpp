@@ -5,8 +5,8 @@
 #include "internal/parameter_store.h"
 #include "internal/toolkit.h"
 #include "session/units.h"
-#include "toolkit/core.h"
-#include "toolkit/unit_systems.h"
+#include "toolkit/session/core.h"
+#include "toolkit/materials/unit_systems.h"
 
 using host::modelOf;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "internal/toolkit.h"
-#include "toolkit/extdata.h"
+#include "toolkit/models/extdata.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "session/model_files.h"
 #include "session/outline.h"
 #include "system/files.h"
-#include "toolkit/model_creation.h"
+#include "toolkit/models/model_creation.h"
 
 using host::modelOf;
 using host::session;

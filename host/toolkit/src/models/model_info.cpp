@@ -6,7 +6,7 @@
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/model_files.h"
-#include "toolkit/model_info.h"
+#include "toolkit/models/model_info.h"
 
 using host::modelOf;
 using host::session;

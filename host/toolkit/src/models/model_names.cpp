@@ -8,7 +8,7 @@
 #include "session/identity.h"
 #include "session/model_files.h"
 #include "system/files.h"
-#include "toolkit/model_names.h"
+#include "toolkit/models/model_names.h"
 
 using host::modelOf;
 using host::session;

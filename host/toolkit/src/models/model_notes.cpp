@@ -1,13 +1,13 @@
-// Notes of any model over its content "notes" (see toolkit/model_notes.h).
+// Notes of any model over its content "notes" (see toolkit/models/model_notes.h).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "internal/content.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/model_notes.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/models/model_notes.h"
 
 using host::modelOf;
 

@@ -2,8 +2,8 @@
 // PDM origin live in the model's content: "locked" (boolean) and "origin" (text).
 #include "internal/toolkit.h"
 #include "session/model_files.h"
-#include "toolkit/family.h"
-#include "toolkit/session.h"
+#include "toolkit/family/family.h"
+#include "toolkit/session/session.h"
 
 using host::modelOf;
 using host::session;

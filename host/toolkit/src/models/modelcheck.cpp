@@ -2,8 +2,8 @@
 // when the check saves the model.
 #include "internal/toolkit.h"
 #include "system/files.h"
-#include "toolkit/modelcheck.h"
-#include "toolkit/session.h"
+#include "toolkit/models/modelcheck.h"
+#include "toolkit/session/session.h"
 
 extern "C" {
 

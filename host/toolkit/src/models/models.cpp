@@ -9,9 +9,9 @@
 #include "internal/instance_retrieval.h"
 #include "internal/toolkit.h"
 #include "session/model_files.h"
-#include "toolkit/core.h"
-#include "toolkit/session.h"
-#include "toolkit/structure.h"
+#include "toolkit/session/core.h"
+#include "toolkit/session/session.h"
+#include "toolkit/models/structure.h"
 
 using host::modelOf;
 using host::session;

@@ -3,7 +3,7 @@
 
 #include "internal/toolkit.h"
 #include "system/files.h"
-#include "toolkit/program.h"
+#include "toolkit/models/program.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 
 #include "internal/family_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/regeneration.h"
+#include "toolkit/models/regeneration.h"
 
 using host::modelOf;
 

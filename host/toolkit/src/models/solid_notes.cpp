@@ -1,4 +1,4 @@
-// 3D notes of parts and assemblies over their content "notes" (see toolkit/solid_notes.h).
+// 3D notes of parts and assemblies over their content "notes" (see toolkit/models/solid_notes.h).
 #include "internal/solid_notes.h"
 
 #include <algorithm>
@@ -6,9 +6,9 @@
 
 #include "internal/content.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/detail_notes.h"
-#include "toolkit/solid_notes.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/detail_notes.h"
+#include "toolkit/models/solid_notes.h"
 
 using host::modelOf;
 using nlohmann::json;

@@ -10,8 +10,8 @@
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/core.h"
-#include "toolkit/structure.h"
+#include "toolkit/session/core.h"
+#include "toolkit/models/structure.h"
 
 using host::modelOf;
 using host::session;

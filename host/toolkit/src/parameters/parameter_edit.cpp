@@ -7,7 +7,7 @@
 #include "internal/family_store.h"
 #include "internal/parameter_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/parameter_edit.h"
+#include "toolkit/parameters/parameter_edit.h"
 
 using host::modelOf;
 

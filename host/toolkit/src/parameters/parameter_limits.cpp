@@ -5,8 +5,8 @@
 #include "internal/content.h"
 #include "internal/parameter_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/parameter_limits.h"
+#include "toolkit/session/core.h"
+#include "toolkit/parameters/parameter_limits.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "internal/content.h"
 #include "internal/toolkit.h"
-#include "toolkit/feature_edit.h"
+#include "toolkit/features/feature_edit.h"
 
 #include <vector>
 

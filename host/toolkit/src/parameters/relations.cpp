@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/drawing_tables.h"
-#include "toolkit/relations.h"
+#include "toolkit/session/core.h"
+#include "toolkit/drawings/drawing_tables.h"
+#include "toolkit/parameters/relations.h"
 
 using host::modelOf;
 

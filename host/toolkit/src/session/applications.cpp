@@ -1,6 +1,6 @@
 // Other toolkit applications: the session's registry of their callable functions.
 #include "internal/toolkit.h"
-#include "toolkit/applications.h"
+#include "toolkit/session/applications.h"
 
 using host::session;
 

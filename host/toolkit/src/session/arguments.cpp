@@ -3,8 +3,8 @@
 
 #include "internal/arrays.h"
 #include "internal/toolkit.h"
-#include "toolkit/arguments.h"
-#include "toolkit/core.h"
+#include "toolkit/session/arguments.h"
+#include "toolkit/session/core.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 // The browser beside each window: it shows one address at a time.
 #include "internal/toolkit.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 using host::session;
 

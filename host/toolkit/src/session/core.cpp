@@ -5,7 +5,7 @@
 
 #include "internal/arrays.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
+#include "toolkit/session/core.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "internal/toolkit.h"
 #include "internal/varied_items_macro.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/session.h"
+#include "toolkit/session/core.h"
+#include "toolkit/session/session.h"
 #include "ui/driver.h"
 
 using host::session;

@@ -2,7 +2,7 @@
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/highlight.h"
+#include "toolkit/session/highlight.h"
 
 using host::session;
 

@@ -8,7 +8,7 @@
 #include "internal/toolkit.h"
 #include "session/model_files.h"
 #include "system/files.h"
-#include "toolkit/message.h"
+#include "toolkit/session/message.h"
 
 namespace {
 

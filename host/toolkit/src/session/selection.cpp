@@ -3,8 +3,8 @@
 #include "internal/element_tree.h"
 #include "internal/toolkit.h"
 #include "session/identity.h"
-#include "toolkit/core.h"
-#include "toolkit/selection.h"
+#include "toolkit/session/core.h"
+#include "toolkit/session/selection.h"
 
 using host::modelOf;
 using host::session;

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "internal/toolkit.h"
-#include "toolkit/server.h"
+#include "toolkit/session/server.h"
 
 using host::session;
 

@@ -1,6 +1,6 @@
 // Activating a server of the session.
 #include "internal/toolkit.h"
-#include "toolkit/server_activation.h"
+#include "toolkit/session/server_activation.h"
 
 extern "C" {
 

@@ -8,8 +8,8 @@
 #include "internal/toolkit.h"
 #include "session/workspace_records.h"
 #include "system/files.h"
-#include "toolkit/core.h"
-#include "toolkit/server_objects.h"
+#include "toolkit/session/core.h"
+#include "toolkit/session/server_objects.h"
 
 using host::session;
 

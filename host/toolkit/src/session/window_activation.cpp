@@ -1,7 +1,7 @@
 // Making windows current, closing and clearing them, and the activation the host
 // reports once control is back with it.
 #include "internal/toolkit.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 using host::session;
 

@@ -1,7 +1,7 @@
 // Opening windows on models, fitting their view, and reading configuration options
 // under the name most callers use.
 #include "internal/toolkit.h"
-#include "toolkit/session.h"
+#include "toolkit/session/session.h"
 
 using host::session;
 

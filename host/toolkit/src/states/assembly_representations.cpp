@@ -5,8 +5,8 @@
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "system/codepage.h"
-#include "toolkit/assembly_representations.h"
-#include "toolkit/session.h"
+#include "toolkit/states/assembly_representations.h"
+#include "toolkit/session/session.h"
 
 using host::modelOf;
 

@@ -6,9 +6,9 @@
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/combined_state_annotations.h"
-#include "toolkit/core.h"
-#include "toolkit/parameters.h"
+#include "toolkit/states/combined_state_annotations.h"
+#include "toolkit/session/core.h"
+#include "toolkit/parameters/parameters.h"
 
 using host::modelOf;
 

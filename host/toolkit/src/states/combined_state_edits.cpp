@@ -6,10 +6,10 @@
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/combined_states.h"
-#include "toolkit/core.h"
-#include "toolkit/cross_sections.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/combined_states.h"
+#include "toolkit/session/core.h"
+#include "toolkit/states/cross_sections.h"
+#include "toolkit/states/layers.h"
 
 using host::modelOf;
 

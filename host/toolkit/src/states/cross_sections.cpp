@@ -4,7 +4,7 @@
 // "id" (the position when absent).
 #include "internal/content.h"
 #include "internal/toolkit.h"
-#include "toolkit/cross_sections.h"
+#include "toolkit/states/cross_sections.h"
 
 using host::modelOf;
 

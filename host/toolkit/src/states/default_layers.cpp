@@ -6,7 +6,7 @@
 #include "internal/created_features.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/layers.h"
 
 using host::session;
 

@@ -7,9 +7,9 @@
 
 #include "internal/content.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/dimensions.h"
-#include "toolkit/layers.h"
+#include "toolkit/session/core.h"
+#include "toolkit/features/dimensions.h"
+#include "toolkit/states/layers.h"
 
 using host::modelOf;
 

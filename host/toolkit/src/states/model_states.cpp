@@ -7,8 +7,8 @@
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/core.h"
-#include "toolkit/model_states.h"
+#include "toolkit/session/core.h"
+#include "toolkit/states/model_states.h"
 
 using host::modelOf;
 

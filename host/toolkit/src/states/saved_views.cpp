@@ -8,8 +8,8 @@
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/view_matrices.h"
-#include "toolkit/core.h"
-#include "toolkit/saved_views.h"
+#include "toolkit/session/core.h"
+#include "toolkit/states/saved_views.h"
 
 using host::modelOf;
 using nlohmann::json;

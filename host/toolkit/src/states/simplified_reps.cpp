@@ -8,8 +8,8 @@
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/session.h"
-#include "toolkit/simplified_reps.h"
+#include "toolkit/session/session.h"
+#include "toolkit/states/simplified_reps.h"
 
 using host::modelOf;
 using host::solidOf;

@@ -7,9 +7,9 @@
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
-#include "toolkit/cross_sections.h"
-#include "toolkit/feature_edit.h"
-#include "toolkit/model_states.h"
+#include "toolkit/states/cross_sections.h"
+#include "toolkit/features/feature_edit.h"
+#include "toolkit/states/model_states.h"
 
 using host::modelOf;
 using host::solidOf;

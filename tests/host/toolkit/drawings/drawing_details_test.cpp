@@ -6,7 +6,7 @@
 
 #include "session/builder.h"
 #include "support/test_support.h"
-#include "toolkit/drawing_details.h"
+#include "toolkit/drawings/drawing_details.h"
 #include "toolkit/toolkit.h"
 
 namespace {

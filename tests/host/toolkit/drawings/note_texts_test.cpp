@@ -8,8 +8,8 @@
 
 #include "session/builder.h"
 #include "support/test_support.h"
-#include "toolkit/dimension_values.h"
-#include "toolkit/note_texts.h"
+#include "toolkit/features/dimension_values.h"
+#include "toolkit/drawings/note_texts.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/test_support.h"
-#include "toolkit/symbol_vartexts.h"
+#include "toolkit/drawings/symbol_vartexts.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/test_support.h"
-#include "toolkit/layers.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/features/solid_geometry.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "session/model.h"
 #include "support/model_file_verdict.h"
 #include "support/test_support.h"
-#include "toolkit/solid_geometry.h"
+#include "toolkit/features/solid_geometry.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/program.h"
-#include "toolkit/session.h"
+#include "toolkit/models/program.h"
+#include "toolkit/session/session.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
-#include "toolkit/layers.h"
-#include "toolkit/session.h"
+#include "toolkit/states/layers.h"
+#include "toolkit/session/session.h"
 #include "toolkit/toolkit.h"
 
 namespace {

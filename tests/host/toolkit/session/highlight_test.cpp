@@ -10,7 +10,7 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/test_support.h"
-#include "toolkit/highlight.h"
+#include "toolkit/session/highlight.h"
 #include "toolkit/toolkit.h"
 
 namespace {

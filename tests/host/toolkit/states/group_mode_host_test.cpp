@@ -8,8 +8,8 @@
 
 #include "session/builder.h"
 #include "support/test_support.h"
-#include "toolkit/assembly_representations.h"
-#include "toolkit/combined_state_annotations.h"
+#include "toolkit/states/assembly_representations.h"
+#include "toolkit/states/combined_state_annotations.h"
 #include "toolkit/toolkit.h"
 
 namespace {

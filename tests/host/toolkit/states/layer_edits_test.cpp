@@ -7,8 +7,8 @@
 
 #include "session/builder.h"
 #include "support/test_support.h"
-#include "toolkit/combined_states.h"
-#include "toolkit/layers.h"
+#include "toolkit/states/combined_states.h"
+#include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
 
 namespace {
