@@ -21,6 +21,14 @@ bool endsWith(std::u16string_view text, std::u16string_view end) {
 
 }  // namespace
 
+bool exportPathFits(std::u16string_view path) {
+  if (path.size() <= kExportPathChars) return true;
+  writeLogLine(format("The export path is longer than %d characters: %s",
+                      static_cast<int>(kExportPathChars), path),
+               LOG_ERROR);
+  return false;
+}
+
 std::u16string exportFolderText(const XmlElement* action) {
   // Without a folder the target stays where the frame starts: the model's folder.
   if (getAttributeValue(action, u"folderFromModel") == u"true" || !getAttribute(action, u"folder"))
@@ -52,12 +60,7 @@ std::u16string withoutTrailingExtension(std::u16string_view path,
 }
 
 std::optional<std::u16string> substituteExportPath(std::u16string_view joined, ProMdl model) {
-  if (joined.size() > kExportPathChars) {
-    writeLogLine(format("The export path is longer than %d characters: %s",
-                        static_cast<int>(kExportPathChars), joined),
-                 LOG_ERROR);
-    return std::nullopt;
-  }
+  if (!exportPathFits(joined)) return std::nullopt;
   std::u16string path;
   // A failed substitution (also a value that leads the path out of its folder) has
   // logged why; a result that did not fit reads "FAILURE",
@@ -96,24 +99,14 @@ std::optional<std::u16string> buildExportPath(const XmlElement* action, ProMdl m
   const std::u16string nameText = getAttributeValue(action, nameAttribute);
   std::u16string joined = joinFolderAndName(folderText, nameText);
   if (!extension.empty()) joined = withExtension(joined, extension, accepted);
-  if (joined.size() > kExportPathChars) {
-    writeLogLine(format("The export path is longer than %d characters: %s",
-                        static_cast<int>(kExportPathChars), joined),
-                 LOG_ERROR);
-    return std::nullopt;
-  }
+  if (!exportPathFits(joined)) return std::nullopt;
   auto name = substituteExportName(nameText, model);
   if (!name) return std::nullopt;
   const auto folder = substituteExportFolder(folderText, model);
   if (!folder) return std::nullopt;
   if (!extension.empty() && withExtension(nameText, extension, accepted) != nameText) *name += extension;
   std::u16string path = joinFolderAndName(*folder, *name);
-  if (path.size() > kExportPathChars) {
-    writeLogLine(format("The export path is longer than %d characters: %s",
-                        static_cast<int>(kExportPathChars), path),
-                 LOG_ERROR);
-    return std::nullopt;
-  }
+  if (!exportPathFits(path)) return std::nullopt;
   return path;
 }
 

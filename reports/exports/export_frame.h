@@ -17,6 +17,9 @@ namespace zam {
 // Characters of a path, terminator excluded; the substituted path has the same bound.
 constexpr size_t kExportPathChars = 259;
 
+// Whether `path` stays within kExportPathChars; when not, the log says so.
+bool exportPathFits(std::u16string_view path);
+
 // When an absent `overwriteExisting` lets an export replace an existing file: the
 // neutral formats overwrite unless the attribute says otherwise, the pictures only
 // when it says "true".

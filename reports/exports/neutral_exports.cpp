@@ -156,12 +156,7 @@ int exportStl(ActionContext& c) {
   const auto folder = substituteExportFolder(exportFolderText(c.action), c.model);
   if (!folder) return kActionDone;
   const std::u16string path = joinFolderAndName(*folder, *name);
-  if (path.size() > kExportPathChars) {
-    writeLogLine(format("The export path is longer than %d characters: %s",
-                        static_cast<int>(kExportPathChars), path),
-                 LOG_ERROR);
-    return kActionDone;
-  }
+  if (!exportPathFits(path)) return kActionDone;
   if (keepsExistingFile(c.action, path, OverwriteRule::kUnlessForbidden)) return kActionDone;
 
   const ExportProfile profile = loadExportProfile(c.action, c.model, u"export_profiles_stl");

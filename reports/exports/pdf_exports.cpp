@@ -51,12 +51,7 @@ std::optional<std::u16string> pdfPath(ActionContext& c, std::u16string_view defa
   const auto folder = substituteExportFolder(exportFolderText(c.action), c.model);
   if (!folder) return std::nullopt;
   const std::u16string path = joinFolderAndName(*folder, file);
-  if (path.size() > kExportPathChars) {
-    writeLogLine(format("The export path is longer than %d characters: %s",
-                        static_cast<int>(kExportPathChars), path),
-                 LOG_ERROR);
-    return std::nullopt;
-  }
+  if (!exportPathFits(path)) return std::nullopt;
   return path;
 }
 

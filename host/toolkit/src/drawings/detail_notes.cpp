@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/detail_attach.h"
 #include "internal/detail_note_records.h"
 #include "internal/drawings.h"
@@ -139,17 +140,6 @@ void writeData(json& entry, const host::Model& m, const HostNoteData& d) {
   if (const int id = drawingViewId(d.attach.view); id >= 0) a["view"] = id;
   entry["attachment"] = a;
   if (const int s = sheetOfView(m, d.attach.view)) entry["sheet"] = s;
-}
-
-template <typename T>
-ProError copyArray(const std::vector<T*>& items, T*** out) {
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(T*), 8, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* typed = static_cast<T**>(array);
-  for (size_t i = 0; i < items.size(); ++i) typed[i] = items[i];
-  *out = typed;
-  return PRO_TK_NO_ERROR;
 }
 
 }  // namespace
@@ -304,7 +294,7 @@ ProError ProDtlnotedataLinesCollect(ProDtlnotedata data, ProDtlnoteline** lines)
   if (!data || !lines) return PRO_TK_BAD_INPUTS;
   std::vector<HostNoteLine*> copies;
   for (const auto& l : data->lines) copies.push_back(new HostNoteLine(l));
-  const ProError e = copyArray(copies, lines);
+  const ProError e = host::toolkitArray(copies, lines);
   if (e != PRO_TK_NO_ERROR)
     for (auto* c : copies) delete c;
   return e;
@@ -315,7 +305,7 @@ ProError ProDtlnotelineTextsCollect(ProDtlnoteline line, ProDtlnotetext** texts)
   if (!line || !texts) return PRO_TK_BAD_INPUTS;
   std::vector<HostNoteText*> copies;
   for (const auto& t : line->texts) copies.push_back(new HostNoteText(t));
-  const ProError e = copyArray(copies, texts);
+  const ProError e = host::toolkitArray(copies, texts);
   if (e != PRO_TK_NO_ERROR)
     for (auto* c : copies) delete c;
   return e;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/detail_attach.h"
 #include "internal/drawings.h"
 #include "internal/symbol_definitions.h"
@@ -338,12 +339,7 @@ ProError ProDrawingDtlsymdefsCollect(ProDrawing drawing, ProDtlsymdef** symdefs)
     for (const auto& d : *list)
       if (d.is_object() && d.contains("id")) items.push_back(internDefinition(drawing, host::jsonInt(d, "id", 0)));
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProDtlsymdef), 8, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  std::copy(items.begin(), items.end(), static_cast<ProDtlsymdef*>(array));
-  *symdefs = static_cast<ProDtlsymdef*>(array);
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray(items, symdefs);
 }
 
 ProError ProDtlsymdefDataGet(ProDtlsymdef* symdef, ProDtlsymdefdata* data) {

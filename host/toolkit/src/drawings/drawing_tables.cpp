@@ -317,16 +317,7 @@ ProError ProDrawingTablesCollect(ProDrawing drawing, ProDwgtable** tables) {
       if (t.is_object() && t.value("id", json()).is_number_integer())
         items.push_back(ProDwgtable{PRO_DRAW_TABLE, t["id"].get<int>(), drawing});
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  void* array = nullptr;
-  if (const ProError e = ProArrayAlloc(0, sizeof(ProDwgtable), 8, &array)) return e;
-  for (const auto& item : items) {
-    if (const ProError e = addToArray(&array, &item)) {
-      ProArrayFree(&array);
-      return e;
-    }
-  }
-  *tables = static_cast<ProDwgtable*>(array);
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray(items, tables);
 }
 
 ProError ProDwgtableSegSheetGet(const ProDwgtable* table, int segment, int* sheet) {

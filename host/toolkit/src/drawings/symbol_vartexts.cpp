@@ -3,6 +3,7 @@
 // their definitions ("texts", each with "name", "prompt" and a default "value").
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/drawings.h"
 #include "internal/symbol_definitions.h"
 #include "internal/toolkit.h"
@@ -18,17 +19,6 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t kLineCapacity = 81;
-
-template <typename T>
-ProError toolkitArray(const std::vector<T>& items, T** out) {
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(T), 8, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* typed = static_cast<T*>(array);
-  for (size_t i = 0; i < items.size(); ++i) typed[i] = items[i];
-  *out = typed;
-  return PRO_TK_NO_ERROR;
-}
 
 std::u16string textOf(const json& value) {
   return value.is_string() ? sys::utf8ToUtf16(value.get<std::string>()) : std::u16string();
@@ -50,7 +40,7 @@ ProError ProDrawingDtlsyminstsCollect(ProDrawing drawing, int sheet, ProDtlsymin
       if (s.is_object() && s.contains("id") && (sheet == -1 || host::jsonInt(s, "sheet", 1) == sheet))
         found.push_back(ProDtlsyminst{PRO_SYMBOL_INSTANCE, host::jsonInt(s, "id", 0), drawing});
   if (found.empty()) return PRO_TK_E_NOT_FOUND;
-  return toolkitArray(found, instances);
+  return host::toolkitArray(found, instances);
 }
 
 ProError ProDtlsyminstdataVartextsCollect(ProDtlsyminstdata data, ProDtlvartext** vartexts) {
@@ -72,7 +62,7 @@ ProError ProDtlsyminstdataVartextsCollect(ProDtlsyminstdata data, ProDtlvartext*
       found.push_back(v);
     }
   if (found.empty()) return PRO_TK_E_NOT_FOUND;
-  return toolkitArray(found, vartexts);
+  return host::toolkitArray(found, vartexts);
 }
 
 ProError ProDtlvartextDataGet(const ProDtlvartext* vartext, ProLine prompt, ProLine value) {

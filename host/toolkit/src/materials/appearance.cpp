@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/appearances.h"
@@ -360,14 +361,7 @@ ProError ProSolidBodiesCollect(ProSolid solid, ProSolidBody** bodies) {
   if (!m || !bodies) return PRO_TK_BAD_INPUTS;
   const std::vector<ProModelitem> items = host::contentItems(solid, *m, "bodies", PRO_BODY);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProSolidBody), 1, &array) !=
-      PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProSolidBody*>(array);
-  for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
-  *bodies = out;
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray<ProSolidBody>(items, bodies);
 }
 
 ProError ProSolidBodySurfaceVisit(ProSolidBody* body, ProSurfaceVisitAction action,

@@ -2,6 +2,7 @@
 // material and deletions; the listing of a folder that finds material files.
 #include <algorithm>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "system/files.h"
@@ -153,13 +154,7 @@ ProError ProPartMaterialsGet(ProSolid part, ProName** names) {
   if (const nlohmann::json* list = materialList(*m, false))
     for (const auto& entry : *list)
       if (!host::entryName(entry).empty()) found.push_back(host::entryName(entry));
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProName), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProName*>(array);
-  for (size_t i = 0; i < found.size(); ++i) host::copyWide(out[i], found[i], 32);
-  *names = out;
-  return PRO_TK_NO_ERROR;
+  return host::textArray(found, names);
 }
 
 ProError ProFilesList(const ProCharW* folder, const ProCharW* filter, ProPath** files,
@@ -195,18 +190,9 @@ ProError ProFilesList(const ProCharW* folder, const ProCharW* filter, ProPath** 
                                                         [&](const std::u16string& p) { return wildcardMatch(p, wide); });
     if (wanted) fileList.push_back(sys::utf8ToUtf16(full));
   }
-  auto toArray = [](const std::vector<std::u16string>& list, ProPath** out) {
-    void* array = nullptr;
-    if (ProArrayAlloc(static_cast<int>(list.size()), sizeof(ProPath), 1, &array) != PRO_TK_NO_ERROR)
-      return PRO_TK_OUT_OF_MEMORY;
-    auto* paths = static_cast<ProPath*>(array);
-    for (size_t i = 0; i < list.size(); ++i) host::copyWide(paths[i], list[i], 260);
-    *out = paths;
-    return PRO_TK_NO_ERROR;
-  };
-  if (const ProError status = toArray(fileList, files)) return status;
+  if (const ProError status = host::textArray(fileList, files)) return status;
   if (folders) {
-    if (const ProError status = toArray(folderList, folders)) {
+    if (const ProError status = host::textArray(folderList, folders)) {
       ProArrayFree(reinterpret_cast<void**>(files));
       return status;
     }

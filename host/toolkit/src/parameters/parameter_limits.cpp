@@ -2,6 +2,7 @@
 // "enumeration"), and unit expressions.
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/parameter_store.h"
 #include "internal/toolkit.h"
@@ -58,13 +59,7 @@ ProError ProParameterIsEnumerated(ProParameter* parameter, ProBoolean* isEnumera
       if (host::jsonToValue(v, kind, &value)) found.push_back(value);
     }
   }
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProParamvalue), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProParamvalue*>(array);
-  for (size_t i = 0; i < found.size(); ++i) out[i] = found[i];
-  *values = out;
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray<ProParamvalue>(found, values);
 }
 
 ProError ProUnitExpressionGet(ProUnititem* unit, ProLine expression) {

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "internal/arrays.h"
 #include "internal/family_store.h"
 #include "internal/program_text.h"
 #include "internal/toolkit.h"
@@ -114,13 +115,7 @@ ProError ProConfigoptArrayGet(const ProCharW* option, ProPath** values) {
     found = list->second;
   else if (auto it = session().configOptions.find(key); it != session().configOptions.end())
     found = {it->second.value};
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(found.size()), sizeof(ProPath), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProPath*>(array);
-  for (size_t i = 0; i < found.size(); ++i) host::copyWide(out[i], found[i], 260);
-  *values = out;
-  return PRO_TK_NO_ERROR;
+  return host::textArray(found, values);
 }
 
 ProError ProConfigoptGet(const ProCharW* option, ProPath value) {

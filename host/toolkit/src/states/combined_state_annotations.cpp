@@ -3,6 +3,7 @@
 // {"id", "annotation": {"type", "id"} or null}.
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
@@ -84,13 +85,7 @@ ProError ProCombstateAnnotationsGet(ProCombstate* state, ProAnnotation** annotat
     for (const auto& entry : *list)
       if (entry.is_object())
         items.push_back({host::jsonInt(entry, "type", 0), host::jsonInt(entry, "id", 0), state->owner});
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProAnnotation), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProAnnotation*>(array);
-  for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
-  *annotations = out;
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray<ProAnnotation>(items, annotations);
 }
 
 ProError ProCombstateAnnotationsAdd(ProCombstate* state, ProAnnotation* annotations) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "toolkit/session/core.h"
@@ -24,17 +25,6 @@ bool itemExists(host::Model& m, ProMdl model, int type, int id) {
     return host::dimensionOf(&item) != nullptr;
   }
   return true;
-}
-
-template <typename Item>
-ProError toolkitArray(const std::vector<Item>& items, Item** out) {
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(Item), 1, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* objects = static_cast<Item*>(array);
-  for (size_t i = 0; i < items.size(); ++i) objects[i] = items[i];
-  *out = objects;
-  return PRO_TK_NO_ERROR;
 }
 
 }  // namespace
@@ -70,7 +60,7 @@ ProError ProLayerItemsGet(ProLayer* layer, ProLayerItem** items, int* count) {
       if (itemExists(*m, layer->owner, type, id)) found.push_back(ProLayerItem{type, id, layer->owner});
     }
   }
-  if (const ProError status = toolkitArray(found, items); status != PRO_TK_NO_ERROR) return status;
+  if (const ProError status = host::toolkitArray(found, items); status != PRO_TK_NO_ERROR) return status;
   *count = static_cast<int>(found.size());
   return PRO_TK_NO_ERROR;
 }
@@ -122,7 +112,7 @@ ProError ProLayerstatesGet(ProSolid solid, ProLayerstate** states) {
   if (!m || !states) return PRO_TK_BAD_INPUTS;
   const std::vector<ProLayerstate> items = host::contentItems(solid, *m, "layerStates", PRO_LAYER_STATE);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  return toolkitArray(items, states);
+  return host::toolkitArray(items, states);
 }
 
 ProError ProLayerstateNameGet(ProLayerstate* state, ProName name) {

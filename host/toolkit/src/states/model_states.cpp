@@ -4,6 +4,7 @@
 // "explodeStates", each {"id", "name", "active"}.
 #include <vector>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/state_store.h"
 #include "internal/toolkit.h"
@@ -90,13 +91,7 @@ ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
   if (!m || !states || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
   const std::vector<ProModelitem> items = host::contentItems(model, *m, "combinedStates", PRO_COMBINED_STATE);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProCombstate), 1, &array) !=
-      PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* out = static_cast<ProCombstate*>(array);
-  for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
-  *states = out;
+  if (const ProError e = host::toolkitArray<ProCombstate>(items, states)) return e;
   return PRO_TK_NO_ERROR;
 }
 

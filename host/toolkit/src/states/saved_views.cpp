@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "internal/arrays.h"
 #include "internal/content.h"
 #include "internal/toolkit.h"
 #include "session/view_matrices.h"
@@ -19,16 +20,6 @@ namespace {
 json* savedViews(host::Model& m) {
   auto it = m.content.find("savedViews");
   return it != m.content.end() && it->is_array() ? &*it : nullptr;
-}
-
-ProError lineArray(const std::vector<std::u16string>& texts, ProLine** out) {
-  void* array = nullptr;
-  if (ProArrayAlloc(static_cast<int>(texts.size()), sizeof(ProLine), 8, &array) != PRO_TK_NO_ERROR)
-    return PRO_TK_OUT_OF_MEMORY;
-  auto* lines = static_cast<ProLine*>(array);
-  for (size_t i = 0; i < texts.size(); ++i) host::copyWide(lines[i], texts[i], 81);
-  *out = lines;
-  return PRO_TK_NO_ERROR;
 }
 
 // A saved view's handle is its position in the list plus one.
@@ -118,9 +109,9 @@ ProError ProViewNamesGet(ProSolid solid, ProLine** names, ProLine** alternativeN
       a.push_back(v.is_object() ? sys::utf8ToUtf16(host::jsonString(v, "alternativeName")) : std::u16string());
     }
   ProLine* first = nullptr;
-  if (const ProError e = lineArray(n, &first)) return e;
+  if (const ProError e = host::textArray(n, &first)) return e;
   ProLine* second = nullptr;
-  if (const ProError e = lineArray(a, &second)) {
+  if (const ProError e = host::textArray(a, &second)) {
     void* array = first;
     ProArrayFree(&array);
     return e;
