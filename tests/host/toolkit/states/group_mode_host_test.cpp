@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/states/assembly_representations.h"
 #include "toolkit/states/combined_state_annotations.h"
@@ -16,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 json notes(std::initializer_list<int> ids) {
   json list = json::array();

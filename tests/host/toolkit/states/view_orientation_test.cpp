@@ -13,6 +13,7 @@
 #include "session/model_files.h"
 #include "session/view_matrices.h"
 #include "support/model_file_verdict.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -22,7 +23,7 @@ namespace {
 using nlohmann::json;
 using Rows = std::array<std::array<double, 4>, 4>;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 Rows current(host::Model& m) {
   ProMatrix out{};
