@@ -159,13 +159,13 @@ host::Model& genericWithInstances(json list, json rows) {
       .add();
 }
 
-json row(const char* name, const char* material) {
+json materialRow(const char* name, const char* material) {
   return {{"name", name}, {"values", {{"PTC_MATERIAL_NAME", material}}}};
 }
 
 TEST_F(MaterialActionsTest, InstancesGetTheirMappedMaterial) {
   host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}),
-                                        json::array({row("B_ALU", "ALU"), row("B_STEEL", "STEEL")}));
+                                        json::array({materialRow("B_ALU", "ALU"), materialRow("B_STEEL", "STEEL")}));
   ProMdl open = nullptr;
   ProMdlnameRetrieve(u"B_STEEL", PRO_MDL_PART, &open);
   const size_t before = host::session().models.size();
@@ -188,7 +188,7 @@ TEST_F(MaterialActionsTest, AGenericThatCannotReadTheInstancesMaterialIsSaid) {
   } cases[] = {{"MISSING", "Can't read or find file MISSING"},
                {"BROKEN", "There seems to be a failure in material file BROKEN"}};
   for (const Case& c : cases) {
-    host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}), json::array({row("B_ALU", "ALU")}));
+    host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}), json::array({materialRow("B_ALU", "ALU")}));
     run(m, "path=\"" + folder() + R"(" namef_0="ALU" namet_0=")" + c.target +
                R"(" delreplaced="false" autoUpdate="false")");
     EXPECT_TRUE(logHas(c.line)) << c.target;
@@ -238,7 +238,7 @@ TEST_F(MaterialActionsTest, SkeletonsAndInstancesAreRefused) {
 
 TEST_F(MaterialActionsTest, OnlyUnusedMaterialsGoWhenAsked) {
   host::Model& m = genericWithInstances(materials({"STEEL", "ALU", "BRASS", "COPPER", "PTC_SYSTEM_MTRL_PROPS", "TIN"}),
-                                        json::array({row("B_ALU", "ALU"), row("B_BRASS", "BRASS")}));
+                                        json::array({materialRow("B_ALU", "ALU"), materialRow("B_BRASS", "BRASS")}));
   type_ = "deleteMaterial";
   const size_t before = host::session().models.size();
   EXPECT_EQ(run(m, R"(name_0="*" deleteOnlyUnused="true")"), 0);

@@ -15,7 +15,7 @@ using zamtest::logHas;
 using zamtest::runAction;
 
 using zamtest::wide;
-std::string materialDirOption() { return sys::utf16ToUtf8(host::session().configOptions[u"pro_material_dir"].value); }
+std::string materialFolderOption() { return sys::utf16ToUtf8(host::session().configOptions[u"pro_material_dir"].value); }
 
 class MaterialTableTest : public zamtest::LoggedTest {
  protected:
@@ -65,7 +65,7 @@ TEST_F(MaterialTableTest, BoltPartsAndTheirBoltInstancesGetSteel) {
   EXPECT_EQ(rows[0]["values"]["PTC_MATERIAL_NAME"], "STEEL");
   EXPECT_EQ(rows[1]["values"]["PTC_MATERIAL_NAME"], "ALU");
   EXPECT_TRUE(logHas("read 1 values"));
-  EXPECT_EQ(materialDirOption(), "/user/materials");
+  EXPECT_EQ(materialFolderOption(), "/user/materials");
 }
 
 TEST_F(MaterialTableTest, AParameterColumnNeedsAStringParameter) {
@@ -128,7 +128,7 @@ TEST_F(MaterialTableTest, SeparatorsFilesAndOptions) {
                  "\" sep=\"semi\" matpath=\"@pro_material_dir@\"/>"),
             reinterpret_cast<ProMdl>(&m));
   EXPECT_EQ(zamtest::currentMaterial(m), "BRASS") << "the option's own folder";
-  EXPECT_EQ(materialDirOption(), temp_.file("mats"));
+  EXPECT_EQ(materialFolderOption(), temp_.file("mats"));
 
   const std::string empty = temp_.write("empty.csv", "");
   runAction(wide("<a type=\"editMaterialFromFile\" version=\"3\" forPRT=\"true\" path=\"" + empty + "\" sep=\"semi\" matpath=\"\"/>"),

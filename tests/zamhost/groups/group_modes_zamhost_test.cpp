@@ -22,7 +22,7 @@ namespace {
 using nlohmann::json;
 using zamtest::labelOf;
 
-json parameters(const std::string& file) {
+json labelAndFileParameters(const std::string& file) {
   return json::array({{{"name", "LABEL"}, {"type", "string"}, {"value", "old"}},
                       {{"name", "FILE"}, {"type", "string"}, {"value", file}}});
 }
@@ -70,7 +70,7 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
 
   for (const char* part : {"bolt", "nut", "washer"})
     host::ModelBuilder(zam::fromUtf8(part), host::kPart)
-        .content("parameters", parameters(std::string(part) + ".prt"))
+        .content("parameters", labelAndFileParameters(std::string(part) + ".prt"))
         .writeFile(session.work);
   host::ModelBuilder(u"sub", host::kAssembly)
       .component(1, u"bolt", host::kPart)
@@ -84,7 +84,7 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
   host::ModelBuilder(u"frame", host::kAssembly)
       .component(1, u"nut", host::kPart)
       .component(2, u"sub", host::kAssembly)
-      .content("parameters", parameters("frame.asm"))
+      .content("parameters", labelAndFileParameters("frame.asm"))
       .content("combinedStates", stateList)
       .content("activeCombinedState", "S2")
       .content("fixedStateAnnotations", notes({9}))

@@ -34,7 +34,7 @@ Rows current(host::Model& m) {
   return r;
 }
 
-void expectNear(const Rows& actual, const Rows& expected, const std::string& what) {
+void expectRowsNear(const Rows& actual, const Rows& expected, const std::string& what) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(actual[i][j], expected[i][j], 1e-12) << what << " [" << i << "][" << j << "]";
 }
@@ -74,7 +74,7 @@ TEST_F(ViewOrientationTest, TurnsAreRightHandedAboutTheScreenAxesAndFollowTheTur
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ASSERT_EQ(ProViewMatrixSet(handle(m), nullptr, identity), PRO_TK_NO_ERROR);
     for (const auto& [axis, angle] : c.turns) ASSERT_EQ(ProViewRotate(handle(m), nullptr, axis, angle), PRO_TK_NO_ERROR);
-    expectNear(current(m), c.expected, c.what);
+    expectRowsNear(current(m), c.expected, c.what);
   }
 }
 
