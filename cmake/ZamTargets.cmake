@@ -37,6 +37,10 @@ function(zam_precompiled_headers target)
   endif()
 endfunction()
 
+# OFF compiles the test programs' files one by one, as bench/compile_cost.py needs them to
+# measure single files; ON (the default) batches them in the sanitizer build (below).
+option(ZAM_TEST_UNITY_BUILD "Compile the test programs 16 files to a unit in the sanitizer build" ON)
+
 # A test program per folder of tests/. ctest runs it one test suite per process
 # (zam_test_suites below): one start-up per suite instead of one per test.
 function(zam_test_program target)
@@ -61,7 +65,9 @@ function(zam_test_program target)
     # program may share a unit, since no two of them define the same name at namespace
     # scope, anonymous namespaces included: helpers several files need are in tests/support/.
     # A file that cannot share one is left out with SKIP_UNITY_BUILD_INCLUSION.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    if(ZAM_TEST_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
   endif()
   zam_test_suites(${target} ${folder})
 endfunction()
