@@ -10,6 +10,8 @@ compile. CPU time is the figure that holds on a shared machine; wall time does n
   bench/compile_cost.py build/test [--runs 3] [--jobs 2] [--variants base,g1,pch]
   bench/compile_cost.py build/test --unity tests/engine --runs 3
   bench/compile_cost.py build/test --links test_actions,zamtk --linkers bfd,gold,lld
+  bench/compile_cost.py build/test --unity tests/actions --batches 1,4,8,folder --runs 1
+  bench/compile_cost.py build/test --targets 'test_*' --runs 1 --jobs 3
 
 Variants (what is changed in the build's own command):
   base      as configured
@@ -21,7 +23,18 @@ Variants (what is changed in the build's own command):
   sections  -ffunction-sections -fdata-sections
 With --unity FOLDER, the folder's test files are compiled one by one and as one
 translation unit of all of them (as a unity build would), under base and g1.
+With --batches as well, the folder's files are compiled in batches of each size given, in
+the order of their paths as CMake's unity build batches them (1: one by one, 0: all as one
+unit, "folder": one unit per sub-folder, as UNITY_BUILD_MODE GROUP by folder would), with
+the build's own flags; printed are the CPU summed over the units and the longest unit.
+With --targets, every file the build compiles for the named targets (a trailing * matches
+a prefix), precompiled headers aside, is compiled once more with the build's own command:
+the CPU per target, summed over its files, and its longest file (in a unity build, the
+unity files are the files).
 With --links, each target's link command (from ninja) is run with every -fuse-ld=.
+The test preset compiles the test programs as a unity build: their files are in
+compile_commands.json one by one (for the sample, --unity and --targets on single files)
+after `cmake --preset test -DZAM_TEST_UNITY_BUILD=OFF`; configure with ON again after.
 """
 import argparse
 import json
@@ -84,7 +97,7 @@ def strip_output(argv):
         if a in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
             continue
-        if a in ("-c", "-MD", "-MMD") or (i > 0 and a.endswith((".cpp", ".cc", ".c"))
+        if a in ("-c", "-MD", "-MMD") or (i > 0 and a.endswith((".cpp", ".cxx", ".cc", ".c"))
                                            and not a.startswith("-")):
             continue
         out.append(a)
@@ -221,6 +234,100 @@ def run_unity(sample, folder, runs, jobs):
         print(f"  {debug:4} one by one {s:7.1f} s CPU, as one unit {t:7.1f} s CPU ({t / s:4.2f})")
 
 
+def batch_units(files, batching):
+    """The units a unity build would compile: lists of files in the order of their paths."""
+    if batching == "folder":
+        groups = {}
+        for p in files:
+            groups.setdefault(os.path.dirname(p), []).append(p)
+        return list(groups.values())
+    size = int(batching) or len(files)
+    return [files[i:i + size] for i in range(0, len(files), size)]
+
+
+def run_batches(sample, folder, batchings, runs, jobs):
+    files = sorted(p for p in sample.entries if p.startswith(folder.rstrip("/") + "/"))
+    if len(files) < 2:
+        sys.exit(f"{folder}: fewer than two files")
+
+    def unit_cost(key_unit):
+        key, unit = key_unit
+        e = sample.entry(unit[0])
+        source = os.path.join(sample.root, unit[0])
+        if len(unit) > 1:
+            source = os.path.join(sample.scratch, f"unity-{key}.cpp")
+            with open(source, "w") as f:
+                for p in unit:
+                    f.write(f'#include "{os.path.join(sample.root, p)}"\n')
+        obj = os.path.join(sample.scratch, f"unity-{key}.o")
+        try:
+            return timed(strip_output(compiler_argv(e)) + ["-c", source, "-o", obj], e["directory"])
+        finally:
+            if os.path.exists(obj):
+                os.remove(obj)  # objects of the sanitizer build are large
+
+    work = [(f"{b}-{i}", u) for b in batchings for i, u in enumerate(batch_units(files, b))]
+    costs = {key: [] for key, _ in work}
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for r in range(runs):
+            random.shuffle(work)
+            for (key, _), (cpu, mb) in zip(work, pool.map(unit_cost, work)):
+                costs[key].append((cpu, mb))
+            print(f"run {r + 1} of {runs} done", file=sys.stderr)
+    print(f"{folder}: {len(files)} files")
+    print(f"{'batch':>7} {'units':>6} {'CPU s':>8} {'longest unit':>13} {'peak MB':>8}")
+    for b in batchings:
+        keys = [k for k in costs if k.rsplit("-", 1)[0] == b]
+        med = [statistics.median(c for c, _ in costs[k]) for k in keys]
+        peak = max(m for k in keys for _, m in costs[k])
+        print(f"{b:>7} {len(keys):6} {sum(med):8.1f} {max(med):13.1f} {peak:8}")
+
+
+def run_targets(sample, patterns, runs, jobs):
+    def matches(target):
+        return any(target == p or (p.endswith("*") and target.startswith(p[:-1])) for p in patterns)
+
+    files = [p for p in sample.entries
+             if matches(sample.target_of(p)) and "cmake_pch" not in p]
+    if not files:
+        sys.exit("no files of " + ",".join(patterns) + " in compile_commands.json")
+
+    def cost(path):
+        e = sample.entry(path)
+        obj = os.path.join(sample.scratch, path.replace("/", "_") + ".o")
+        try:
+            return timed(strip_output(compiler_argv(e)) + ["-c", os.path.join(sample.root, path), "-o", obj],
+                         e["directory"])
+        finally:
+            if os.path.exists(obj):
+                os.remove(obj)  # objects of the sanitizer build are large
+
+    results = {p: [] for p in files}
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for r in range(runs):
+            order = list(files)
+            random.shuffle(order)
+            for p, res in zip(order, pool.map(cost, order)):
+                results[p].append(res)
+            print(f"run {r + 1} of {runs} done", file=sys.stderr)
+    per_target = {}
+    for p in files:
+        per_target.setdefault(sample.target_of(p), []).append(
+            (statistics.median(c for c, _ in results[p]), max(m for _, m in results[p]), p))
+    print(f"{'target':16} {'files':>6} {'CPU s':>8} {'longest file':>13} {'peak MB':>8}")
+    total = 0
+    for target, rows in sorted(per_target.items()):
+        cpu = sum(c for c, _, _ in rows)
+        total += cpu
+        print(f"{target:16} {len(rows):6} {cpu:8.1f} {max(c for c, _, _ in rows):13.1f} "
+              f"{max(m for _, m, _ in rows):8}")
+    print(f"{'all':16} {len(files):6} {total:8.1f}")
+    if "-v" in sys.argv:
+        for target, rows in sorted(per_target.items()):
+            for c, m, p in sorted(rows, reverse=True):
+                print(f"  {c:7.1f} {m:6} {p}")
+
+
 def run_links(build, targets, linkers, runs):
     for target in targets:
         commands = subprocess.run(["ninja", "-C", build, "-t", "commands", target], check=True,
@@ -261,6 +368,8 @@ def main():
     parser.add_argument("--variants", default="base,g1,pch,g1pch")
     parser.add_argument("--files", help="comma-separated paths instead of the default sample")
     parser.add_argument("--unity", help="a folder of test files to compile as one unit")
+    parser.add_argument("--batches", help="with --unity: comma-separated batch sizes (1, 0, folder)")
+    parser.add_argument("--targets", help="comma-separated targets whose every file to compile")
     parser.add_argument("--links", help="comma-separated targets to relink")
     parser.add_argument("--linkers", default="bfd,gold,lld")
     parser.add_argument("-v", action="store_true", help="each file's medians too")
@@ -269,6 +378,12 @@ def main():
         run_links(args.build, args.links.split(","), args.linkers.split(","), args.runs)
         return
     sample = Sample(args.build, args.root)
+    if args.targets:
+        run_targets(sample, args.targets.split(","), args.runs, args.jobs)
+        return
+    if args.unity and args.batches:
+        run_batches(sample, args.unity, args.batches.split(","), args.runs, args.jobs)
+        return
     if args.unity:
         run_unity(sample, args.unity, args.runs, args.jobs)
         return

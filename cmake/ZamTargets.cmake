@@ -37,6 +37,10 @@ function(zam_precompiled_headers target)
   endif()
 endfunction()
 
+# OFF compiles the test programs' files one by one, as bench/compile_cost.py needs them to
+# measure single files; ON (the default) batches them in the sanitizer build (below).
+option(ZAM_TEST_UNITY_BUILD "Compile the test programs 16 files to a unit in the sanitizer build" ON)
+
 # A test program per folder of tests/. ctest runs it one test suite per process
 # (zam_test_suites below): one start-up per suite instead of one per test.
 function(zam_test_program target)
@@ -55,6 +59,15 @@ function(zam_test_program target)
     # at start-up: under the sanitizers that is megabytes, written page by page before
     # main in every process. Its objects stay position-independent.
     target_link_options(${target} PRIVATE -no-pie)
+    # The test files of a program include the same wide headers (GoogleTest, json, the
+    # session, the layer's own): compiled 16 files to a unit, those are parsed,
+    # instantiated and instrumented once per unit instead of once per file. Any files of a
+    # program may share a unit, since no two of them define the same name at namespace
+    # scope, anonymous namespaces included: helpers several files need are in tests/support/.
+    # A file that cannot share one is left out with SKIP_UNITY_BUILD_INCLUSION.
+    if(ZAM_TEST_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
   endif()
   zam_test_suites(${target} ${folder})
 endfunction()

@@ -11,6 +11,10 @@
 
 namespace zamtest {
 
+// libharu's default page, A4 in whole points.
+inline constexpr float kPageTop = 841;
+inline constexpr float kPageRight = 595;
+
 struct PdfMark {
   enum Kind { kText, kRule, kImage } kind;
   int page;  // from 1

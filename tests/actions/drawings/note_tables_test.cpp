@@ -22,7 +22,7 @@ using nlohmann::json;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
-using Lines = std::vector<std::vector<std::string>>;
+using NoteLines = std::vector<std::vector<std::string>>;
 
 json note(int id, int sheet, json lines) {
   return {{"id", id}, {"sheet", sheet}, {"displayed", true}, {"lines", std::move(lines)}};
@@ -45,8 +45,8 @@ class NoteTableTest : public zamtest::TableFileTest {
     throw std::runtime_error("no note");
   }
   // The strings of a note's texts, line by line.
-  Lines texts(int id) {
-    Lines out;
+  NoteLines texts(int id) {
+    NoteLines out;
     for (const auto& l : entry(id)["lines"]) {
       std::vector<std::string> line;
       if (l.is_string()) line.push_back(l.get<std::string>());
@@ -75,7 +75,7 @@ class NoteTableTest : public zamtest::TableFileTest {
 TEST_F(NoteTableTest, IdRowGivesTheWholeTextOnceAndNothingTheSecondTime) {
   const std::string csv = "ID;file name;Item value\n12;DRW0001.drw;\"Line 1\nLine 2\"\n";
   EXPECT_EQ(run(csv), 0);
-  EXPECT_EQ(texts(12), (Lines{{"Line 1"}, {"Line 2"}})) << logText();
+  EXPECT_EQ(texts(12), (NoteLines{{"Line 1"}, {"Line 2"}})) << logText();
   EXPECT_TRUE(logHas("replace Old -> Line 1"));
   EXPECT_TRUE(logHas("add a new line with Line 2"));
   EXPECT_EQ(entry(12)["displayed"], true);
@@ -86,7 +86,7 @@ TEST_F(NoteTableTest, IdRowGivesTheWholeTextOnceAndNothingTheSecondTime) {
   EXPECT_FALSE(logHas("replace ")) << logText();
   EXPECT_FALSE(logHas("add a new line"));
   EXPECT_FALSE(drawing_->modified) << "nothing is erased, modified or shown again";
-  EXPECT_EQ(texts(12), (Lines{{"Line 1"}, {"Line 2"}}));
+  EXPECT_EQ(texts(12), (NoteLines{{"Line 1"}, {"Line 2"}}));
 }
 
 TEST_F(NoteTableTest, IdRowShapesTheNoteLines) {
@@ -95,7 +95,7 @@ TEST_F(NoteTableTest, IdRowShapesTheNoteLines) {
     const char* name;
     json lines;
     std::string value;
-    Lines expected;
+    NoteLines expected;
     size_t removed;
   } cases[] = {
       {"fewer lines", {{"A", "B"}, {"C"}, {"D"}}, "X", {{"X", ""}}, 2},
@@ -140,7 +140,7 @@ TEST_F(NoteTableTest, FileCellNamesTheDrawingByItsWholeName) {
     SetUp();
     SCOPED_TRACE(c.cell);
     EXPECT_EQ(run(std::string("ID;file name;Item value\n12;") + c.cell + ";New\n"), 0);
-    EXPECT_EQ(texts(12), c.applies ? Lines{{"New"}} : Lines{{"Old"}}) << logText();
+    EXPECT_EQ(texts(12), c.applies ? NoteLines{{"New"}} : NoteLines{{"Old"}}) << logText();
   }
 }
 
@@ -151,9 +151,9 @@ TEST_F(NoteTableTest, ReplacementTableOnEverySheetOrTheCurrentOne) {
                                               note(3, 3, {{"Title"}, {"REV_A"}})});
     EXPECT_EQ(run("Item value old;Item value\nREV_A;REV_B\n", current ? u"curpage=\"true\"" : u""), 0);
     const std::string changed = "Drawing REV_B", kept = "Drawing REV_A";
-    EXPECT_EQ(texts(1), Lines{{current ? kept : changed}}) << logText();
-    EXPECT_EQ(texts(2), (Lines{{changed, "REV_B"}}));
-    EXPECT_EQ(texts(3), (Lines{{"Title"}, {current ? "REV_A" : "REV_B"}}));
+    EXPECT_EQ(texts(1), NoteLines{{current ? kept : changed}}) << logText();
+    EXPECT_EQ(texts(2), (NoteLines{{changed, "REV_B"}}));
+    EXPECT_EQ(texts(3), (NoteLines{{"Title"}, {current ? "REV_A" : "REV_B"}}));
     EXPECT_TRUE(logHas("replace REV_A -> REV_B"));
     EXPECT_TRUE(logHas("set to Drawing REV_B"));
   }
@@ -163,7 +163,7 @@ TEST_F(NoteTableTest, AmpersandRowsAndPlaceholders) {
   drawing_->content["notes"] = json::array({note(1, 1, {{"&REV"}, {"REV"}, {"Rev %REV%"}})});
   EXPECT_EQ(run("Item value old;Item value\n&REV;amp %REV%\nREV;plain\n"), 0);
   // "&REV" is no candidate for the row "REV"; "REV" none for "&REV".
-  EXPECT_EQ(texts(1), (Lines{{"amp C"}, {"plain"}, {"plain %plain%"}})) << logText();
+  EXPECT_EQ(texts(1), (NoteLines{{"amp C"}, {"plain"}, {"plain %plain%"}})) << logText();
 }
 
 TEST_F(NoteTableTest, LineMarkerSplitsTheLine) {
@@ -171,19 +171,19 @@ TEST_F(NoteTableTest, LineMarkerSplitsTheLine) {
       {note(1, 1, {{{{"text", "Drawing REV_A"}, {"height", 5.0}}, {{"text", " x\\\\ny"}}}, {"Tail"}}),
        note(2, 1, {{"Title REV_A"}, {"Checked"}})});
   EXPECT_EQ(run("Item value old;Item value\nREV_A;REV_B\\\\nChecked\n"), 0);
-  EXPECT_EQ(texts(1), (Lines{{"Drawing REV_B"}, {"Checked", " x"}, {"y"}, {"Tail"}})) << logText();
+  EXPECT_EQ(texts(1), (NoteLines{{"Drawing REV_B"}, {"Checked", " x"}, {"y"}, {"Tail"}})) << logText();
   // Cut before a marker, a part takes the style of the line's first text.
   EXPECT_EQ(entry(1)["lines"][1][1], json({{"text", " x"}, {"height", 5.0}}));
   EXPECT_EQ(entry(1)["lines"][2][0], json({{"text", "y"}}));
   // The line after the split already says "Checked": that part is not added again.
-  EXPECT_EQ(texts(2), (Lines{{"Title REV_B"}, {"Checked"}}));
+  EXPECT_EQ(texts(2), (NoteLines{{"Title REV_B"}, {"Checked"}}));
 }
 
 TEST_F(NoteTableTest, LongReplacementBecomesTextsOfTheSameStyle) {
   drawing_->content["notes"] = json::array({note(1, 1, {{{{"text", "A"}, {"height", 2.0}}, "end"}})});
   const std::string value(150, 'v');
   EXPECT_EQ(run("Item value old;Item value\nA;" + value + "\n"), 0);
-  EXPECT_EQ(texts(1), (Lines{{value.substr(0, 80), value.substr(80), "end"}})) << logText();
+  EXPECT_EQ(texts(1), (NoteLines{{value.substr(0, 80), value.substr(80), "end"}})) << logText();
   EXPECT_EQ(entry(1)["lines"][0][1], json({{"text", value.substr(80)}, {"height", 2.0}}));
 }
 
@@ -207,7 +207,7 @@ TEST_F(NoteTableTest, FailedWriteBackIsAnErrorAndLeavesTheNoteShown) {
     EXPECT_EQ(run("ID;file name;Item value\n12;DRW0001.drw;\"A\nB\"\n"), 0);
     EXPECT_TRUE(logHas(c.log)) << logText();
     if (std::string(c.call) != "ProDtlnoteShow") {
-      EXPECT_EQ(texts(12), Lines{{"Old"}});
+      EXPECT_EQ(texts(12), NoteLines{{"Old"}});
       EXPECT_EQ(entry(12)["displayed"], true);
     }
   }
@@ -232,7 +232,7 @@ TEST_F(NoteTableTest, BadTablesChangeNothing) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(run(c.content, u"", c.file), 0);
     EXPECT_TRUE(logHas(c.log)) << logText();
-    EXPECT_EQ(texts(12), Lines{{"Old"}});
+    EXPECT_EQ(texts(12), NoteLines{{"Old"}});
     EXPECT_FALSE(drawing_->modified);
   }
   SetUp();
@@ -241,7 +241,7 @@ TEST_F(NoteTableTest, BadTablesChangeNothing) {
                       reinterpret_cast<ProMdl>(drawing_)),
             0);
   EXPECT_TRUE(logHas("missing.csv' was not found")) << logText();
-  EXPECT_EQ(texts(12), Lines{{"Old"}});
+  EXPECT_EQ(texts(12), NoteLines{{"Old"}});
 }
 
 TEST_F(NoteTableTest, ExcelTableIsConvertedAndRead) {
@@ -261,7 +261,7 @@ TEST_F(NoteTableTest, ExcelTableIsConvertedAndRead) {
                           zam::fromUtf8(book) + u"\"/>",
                       reinterpret_cast<ProMdl>(drawing_)),
             0);
-  EXPECT_EQ(texts(12), Lines{{"Größe"}}) << logText();
+  EXPECT_EQ(texts(12), NoteLines{{"Größe"}}) << logText();
 }
 
 }  // namespace

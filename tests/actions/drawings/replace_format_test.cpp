@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 using zamtest::ActionXml;
 
-json table(int sheet, bool fromFormat, double x, double y, const char* text) {
+json sheetTable(int sheet, bool fromFormat, double x, double y, const char* text) {
   return {{"fromFormat", fromFormat},
           {"segments", json::array({{{"sheet", sheet}, {"origin", {x, y, 0.0}}}})},
           {"columns", {20}},
@@ -53,7 +53,7 @@ class ReplaceFormatTest : public zamtest::LoggedTest {
         .writeFile(formats_);
     host::ModelBuilder(u"old_drawing", host::kDrawing)
         .content("sheets", json::array({{{"size", "A3"}}, {{"size", "A3"}, {"format", "B_FORMAT"}}}))
-        .content("tables", json::array({table(2, true, 7, 7, "LENT")}))
+        .content("tables", json::array({sheetTable(2, true, 7, 7, "LENT")}))
         .writeFile(formats_);
     temp_.write("formats/notfmt.frm.1", "this is no model\n");
     drawing_ = &host::ModelBuilder(u"plan", host::kDrawing)
@@ -64,8 +64,8 @@ class ReplaceFormatTest : public zamtest::LoggedTest {
                     .content("models", json::array({{{"name", "BOLT"}, {"type", "part"}},
                                                     {{"name", "NUT"}, {"type", "part"}}}))
                     .add();
-    tables(json::array({table(1, true, 10, 10, "OLD1"), table(1, true, 100, 10, "KEEP"),
-                        table(1, false, 10, 10, "MINE"), table(3, true, 10, 10, "OLD3")}));
+    tables(json::array({sheetTable(1, true, 10, 10, "OLD1"), sheetTable(1, true, 100, 10, "KEEP"),
+                        sheetTable(1, false, 10, 10, "MINE"), sheetTable(3, true, 10, 10, "OLD3")}));
     original_ = drawing_->content;
   }
   void tables(json list) {
@@ -239,11 +239,11 @@ struct SearchCase {
 
 TEST_F(ReplaceFormatTest, ModelSearchInTheFormatTables) {
   const SearchCase cases[] = {
-      {"one index", json::array({table(1, true, 10, 10, "{0:@model_name:2}"), table(2, true, 10, 10, "{0:@model_name:2}")}),
+      {"one index", json::array({sheetTable(1, true, 10, 10, "{0:@model_name:2}"), sheetTable(2, true, 10, 10, "{0:@model_name:2}")}),
        "Found a single model that should be the right one"},
-      {"a conflict", json::array({table(1, true, 10, 10, "{0:@model_name:2}"), table(2, true, 10, 10, "{0:@model_name:1}")}),
+      {"a conflict", json::array({sheetTable(1, true, 10, 10, "{0:@model_name:2}"), sheetTable(2, true, 10, 10, "{0:@model_name:1}")}),
        "Found multiple or no possible model, use active one."},
-      {"no index", json::array({table(1, true, 10, 10, "TITLE")}),
+      {"no index", json::array({sheetTable(1, true, 10, 10, "TITLE")}),
        "Found multiple or no possible model, use active one."},
   };
   for (const auto& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(ReplaceFormatTest, ModelSearchInTheFormatTables) {
 
   // The temporary table cannot be made: no cell is written and the active model is used.
   drawing_->content = original_;
-  tables(json::array({table(1, true, 10, 10, "{0:@model_name:2}")}));
+  tables(json::array({sheetTable(1, true, 10, 10, "{0:@model_name:2}")}));
   host::injectFailure("ProDrawingTableCreate", PRO_TK_GENERAL_ERROR);
   run(formatsAttribute() + u" namef_0=\"A3*\" namet_0=\"A3_NEW\" multiModelsSel=\"3\"");
   EXPECT_EQ(drawing_->content["sheets"][1]["format"], "A3_NEW");

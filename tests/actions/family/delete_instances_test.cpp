@@ -9,7 +9,7 @@ namespace {
 using zamtest::logHas;
 using zamtest::runAction;
 
-nlohmann::json table(std::initializer_list<const char*> names) {
+nlohmann::json instanceTable(std::initializer_list<const char*> names) {
   nlohmann::json rows = nlohmann::json::array();
   for (const char* n : names) rows.push_back({{"name", n}});
   return {{"instances", rows}};
@@ -33,7 +33,7 @@ class DeleteInstancesTest : public zamtest::LoggedTest {
 TEST_F(DeleteInstancesTest, PatternsAndFullNamesSelectInstances) {
   host::Model& generic =
       host::ModelBuilder(u"bolt", host::kPart)
-          .content("familyTable", table({"M6_OLD", "M8", "M10_OLD", "M12", "M16"}))
+          .content("familyTable", instanceTable({"M6_OLD", "M8", "M10_OLD", "M12", "M16"}))
           .add();
   EXPECT_EQ(run(generic, u"namec=\"2\" name_0=\"*_OLD\" name_1=\"BOLT<M12>.prt\" name_2=\"M16\""), 0);
   EXPECT_EQ(rows(generic), (std::vector<std::string>{"M8", "M16"})) << "name_2 lies beyond namec";
@@ -43,10 +43,10 @@ TEST_F(DeleteInstancesTest, PatternsAndFullNamesSelectInstances) {
 
 TEST_F(DeleteInstancesTest, NestedTablesOfInstancesInSessionAreSearchedToo) {
   host::Model& generic =
-      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", table({"M8"})).add();
+      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", instanceTable({"M8"})).add();
   host::Model& nested = host::ModelBuilder(u"m8", host::kPart)
                             .content("genericName", "BOLT")
-                            .content("familyTable", table({"M8_SHORT_OLD", "M8_LONG_OLD", "M8_X"}))
+                            .content("familyTable", instanceTable({"M8_SHORT_OLD", "M8_LONG_OLD", "M8_X"}))
                             .add();
   EXPECT_EQ(run(generic, u"namec=\"1\" name_0=\"*_OLD\""), 0);
   EXPECT_EQ(rows(nested), (std::vector<std::string>{"M8_X"}));
@@ -55,7 +55,7 @@ TEST_F(DeleteInstancesTest, NestedTablesOfInstancesInSessionAreSearchedToo) {
 
 TEST_F(DeleteInstancesTest, PassesAreBoundedWhenRemovalsDoNotTakeEffect) {
   host::Model& generic =
-      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", table({"A_OLD", "B"})).add();
+      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", instanceTable({"A_OLD", "B"})).add();
   // A host that answers success without removing anything.
   host::injectFailure("ProFaminstanceRemove", PRO_TK_NO_ERROR, 1000000);
   EXPECT_EQ(run(generic, u"namec=\"1\" name_0=\"*_OLD\""), 0);
@@ -67,7 +67,7 @@ TEST_F(DeleteInstancesTest, WithoutATableOrACountNothingHappens) {
   host::Model& plain = host::ModelBuilder(u"plain", host::kPart).add();
   EXPECT_EQ(run(plain, u"namec=\"1\" name_0=\"*\""), 0);
   host::Model& generic =
-      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", table({"A"})).add();
+      host::ModelBuilder(u"bolt", host::kPart).content("familyTable", instanceTable({"A"})).add();
   EXPECT_EQ(run(generic, u"name_0=\"*\""), 0);
   EXPECT_EQ(rows(generic).size(), 1u);
 }

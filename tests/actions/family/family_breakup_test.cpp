@@ -16,7 +16,7 @@ using zamtest::logHas;
 using zamtest::logText;
 using zamtest::runAction;
 
-nlohmann::json table(nlohmann::json instances) {
+nlohmann::json breakupTable(nlohmann::json instances) {
   return {{"columns", nlohmann::json::array()}, {"instances", std::move(instances)}};
 }
 
@@ -32,7 +32,7 @@ class FamilyBreakUpTest : public zamtest::LoggedTest {
     return host::ModelBuilder(u"bolt", host::kPart)
         .feature(1, 917, u"PROTRUSION")
         .content("commonName", "bolt generic")
-        .content("familyTable", table(std::move(instances)))
+        .content("familyTable", breakupTable(std::move(instances)))
         .add();
   }
   int breakUp(host::Model& g, const std::u16string& attributes = u"") {
@@ -75,7 +75,7 @@ TEST_F(FamilyBreakUpTest, KeepingTheTableLeavesItEmpty) {
 
 TEST_F(FamilyBreakUpTest, ANestedGenericIsBrokenUpFirstAndTheCounterRunsOn) {
   host::Model& g = generic({{{"name", "A"}},
-                            {{"name", "B"}, {"familyTable", table({{{"name", "B1"}}, {{"name", "B2"}}})}}});
+                            {{"name", "B"}, {"familyTable", breakupTable({{{"name", "B1"}}, {{"name", "B2"}}})}}});
   breakUp(g);
   EXPECT_TRUE(logHas("A renamed to Korvex_WRITEOUT_0")) << logText();
   EXPECT_TRUE(logHas("B1 renamed to Korvex_WRITEOUT_1"));
@@ -113,7 +113,7 @@ TEST_F(FamilyBreakUpTest, AnInstanceThatCannotBeRetrievedKeepsItsRow) {
 
 TEST_F(FamilyBreakUpTest, AnAssemblyTableWritesAssemblies) {
   host::Model& g = host::ModelBuilder(u"frame", host::kAssembly)
-                       .content("familyTable", table({{{"name", "FRAME_S"}}}))
+                       .content("familyTable", breakupTable({{{"name", "FRAME_S"}}}))
                        .add();
   breakUp(g);
   EXPECT_TRUE(host::loadModelFile(host::session().workingDirectory, "frame_s.asm", nullptr)) << logText();
@@ -136,7 +136,7 @@ TEST_F(FamilyBreakUpTest, InPdmModeInstancesAreSavedWithTheGenericsAppearances) 
                        .content("appearance", {side("RED", 1), side("RED", 1)})
                        .content("surfaces", {{{"id", 1}, {"feature", 1}},
                                              {{"id", 90}, {"feature", 1}, {"appearance", {side("BLUE", 0.2), nullptr}}}})
-                       .content("familyTable", table({{{"name", "A"}}}))
+                       .content("familyTable", breakupTable({{{"name", "A"}}}))
                        .add();
   // The instance is open with appearances of its own, which the generic's replace.
   ProFaminstance row{};

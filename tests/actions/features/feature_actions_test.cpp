@@ -3,17 +3,12 @@
 
 #include "support/action_run.h"
 #include "session/builder.h"
+#include "support/model_content.h"
 
 namespace {
 
 using zamtest::logHas;
 using zamtest::runAction;
-
-std::vector<std::u16string> names(const host::Model& m) {
-  std::vector<std::u16string> out;
-  for (const auto& f : m.features) out.push_back(f.name);
-  return out;
-}
 
 class FeatureActionsTest : public zamtest::LoggedTest {
  protected:
@@ -64,7 +59,7 @@ TEST_F(FeatureActionsTest, RenamePairs) {
     host::resetSession();
     host::Model& m = part();
     EXPECT_EQ(rename(m, c.pairs), 0) << c.what;
-    EXPECT_EQ(names(m), c.expected) << c.what;
+    EXPECT_EQ(zamtest::featureNames(m), c.expected) << c.what;
   }
 }
 
@@ -106,7 +101,7 @@ TEST_F(FeatureActionsTest, BadPairsAreLoggedAndChangeNothing) {
   EXPECT_EQ(rename(m, u"name_0=\"\" newname_0=\"X\" name_1=\"CUT_1\" newname_1=\"\" "
                       u"name_2=\"HOLE_A\" newname_2=\"@feat@_ABCDEFGHIJKLMNOPQRSTUVWXYZ\""),
             0);
-  EXPECT_EQ(names(m), (std::vector<std::u16string>{u"EXTRUDE_1", u"HOLE_A", u"HOLE_B", u"", u"CUT_1"}));
+  EXPECT_EQ(zamtest::featureNames(m), (std::vector<std::u16string>{u"EXTRUDE_1", u"HOLE_A", u"HOLE_B", u"", u"CUT_1"}));
   EXPECT_TRUE(logHas("failure occured while rename CUT_1 to "));
   EXPECT_TRUE(logHas("new name of HOLE_A is longer than 31 characters"));
 }

@@ -6,6 +6,7 @@
 #include "foundation/messages/runlog.h"
 #include "foundation/settings/settings.h"
 #include "session/builder.h"
+#include "support/model_content.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ const std::u16string kAll =
     u"coord=\"true\" coordname=\"CSYS_0\" datum=\"true\" datum1name=\"DTM_A\" "
     u"datum2name=\"DTM_B\" datum3name=\"DTM_C\" axis=\"true\" axis1name=\"AX_1\" "
     u"axis2name=\"AX_2\" axis3name=\"AX_3\"";
-
-std::vector<std::u16string> names(const host::Model& m) {
-  std::vector<std::u16string> out;
-  for (const auto& f : m.features) out.push_back(f.name);
-  return out;
-}
 
 const host::Feature& byName(const host::Model& m, std::u16string_view name) {
   for (const auto& f : m.features)
@@ -95,7 +90,7 @@ TEST_F(FirstFeaturesTest, FeaturesLandAtTheirPositions) {
     for (const auto& f : c.features) builder.feature(f.id, f.type, f.name);
     host::Model& m = builder.add();
     EXPECT_EQ(run(m, c.attributes), 0) << c.what;
-    EXPECT_EQ(names(m), c.expected) << c.what;
+    EXPECT_EQ(zamtest::featureNames(m), c.expected) << c.what;
     if (c.line) {
       EXPECT_TRUE(logHas(c.line)) << c.what << "\n" << zamtest::logText();
     }
@@ -113,7 +108,7 @@ TEST_F(FirstFeaturesTest, LeadingSkeletonsKeepTheirPlaces) {
                               .component(4, u"SKEL3", host::kPart)
                               .add();
   EXPECT_EQ(run(assembly, kAll), 0);
-  EXPECT_EQ(names(assembly),
+  EXPECT_EQ(zamtest::featureNames(assembly),
             (std::vector<std::u16string>{u"SKEL1", u"SKEL2", u"CSYS_0", u"DTM_A", u"DTM_B", u"DTM_C",
                                          u"AX_1", u"AX_2", u"AX_3", u"A", u"SKEL3"}));
   EXPECT_EQ(zamtest::logCount("found a skeletton"), 2u) << "a skeleton further down is not counted";
@@ -129,7 +124,7 @@ TEST_F(FirstFeaturesTest, AxesUseWhateverFeatureHoldsThePlaneName) {
                    u"axis3name=\"AX_3\""),
             0);
   EXPECT_TRUE(logHas("A datum plane with the same name already exists"));
-  EXPECT_EQ(names(m), (std::vector<std::u16string>{u"A", u"DTM_A", u"DTM_B", u"DTM_C", u"AX_1",
+  EXPECT_EQ(zamtest::featureNames(m), (std::vector<std::u16string>{u"A", u"DTM_A", u"DTM_B", u"DTM_C", u"AX_1",
                                                    u"AX_2", u"AX_3"}));
   const int a = byName(m, u"DTM_A").id, c = byName(m, u"DTM_C").id;
   EXPECT_EQ(parents(byName(m, u"AX_1")), (std::vector<int>{2, a}));
@@ -152,7 +147,7 @@ TEST_F(FirstFeaturesTest, AFailedFirstCreationIsTriedAgainBehindThePlanes) {
   host::injectFailure("ProFeatureCreate", PRO_TK_GENERAL_ERROR);
   EXPECT_EQ(run(m, kAll + u" mvcs=\"true\""), 0);
   EXPECT_TRUE(logHas("Can't create the coordinate system as first."));
-  EXPECT_EQ(names(m), (std::vector<std::u16string>{u"DTM_A", u"DTM_B", u"DTM_C", u"CSYS_0",
+  EXPECT_EQ(zamtest::featureNames(m), (std::vector<std::u16string>{u"DTM_A", u"DTM_B", u"DTM_C", u"CSYS_0",
                                                    u"AX_1", u"AX_2", u"AX_3"}));
 }
 

@@ -8,8 +8,9 @@
 #include "support/action_run.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "support/model_content.h"
 #include "support/state_log.h"
-#include "system/codepage.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 json layer(int id, const std::string& name, json items = json::array()) {
   return {{"id", id}, {"name", name}, {"items", std::move(items)}};
@@ -191,12 +192,6 @@ TEST_F(LayerActionsTest, GroupNeverPutsALayerIntoItself) {
 
 // --- layer states ---------------------------------------------------------------------
 
-std::vector<std::string> stateNames(const host::Model& m) {
-  std::vector<std::string> out;
-  for (const auto& e : m.content.value("layerStates", json::array())) out.push_back(e.value("name", ""));
-  return out;
-}
-
 TEST_F(LayerActionsTest, LayerStatesAreMadeFilledDeletedAndSet) {
   host::Model& m = model(json::array({layer(1, "A"), layer(2, "B"), layer(3, "C")}));
   EXPECT_EQ(run(&m, "addLayerState", R"(statename="S1" name_0="A" value_0="blank" name_1="*" value_1="display")"), 0);
@@ -225,7 +220,7 @@ TEST_F(LayerActionsTest, LayerStatesAreMadeFilledDeletedAndSet) {
   EXPECT_TRUE(logHas("Can't delete layerstate: S1"));
   EXPECT_TRUE(logHas("Delete layerstate: S2"));
   EXPECT_TRUE(logHas("Delete layerstate: X"));
-  EXPECT_EQ(stateNames(m), (std::vector<std::string>{"S1"}));
+  EXPECT_EQ(zamtest::entryNames(m, "layerStates"), (std::vector<std::string>{"S1"}));
 
   // A deleted layer leaves the state.
   EXPECT_EQ(run(&m, "deleteLayer", R"(name_0="A")"), 0);

@@ -22,7 +22,7 @@ json grey(double level) {
           {"highlightColor", {0.5, 0.5, 0.5}}, {"reflection", 0.7}, {"name", "GREY"}};
 }
 
-json side(const host::Model& m, const char* key, size_t index, int which) {
+json appearanceSide(const host::Model& m, const char* key, size_t index, int which) {
   const json& holder = key ? m.content.at(key).at(index) : m.content;
   if (!holder.contains("appearance")) return nullptr;
   return holder["appearance"].at(which);
@@ -52,9 +52,9 @@ TEST_F(AppearanceRgbTest, WholeModelGetsTheNewAppearanceOnBothSides) {
   EXPECT_EQ(run(m, u"complModel=\"1\" col_r=\"1\" col_g=\"0\" col_b=\"0\"", u"3"), 1);
   EXPECT_FALSE(m.content.contains("appearance"));
   EXPECT_EQ(run(m, u"complModel=\"1\" col_r=\"1\" col_g=\"0\" col_b=\"0\""), 0);
-  EXPECT_EQ(side(m, nullptr, 0, 0), kNewRed);
-  EXPECT_EQ(side(m, nullptr, 0, 1), kNewRed);
-  EXPECT_EQ(side(m, "surfaces", 1, 0), nullptr) << "surfaces keep what they had";
+  EXPECT_EQ(appearanceSide(m, nullptr, 0, 0), kNewRed);
+  EXPECT_EQ(appearanceSide(m, nullptr, 0, 1), kNewRed);
+  EXPECT_EQ(appearanceSide(m, "surfaces", 1, 0), nullptr) << "surfaces keep what they had";
   EXPECT_TRUE(logHas("complete model"));
   EXPECT_TRUE(logHas("Color for the selected features is set"));
 }
@@ -76,8 +76,8 @@ TEST_F(AppearanceRgbTest, ModelRemovals) {
     host::Model& m = part();
     ASSERT_EQ(run(m, u"complModel=\"1\" col_r=\"1\" col_g=\"0\" col_b=\"0\""), 0);
     EXPECT_EQ(run(m, u"complModel=\"1\" " + c.attributes), 0) << c.what;
-    EXPECT_EQ(side(m, nullptr, 0, 0), c.removed ? json(nullptr) : kNewRed) << c.what;
-    EXPECT_EQ(side(m, nullptr, 0, 1), c.removed ? json(nullptr) : kNewRed) << c.what;
+    EXPECT_EQ(appearanceSide(m, nullptr, 0, 0), c.removed ? json(nullptr) : kNewRed) << c.what;
+    EXPECT_EQ(appearanceSide(m, nullptr, 0, 1), c.removed ? json(nullptr) : kNewRed) << c.what;
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(AppearanceRgbTest, SurfaceTable) {
     EXPECT_EQ(run(m, u"complModel=\"7\" " + c.attributes), 0) << c.what;
     std::vector<json> actual;
     for (size_t i = 0; i < 3; ++i)
-      for (int s = 0; s < 2; ++s) actual.push_back(side(m, "surfaces", i, s));
+      for (int s = 0; s < 2; ++s) actual.push_back(appearanceSide(m, "surfaces", i, s));
     EXPECT_EQ(actual, c.expected) << c.what;
   }
   EXPECT_TRUE(logHas("check - 127, 127, 127 - vs - 127, 127, 127"));
@@ -180,7 +180,7 @@ TEST_F(AppearanceRgbTest, FilterOffWithoutTheSwitch) {
   EXPECT_EQ(run(m, u"complModel=\"7\" col_r=\"1\" col_g=\"0\" col_b=\"0\" filterSurfParameterOn=\"false\" "
                    u"surfparam=\"NONE\" surfvalue=\"x\" do_for=\"6\""),
             0);
-  EXPECT_EQ(side(m, "surfaces", 1, 0), kNewRed);
+  EXPECT_EQ(appearanceSide(m, "surfaces", 1, 0), kNewRed);
 }
 
 TEST_F(AppearanceRgbTest, BodiesAndTheirSurfaces) {
@@ -192,9 +192,9 @@ TEST_F(AppearanceRgbTest, BodiesAndTheirSurfaces) {
                        .add();
   EXPECT_EQ(run(m, u"complModel=\"8\" col_r=\"1\" col_g=\"0\" col_b=\"0\""), 0);
   for (size_t b = 0; b < 2; ++b)
-    for (int s = 0; s < 2; ++s) EXPECT_EQ(side(m, "bodies", b, s), kNewRed);
-  EXPECT_EQ(side(m, "surfaces", 0, 0), kNewRed);
-  EXPECT_EQ(side(m, "surfaces", 1, 0), kNewRed);
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(appearanceSide(m, "bodies", b, s), kNewRed);
+  EXPECT_EQ(appearanceSide(m, "surfaces", 0, 0), kNewRed);
+  EXPECT_EQ(appearanceSide(m, "surfaces", 1, 0), kNewRed);
   EXPECT_FALSE(m.content["surfaces"][2].contains("appearance")) << "a surface of no body";
   EXPECT_FALSE(m.content.contains("appearance")) << "the model itself";
   EXPECT_TRUE(logHas("body"));
@@ -209,8 +209,8 @@ TEST_F(AppearanceRgbTest, BadColoursAreRefusedBeforeAnythingIsColoured) {
     host::resetSession();
     host::Model& m = part();
     EXPECT_EQ(run(m, u"complModel=\"7\" " + bad), 0);
-    EXPECT_EQ(side(m, "surfaces", 1, 0), nullptr);
-    EXPECT_EQ(side(m, "surfaces", 0, 0), grey(0.5));
+    EXPECT_EQ(appearanceSide(m, "surfaces", 1, 0), nullptr);
+    EXPECT_EQ(appearanceSide(m, "surfaces", 0, 0), grey(0.5));
     EXPECT_TRUE(logHas("is no number from 0 to 1"));
   }
 }
@@ -220,7 +220,7 @@ TEST_F(AppearanceRgbTest, AModelTheHostKeepsUnchangedLogsAndGoesOn) {
   m.modifiable = false;
   EXPECT_EQ(run(m, u"complModel=\"7\" col_r=\"1\" col_g=\"0\" col_b=\"0\""), 0);
   EXPECT_TRUE(logHas("Can't modify"));
-  EXPECT_EQ(side(m, "surfaces", 1, 0), nullptr);
+  EXPECT_EQ(appearanceSide(m, "surfaces", 1, 0), nullptr);
   EXPECT_TRUE(logHas("Color for the selected features is set"));
 }
 

@@ -5,6 +5,8 @@
 
 #include "support/action_run.h"
 #include "actions/materials/materials.h"
+#include "support/model_content.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "session/builder.h"
 #include "system/files.h"
@@ -20,8 +22,7 @@ std::vector<std::string> materialNames(const host::Model& m) {
   for (const auto& e : m.content.value("materials", json::array())) out.push_back(e["name"]);
   return out;
 }
-std::string current(const host::Model& m) { return m.content.value("currentMaterial", ""); }
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 std::string option() {
   auto it = host::session().configOptions.find(u"pro_material_dir");
   return it == host::session().configOptions.end() ? "(none)" : sys::utf16ToUtf8(it->second.value);
@@ -91,7 +92,7 @@ TEST_F(MaterialActionsTest, ReplacementReadsTheNewMaterialAndDeletesTheOldOnRequ
     EXPECT_EQ(run(m, "path=\"" + folder() + R"(" namef_0="STEEL.mtl" namet_0="STEEL_S235.mat" delreplaced=")" +
                          deleteOld + R"(" autoUpdate="false")"),
               0);
-    EXPECT_EQ(current(m), "STEEL_S235");
+    EXPECT_EQ(zamtest::currentMaterial(m), "STEEL_S235");
     const auto names = materialNames(m);
     EXPECT_EQ(std::count(names.begin(), names.end(), "STEEL"), std::string(deleteOld) == "true" ? 0 : 1);
     EXPECT_EQ(option(), "/user/materials") << "the user's folder is back";
@@ -111,7 +112,7 @@ TEST_F(MaterialActionsTest, AMissingOrBrokenNewMaterialLeavesThePartItsMaterial)
     host::Model& m = part();
     run(m, "path=\"" + folder() + R"(" namef_0="STEEL" namet_0=")" + c.target +
                R"(" delreplaced="true" autoUpdate="false")");
-    EXPECT_EQ(current(m), "STEEL") << c.target;
+    EXPECT_EQ(zamtest::currentMaterial(m), "STEEL") << c.target;
     EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "PTC_SYSTEM_MTRL_PROPS"})) << c.target;
     EXPECT_TRUE(logHas(c.line)) << c.target;
     EXPECT_EQ(option(), "/user/materials");
@@ -125,7 +126,7 @@ TEST_F(MaterialActionsTest, AutoUpdateReadsTheCurrentMaterialAgainFromTheFolder)
   host::Model& m = part();
   host::session().configOptions[u"pro_material_dir"] = host::ConfigOption{wide(folder()), true};
   EXPECT_EQ(run(m, R"(path="" delreplaced="false" autoUpdate="true")"), 0);
-  EXPECT_EQ(current(m), "steel");
+  EXPECT_EQ(zamtest::currentMaterial(m), "steel");
   EXPECT_EQ(materialNames(m), (std::vector<std::string>{"PTC_SYSTEM_MTRL_PROPS", "steel"}));
   EXPECT_EQ(m.content["materials"][1]["parameters"][0]["name"], "E") << "the file's content came in";
   EXPECT_EQ(option(), folder());
@@ -135,7 +136,7 @@ TEST_F(MaterialActionsTest, AnUnlistableFolderIsSaid) {
   host::Model& m = part();
   run(m, "path=\"" + temp_.file("none") + R"(" delreplaced="false" autoUpdate="true")");
   EXPECT_TRUE(logHas("Can't list folder"));
-  EXPECT_EQ(current(m), "STEEL");
+  EXPECT_EQ(zamtest::currentMaterial(m), "STEEL");
   EXPECT_EQ(option(), "/user/materials");
 }
 
@@ -158,13 +159,13 @@ host::Model& genericWithInstances(json list, json rows) {
       .add();
 }
 
-json row(const char* name, const char* material) {
+json materialRow(const char* name, const char* material) {
   return {{"name", name}, {"values", {{"PTC_MATERIAL_NAME", material}}}};
 }
 
 TEST_F(MaterialActionsTest, InstancesGetTheirMappedMaterial) {
   host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}),
-                                        json::array({row("B_ALU", "ALU"), row("B_STEEL", "STEEL")}));
+                                        json::array({materialRow("B_ALU", "ALU"), materialRow("B_STEEL", "STEEL")}));
   ProMdl open = nullptr;
   ProMdlnameRetrieve(u"B_STEEL", PRO_MDL_PART, &open);
   const size_t before = host::session().models.size();
@@ -176,7 +177,7 @@ TEST_F(MaterialActionsTest, InstancesGetTheirMappedMaterial) {
   EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "ALU", "STEEL_S235", "BRASS"}))
       << "the generic got the instances' new material";
   EXPECT_EQ(host::session().models.size(), before) << "B_ALU was retrieved by the action and let go";
-  EXPECT_EQ(current(*reinterpret_cast<host::Model*>(open)), "STEEL_S235") << "the open instance stays and follows";
+  EXPECT_EQ(zamtest::currentMaterial(*reinterpret_cast<host::Model*>(open)), "STEEL_S235") << "the open instance stays and follows";
   EXPECT_TRUE(logHas("Replace material in instance B_ALU: ALU -> BRASS"));
 }
 
@@ -187,7 +188,7 @@ TEST_F(MaterialActionsTest, AGenericThatCannotReadTheInstancesMaterialIsSaid) {
   } cases[] = {{"MISSING", "Can't read or find file MISSING"},
                {"BROKEN", "There seems to be a failure in material file BROKEN"}};
   for (const Case& c : cases) {
-    host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}), json::array({row("B_ALU", "ALU")}));
+    host::Model& m = genericWithInstances(materials({"STEEL", "ALU"}), json::array({materialRow("B_ALU", "ALU")}));
     run(m, "path=\"" + folder() + R"(" namef_0="ALU" namet_0=")" + c.target +
                R"(" delreplaced="false" autoUpdate="false")");
     EXPECT_TRUE(logHas(c.line)) << c.target;
@@ -237,12 +238,12 @@ TEST_F(MaterialActionsTest, SkeletonsAndInstancesAreRefused) {
 
 TEST_F(MaterialActionsTest, OnlyUnusedMaterialsGoWhenAsked) {
   host::Model& m = genericWithInstances(materials({"STEEL", "ALU", "BRASS", "COPPER", "PTC_SYSTEM_MTRL_PROPS", "TIN"}),
-                                        json::array({row("B_ALU", "ALU"), row("B_BRASS", "BRASS")}));
+                                        json::array({materialRow("B_ALU", "ALU"), materialRow("B_BRASS", "BRASS")}));
   type_ = "deleteMaterial";
   const size_t before = host::session().models.size();
   EXPECT_EQ(run(m, R"(name_0="*" deleteOnlyUnused="true")"), 0);
   EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "ALU", "BRASS", "PTC_SYSTEM_MTRL_PROPS"}));
-  EXPECT_EQ(current(m), "STEEL");
+  EXPECT_EQ(zamtest::currentMaterial(m), "STEEL");
   EXPECT_EQ(host::session().models.size(), before) << "instances retrieved to collect are let go";
   EXPECT_TRUE(logHas("Don't delete ALU because it's used by the model or an instance."));
   EXPECT_TRUE(logHas("Material 'COPPER' deleted"));
@@ -287,10 +288,10 @@ TEST_F(MaterialActionsTest, CurrentMaterialCases) {
   host::injectFailure("ProMaterialCurrentSet", PRO_TK_GENERAL_ERROR);
   run(m, alu);
   EXPECT_TRUE(logHas("Can't set material as current"));
-  EXPECT_EQ(current(m), "STEEL");
+  EXPECT_EQ(zamtest::currentMaterial(m), "STEEL");
   run(m, alu);
   EXPECT_TRUE(logHas("Material is set as current material"));
-  EXPECT_EQ(current(m), "ALU");
+  EXPECT_EQ(zamtest::currentMaterial(m), "ALU");
   run(m, alu);
   EXPECT_TRUE(logHas("Material is already set as current"));
 }
@@ -311,7 +312,7 @@ TEST_F(MaterialActionsTest, FailedReadsAndBadNamesLeaveMaterialsAndOption) {
     EXPECT_EQ(run(m, "material=\"" + c.material + R"(" currmat="true")"), 0);
     EXPECT_TRUE(logHas(c.line)) << c.material;
     EXPECT_EQ(materialNames(m), (std::vector<std::string>{"STEEL", "PTC_SYSTEM_MTRL_PROPS"}));
-    EXPECT_EQ(current(m), "STEEL");
+    EXPECT_EQ(zamtest::currentMaterial(m), "STEEL");
     EXPECT_EQ(option(), "/user/materials");
     host::session().removeModel(&m);
   }

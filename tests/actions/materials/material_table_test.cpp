@@ -3,6 +3,8 @@
 
 #include "support/action_run.h"
 #include "foundation/readers/csv_table.h"
+#include "support/model_content.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "session/builder.h"
 
@@ -12,9 +14,8 @@ using nlohmann::json;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::string current(const host::Model& m) { return m.content.value("currentMaterial", ""); }
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
-std::string option() { return sys::utf16ToUtf8(host::session().configOptions[u"pro_material_dir"].value); }
+using zamtest::wide;
+std::string materialFolderOption() { return sys::utf16ToUtf8(host::session().configOptions[u"pro_material_dir"].value); }
 
 class MaterialTableTest : public zamtest::LoggedTest {
  protected:
@@ -58,13 +59,13 @@ TEST_F(MaterialTableTest, BoltPartsAndTheirBoltInstancesGetSteel) {
   const std::string table = "file name;current material\r\nbolt*;STEEL\r\n";
   EXPECT_EQ(run(bolt, table), 0);
   EXPECT_EQ(run(nut, table), 0);
-  EXPECT_EQ(current(bolt), "STEEL");
-  EXPECT_EQ(current(nut), "ALU");
+  EXPECT_EQ(zamtest::currentMaterial(bolt), "STEEL");
+  EXPECT_EQ(zamtest::currentMaterial(nut), "ALU");
   const auto& rows = bolt.content["familyTable"]["instances"];
   EXPECT_EQ(rows[0]["values"]["PTC_MATERIAL_NAME"], "STEEL");
   EXPECT_EQ(rows[1]["values"]["PTC_MATERIAL_NAME"], "ALU");
   EXPECT_TRUE(logHas("read 1 values"));
-  EXPECT_EQ(option(), "/user/materials");
+  EXPECT_EQ(materialFolderOption(), "/user/materials");
 }
 
 TEST_F(MaterialTableTest, AParameterColumnNeedsAStringParameter) {
@@ -92,7 +93,7 @@ TEST_F(MaterialTableTest, AParameterColumnNeedsAStringParameter) {
   for (const Case& c : cases) {
     host::Model& m = part(u"part_a", "ALU", {{"parameters", c.parameters}});
     run(m, c.table);
-    EXPECT_EQ(current(m), c.expected) << n;
+    EXPECT_EQ(zamtest::currentMaterial(m), c.expected) << n;
     if (*c.line) {
       EXPECT_TRUE(logHas(c.line)) << n;
     }
@@ -105,7 +106,7 @@ TEST_F(MaterialTableTest, PathCellsMatchTheFolderWithEitherSeparator) {
   for (const char* cell : {"C:\\work\\parts", "C:/work/parts", "C:\\work\\parts\\", "C:/work/parts/", "C:/work/other"}) {
     host::Model& m = part(u"bolt", "ALU", {{"origin", "C:\\work\\parts\\bolt.prt.3"}});
     run(m, std::string("file name;path;current material\r\nbolt;") + cell + ";STEEL\r\n");
-    EXPECT_EQ(current(m), std::string(cell).find("other") == std::string::npos ? "STEEL" : "ALU") << cell;
+    EXPECT_EQ(zamtest::currentMaterial(m), std::string(cell).find("other") == std::string::npos ? "STEEL" : "ALU") << cell;
     host::session().removeModel(&m);
   }
 }
@@ -114,25 +115,25 @@ TEST_F(MaterialTableTest, SeparatorsFilesAndOptions) {
   host::Model& m = part(u"bolt");
   // "COM" is not "com": the semicolon stays the separator.
   run(m, "file name,current material\r\nbolt,STEEL\r\n", "sep=\"COM\"");
-  EXPECT_EQ(current(m), "ALU");
+  EXPECT_EQ(zamtest::currentMaterial(m), "ALU");
   const std::string path = temp_.write("comma.csv", "file name,current material\r\nbolt,STEEL\r\n");
   runAction(wide("<a type=\"editMaterialFromFile\" version=\"3\" forPRT=\"true\" path=\"" + path + "\" sep=\"com\" matpath=\"" +
                  temp_.file("mats") + "\"/>"),
             reinterpret_cast<ProMdl>(&m));
-  EXPECT_EQ(current(m), "STEEL");
+  EXPECT_EQ(zamtest::currentMaterial(m), "STEEL");
 
   host::session().configOptions[u"pro_material_dir"] = host::ConfigOption{wide(temp_.file("mats")), true};
   const std::string brass = temp_.write("brass.csv", "file name;current material\r\nbolt;BRASS\r\n");
   runAction(wide("<a type=\"editMaterialFromFile\" version=\"3\" forPRT=\"true\" path=\"" + brass +
                  "\" sep=\"semi\" matpath=\"@pro_material_dir@\"/>"),
             reinterpret_cast<ProMdl>(&m));
-  EXPECT_EQ(current(m), "BRASS") << "the option's own folder";
-  EXPECT_EQ(option(), temp_.file("mats"));
+  EXPECT_EQ(zamtest::currentMaterial(m), "BRASS") << "the option's own folder";
+  EXPECT_EQ(materialFolderOption(), temp_.file("mats"));
 
   const std::string empty = temp_.write("empty.csv", "");
   runAction(wide("<a type=\"editMaterialFromFile\" version=\"3\" forPRT=\"true\" path=\"" + empty + "\" sep=\"semi\" matpath=\"\"/>"),
             reinterpret_cast<ProMdl>(&m));
-  EXPECT_EQ(current(m), "BRASS");
+  EXPECT_EQ(zamtest::currentMaterial(m), "BRASS");
   EXPECT_TRUE(logHas("has no header row"));
 }
 

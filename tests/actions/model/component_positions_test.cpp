@@ -7,7 +7,7 @@
 #include "support/action_run.h"
 #include "session/builder.h"
 #include "support/state_log.h"
-#include "system/codepage.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using nlohmann::json;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 class RescaleAsmPositionTest : public zamtest::LoggedTest {
  protected:

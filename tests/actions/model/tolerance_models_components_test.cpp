@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "support/state_log.h"
 #include "support/test_support.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "system/environment.h"
 #include "system/files.h"
@@ -21,7 +22,7 @@ using nlohmann::json;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 class ModelActionsTest : public zamtest::LoggedTest {
  protected:

@@ -24,7 +24,7 @@ using nlohmann::json;
 using zamtest::param;
 using zamtest::ActionXml;
 
-json table(int id, int sheet, double x, double y, json cells) {
+json drawingTable(int id, int sheet, double x, double y, json cells) {
   return {{"id", id},
           {"displayed", true},
           {"columns", {20, 40}},
@@ -62,8 +62,8 @@ class FromDrawingItemsTest : public zamtest::LoggedTest {
                     .content("models", json::array({{{"name", "BOLT"}, {"type", "part"}}}))
                     .content("parameters", {param("DMAT", "string", "-"), param("DREV", "integer", 0)})
                     .content("tables",
-                             json::array({table(1, 1, 103, 52, json::parse(R"([["TITLE", ""], ["Material", "S235"], ["Count", "12.5"]])")),
-                                          table(2, 2, 300, 20,
+                             json::array({drawingTable(1, 1, 103, 52, json::parse(R"([["TITLE", ""], ["Material", "S235"], ["Count", "12.5"]])")),
+                                          drawingTable(2, 2, 300, 20,
                                                 json::parse(R"([["TITLE", ""], ["Material", "AL"], ["Count", ["3", "4"]]])"))}))
                     .content("symbolDefinitions", definitions)
                     .content("symbols", symbols)

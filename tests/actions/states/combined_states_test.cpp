@@ -6,8 +6,9 @@
 
 #include "support/action_run.h"
 #include "session/builder.h"
+#include "support/model_content.h"
 #include "support/state_log.h"
-#include "system/codepage.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -17,18 +18,12 @@ using zamtest::logCount;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 json named(std::initializer_list<const char*> names) {
   json list = json::array();
   for (const char* n : names) list.push_back({{"name", n}});
   return list;
-}
-
-std::vector<std::string> stateNames(const host::Model& m) {
-  std::vector<std::string> out;
-  for (const auto& e : m.content.value("combinedStates", json::array())) out.push_back(e.value("name", ""));
-  return out;
 }
 
 class CombinedStatesTest : public zamtest::LoggedTest {
@@ -49,7 +44,7 @@ class CombinedStatesTest : public zamtest::LoggedTest {
 TEST_F(CombinedStatesTest, DeleteEveryDeletableMatchOnceAndKeepTheActiveOne) {
   host::Model& a = assembly(named({"FRONT", "TOP", "FRONT_2", "ISO"}), "TOP");
   EXPECT_EQ(run(&a, "deleteCombState", R"(name_0="*" name_1="FRONT*")"), 0);
-  EXPECT_EQ(stateNames(a), (std::vector<std::string>{"TOP"}));
+  EXPECT_EQ(zamtest::entryNames(a, "combinedStates"), (std::vector<std::string>{"TOP"}));
   EXPECT_EQ(logCount("Can't delete the combined state (could be active): TOP"), 1u)
       << "the second pattern does not try the active state again";
   EXPECT_EQ(infoLines(), (std::vector<std::string>{"0 delete combined state", "Filter",

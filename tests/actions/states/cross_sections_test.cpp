@@ -7,6 +7,7 @@
 #include "support/action_run.h"
 #include "support/state_log.h"
 #include "session/builder.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 
 namespace {
@@ -15,7 +16,7 @@ using nlohmann::json;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 std::vector<std::string> sectionNames(const host::Model& m) {
   std::vector<std::string> out;

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "support/action_run.h"
+#include "support/model_content.h"
 #include "support/state_log.h"
 #include "session/builder.h"
-#include "system/codepage.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ using zamtest::logHas;
 using zamtest::infoLines;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
-
-std::vector<std::string> stateNames(const host::Model& m) {
-  std::vector<std::string> out;
-  for (const auto& e : m.content.value("explodeStates", json::array())) out.push_back(e.value("name", ""));
-  return out;
-}
+using zamtest::wide;
 
 std::string active(const host::Model& m) {
   for (const auto& e : m.content.value("explodeStates", json::array()))
@@ -49,17 +44,17 @@ TEST_F(ExplodeStatesTest, AddRefusesADuplicate) {
   EXPECT_TRUE(logHas("Explode state created"));
   EXPECT_EQ(run(&a, "addExplodeState", R"(statename="open")"), 0);
   EXPECT_TRUE(logHas("Failure while create explode state. (Could be that there is already one with the same name)"));
-  EXPECT_EQ(stateNames(a), (std::vector<std::string>{"OPEN", "SHUT"}));
+  EXPECT_EQ(zamtest::entryNames(a, "explodeStates"), (std::vector<std::string>{"OPEN", "SHUT"}));
   EXPECT_EQ(run(&a, "addExplodeState", ""), 0) << "no name: the empty text";
   EXPECT_EQ(run(&a, "addExplodeState", R"(statename="A_NAME_OF_THIRTY_FIVE_CHARACTERS__")"), 0);
   EXPECT_TRUE(logHas("The name 'A_NAME_OF_THIRTY_FIVE_CHARACTERS__' is longer than 31 characters"));
-  EXPECT_EQ(stateNames(a).size(), 2u);
+  EXPECT_EQ(zamtest::entryNames(a, "explodeStates").size(), 2u);
 }
 
 TEST_F(ExplodeStatesTest, DeleteEveryMatchOfEveryPattern) {
   host::Model& a = assembly({"A", "B", "C"});
   EXPECT_EQ(run(&a, "deleteExplodeState", R"(name_0="*" name_5="B")"), 0);
-  EXPECT_TRUE(stateNames(a).empty());
+  EXPECT_TRUE(zamtest::entryNames(a, "explodeStates").empty());
   EXPECT_EQ(infoLines(), (std::vector<std::string>{"0 Delete explode state", "Filter", "A", "B", "C"}))
       << "the second pattern finds nothing and writes nothing";
 
@@ -70,7 +65,7 @@ TEST_F(ExplodeStatesTest, DeleteEveryMatchOfEveryPattern) {
   EXPECT_EQ(run(&b, "deleteExplodeState", R"(name_2="X*" name_3="/(/")"), 0);
   EXPECT_TRUE(logHas("Can't delete X1"));
   EXPECT_TRUE(logHas("Invalid name pattern '/(/'"));
-  EXPECT_EQ(stateNames(b), (std::vector<std::string>{"X1", "Y"}));
+  EXPECT_EQ(zamtest::entryNames(b, "explodeStates"), (std::vector<std::string>{"X1", "Y"}));
 
   zamtest::clearRunLog();
   EXPECT_EQ(run(&b, "deleteExplodeState", ""), 0);

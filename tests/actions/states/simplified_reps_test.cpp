@@ -8,6 +8,7 @@
 #include "support/model_handle.h"
 #include "support/state_log.h"
 #include "session/builder.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 
 namespace {
@@ -17,7 +18,7 @@ using zamtest::handle;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 json reps(std::initializer_list<const char*> names) {
   json list = json::array();

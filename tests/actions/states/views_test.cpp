@@ -10,7 +10,7 @@
 #include "session/builder.h"
 #include "support/model_handle.h"
 #include "support/state_log.h"
-#include "system/codepage.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using zamtest::infoLines;
 using zamtest::logHas;
 using zamtest::runAction;
 
-std::u16string wide(const std::string& s) { return sys::utf8ToUtf16(s); }
+using zamtest::wide;
 
 const json kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
@@ -31,7 +31,7 @@ std::map<std::string, json> views(const host::Model& m) {
   return out;
 }
 
-std::u16string option(const char16_t* name) {
+std::u16string optionValue(const char16_t* name) {
   const auto it = host::session().configOptions.find(name);
   return it == host::session().configOptions.end() ? u"(none)" : it->second.value;
 }
@@ -60,8 +60,8 @@ class AddEditViewsTest : public zamtest::LoggedTest {
                      handle(m));
   }
   void expectOptionsRestored(const std::string& what) {
-    EXPECT_EQ(option(u"max_animation_time"), u"2.5") << what;
-    EXPECT_EQ(option(u"min_animation_steps"), u"12") << what;
+    EXPECT_EQ(optionValue(u"max_animation_time"), u"2.5") << what;
+    EXPECT_EQ(optionValue(u"min_animation_steps"), u"12") << what;
   }
 };
 
@@ -264,7 +264,7 @@ TEST_F(SetViewTest, NoMatchNoDefaultAndBadPatternsAreErrorsThatChangeNothing) {
     EXPECT_FALSE(m.content.contains("currentView")) << c.attributes;
     EXPECT_FALSE(m.content.contains("viewMatrix")) << c.attributes;
     EXPECT_FALSE(logHas("view is set")) << c.attributes;
-    EXPECT_EQ(option(u"max_animation_time"), u"1") << c.attributes;
+    EXPECT_EQ(optionValue(u"max_animation_time"), u"1") << c.attributes;
   }
   EXPECT_FALSE(logHas("Found no view")) << "an invalid pattern is said once, and nothing else";
 }
@@ -283,8 +283,8 @@ TEST_F(SetViewTest, TheDefaultViewAndAViewThatCannotBeRetrieved) {
   EXPECT_TRUE(logHas("Can't retrieve the view ISO_1"));
   EXPECT_EQ(m.content["currentView"], "SIDE");
   EXPECT_EQ(zamtest::logCount("view is set"), 1u);
-  EXPECT_EQ(option(u"max_animation_time"), u"1");
-  EXPECT_EQ(option(u"min_animation_steps"), u"") << "no value before: the empty value after";
+  EXPECT_EQ(optionValue(u"max_animation_time"), u"1");
+  EXPECT_EQ(optionValue(u"min_animation_steps"), u"") << "no value before: the empty value after";
 }
 
 // renameView: every stored view whose name or alternative name matches the pattern takes

@@ -17,8 +17,8 @@ using zam::XmlElement;
 using zamtest::handle;
 using zamtest::runLogLines;
 
-struct Document {
-  explicit Document(const std::u16string& xml) : root(zam::parseXml(xml)) {}
+struct FilterDocument {
+  explicit FilterDocument(const std::u16string& xml) : root(zam::parseXml(xml)) {}
   XmlElement* top() const { return zam::getChild(root.get(), 0); }
   zam::XmlTree root;
 };
@@ -52,7 +52,7 @@ TEST_F(ApplicabilityTest, TypeSwitchesAndTheExtendedFilterSwitch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(zam::toUtf8(c.attributes));
-    Document doc(u"<a " + c.attributes + u"/>");
+    FilterDocument doc(u"<a " + c.attributes + u"/>");
     EXPECT_EQ(zam::checkActionFilter(doc.top(), c.model ? handle(*c.model) : nullptr), c.answer);
   }
   const auto lines = runLogLines();
@@ -145,7 +145,7 @@ TEST_F(ExtendedFilterTest, GroupsWithAndOrAndTheFilterTypeSwitch) {
   for (const auto& k : cases) {
     SCOPED_TRACE(zam::toUtf8(k.groups));
     evaluated.clear();
-    Document doc(u"<a>" + k.groups + u"</a>");
+    FilterDocument doc(u"<a>" + k.groups + u"</a>");
     EXPECT_EQ(zam::evaluateExtendedFiltersWith(kConditions, doc.top(), nullptr), k.result);
     EXPECT_EQ(evaluated, k.evaluated);
   }
@@ -174,7 +174,7 @@ TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndFailsTheFilter) {
     SCOPED_TRACE(zam::toUtf8(groups));
     const size_t before = runLogLines().size();
     evaluated.clear();
-    Document doc(u"<a>" + groups + u"</a>");
+    FilterDocument doc(u"<a>" + groups + u"</a>");
     EXPECT_EQ(zam::evaluateExtendedFiltersWith(kConditions, doc.top(), nullptr), 2);
     EXPECT_EQ(evaluated, "");
     const std::string type = groups.find(u"typo") != std::u16string::npos ? "typo" : "";
@@ -184,7 +184,7 @@ TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndFailsTheFilter) {
   }
   // Each unknown type is named.
   const size_t before = runLogLines().size();
-  Document two(u"<a><filter>" + c(u"one") + c(u"T") + u"</filter><filter>" + c(u"two") + u"</filter></a>");
+  FilterDocument two(u"<a><filter>" + c(u"one") + c(u"T") + u"</filter><filter>" + c(u"two") + u"</filter></a>");
   EXPECT_EQ(zam::evaluateExtendedFiltersWith(kConditions, two.top(), nullptr), 2);
   const auto named = runLogLines();
   EXPECT_EQ(std::vector<std::string>(named.begin() + static_cast<long>(before), named.end()),
@@ -192,7 +192,7 @@ TEST_F(ExtendedFilterTest, AnUnknownConditionIsLoggedAndFailsTheFilter) {
                                       "2(ERR)  0  -  - Filter not found: two"}));
   // Run as an action, the unknown condition still answers its -25 after the same line.
   const size_t beforeAction = runLogLines().size();
-  Document action(u"<a type=\"noSuchCondition\"/>");
+  FilterDocument action(u"<a type=\"noSuchCondition\"/>");
   EXPECT_EQ(zam::evaluateFilterCondition(action.top(), u"noSuchCondition", nullptr), -25);
   const auto lines = runLogLines();
   EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(beforeAction), lines.end()),
@@ -225,7 +225,7 @@ TEST_F(ActionFrameTest, VersionAndFilterRefusalsComeBeforeTheWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(zam::toUtf8(c.attributes));
-    Document doc(u"<a " + c.attributes + u"/>");
+    FilterDocument doc(u"<a " + c.attributes + u"/>");
     static bool worked;
     worked = false;
     const zam::ActionRow row{u"renameModel", zam::Chain::kModel, u"3", u"renameModel",

@@ -5,6 +5,7 @@
 
 #include "object/model.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ConditionContentTest : public zamtest::HostTest {};
 

@@ -10,6 +10,7 @@
 
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/states/cross_sections.h"
 #include "toolkit/features/feature_sections.h"
@@ -21,11 +22,11 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class FeatureStateContentTest : public zamtest::HostTest {};
 
-ProError collectIds(ProModelitem* item, ProError, ProAppData data) {
+ProError collectTypesAndIds(ProModelitem* item, ProError, ProAppData data) {
   static_cast<std::vector<std::pair<int, int>>*>(data)->push_back({item->type, item->id});
   return PRO_TK_NO_ERROR;
 }
@@ -103,14 +104,14 @@ TEST_F(FeatureStateContentTest, TolerancesAndTheDrawingsOwnDimensions) {
   host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).content("dimensions", dimensions).add();
   host::Model& part = host::ModelBuilder(u"p", host::kPart).content("dimensions", dimensions).add();
   std::vector<std::pair<int, int>> seen;
-  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_DIMENSION, collectIds, nullptr, &seen), PRO_TK_NO_ERROR);
-  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_REF_DIMENSION, collectIds, nullptr, &seen),
+  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_DIMENSION, collectTypesAndIds, nullptr, &seen), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_REF_DIMENSION, collectTypesAndIds, nullptr, &seen),
             PRO_TK_NO_ERROR);
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{PRO_DIMENSION, 1}, {PRO_REF_DIMENSION, 2}, {PRO_REF_DIMENSION, 3}}));
-  EXPECT_EQ(ProDrawingDimensionVisit(handle(part), PRO_DIMENSION, collectIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
-  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_FEATURE, collectIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProDrawingDimensionVisit(handle(part), PRO_DIMENSION, collectTypesAndIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProDrawingDimensionVisit(handle(drawing), PRO_FEATURE, collectTypesAndIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
   host::Model& bare = host::ModelBuilder(u"bare", host::kDrawing).add();
-  EXPECT_EQ(ProDrawingDimensionVisit(handle(bare), PRO_DIMENSION, collectIds, nullptr, &seen), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProDrawingDimensionVisit(handle(bare), PRO_DIMENSION, collectTypesAndIds, nullptr, &seen), PRO_TK_E_NOT_FOUND);
 
   double upper = 0, lower = 0;
   ProDimension d1{PRO_DIMENSION, 1, handle(part)};
@@ -140,7 +141,7 @@ TEST_F(FeatureStateContentTest, LayersListTheItemsTheModelStillHas) {
                                 {{"name", "BROKEN"}, {"items", json::array({{{"type", PRO_FEATURE}}})}}}))
           .add();
   std::vector<std::pair<int, int>> layers;
-  EXPECT_EQ(ProMdlLayerVisit(handle(part), collectIds, nullptr, &layers), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProMdlLayerVisit(handle(part), collectTypesAndIds, nullptr, &layers), PRO_TK_NO_ERROR);
   EXPECT_EQ(layers, (std::vector<std::pair<int, int>>{{PRO_LAYER, 10}, {PRO_LAYER, 2}, {PRO_LAYER, 3}}));
   const struct {
     int id;
@@ -162,7 +163,7 @@ TEST_F(FeatureStateContentTest, LayersListTheItemsTheModelStillHas) {
     if (items) ProArrayFree(reinterpret_cast<void**>(&items));
   }
   host::Model& bare = host::ModelBuilder(u"bare", host::kPart).add();
-  EXPECT_EQ(ProMdlLayerVisit(handle(bare), collectIds, nullptr, &layers), PRO_TK_E_NOT_FOUND);
+  EXPECT_EQ(ProMdlLayerVisit(handle(bare), collectTypesAndIds, nullptr, &layers), PRO_TK_E_NOT_FOUND);
 }
 
 TEST_F(FeatureStateContentTest, NamedStatesCrossSectionsAndViews) {
@@ -187,8 +188,8 @@ TEST_F(FeatureStateContentTest, NamedStatesCrossSectionsAndViews) {
   ProArrayFree(reinterpret_cast<void**>(&states));
 
   std::vector<std::pair<int, int>> seen;
-  EXPECT_EQ(ProSolidCompdisplayVisit(handle(assembly), collectIds, nullptr, &seen), PRO_TK_NO_ERROR);
-  EXPECT_EQ(ProSolidExpldstateVisit(handle(assembly), collectIds, nullptr, &seen), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProSolidCompdisplayVisit(handle(assembly), collectTypesAndIds, nullptr, &seen), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProSolidExpldstateVisit(handle(assembly), collectTypesAndIds, nullptr, &seen), PRO_TK_NO_ERROR);
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{PRO_STYLE_STATE, 7}, {PRO_EXPLD_STATE, 1}}));
   ProModelitem exploded{PRO_EXPLD_STATE, 1, handle(assembly)};
   EXPECT_EQ(ProModelitemNameGet(&exploded, name), PRO_TK_NO_ERROR);
@@ -227,7 +228,7 @@ TEST_F(FeatureStateContentTest, NamedStatesCrossSectionsAndViews) {
   ProArrayFree(reinterpret_cast<void**>(&altNames));
 
   host::Model& drawing = host::ModelBuilder(u"d", host::kDrawing).add();
-  EXPECT_EQ(ProSolidCompdisplayVisit(handle(drawing), collectIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProSolidCompdisplayVisit(handle(drawing), collectTypesAndIds, nullptr, &seen), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProLayerstatesGet(handle(drawing), &states), PRO_TK_E_NOT_FOUND);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -15,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class GeometryDependencyContentTest : public zamtest::HostTest {};
 

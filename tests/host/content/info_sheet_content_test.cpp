@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -22,7 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class InfoSheetContentTest : public zamtest::HostTest {};
 

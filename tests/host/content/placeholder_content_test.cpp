@@ -5,6 +5,7 @@
 
 #include "object/pfc.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -14,7 +15,7 @@ namespace {
 using nlohmann::json;
 using zamtest::HostTest;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class PlaceholderContent : public HostTest {};
 

@@ -5,6 +5,7 @@
 
 #include "object/part.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/states/layers.h"
 #include "toolkit/toolkit.h"
@@ -13,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ReportContentTest : public zamtest::HostTest {};
 

@@ -9,13 +9,14 @@
 #include "object/dimension.h"
 #include "object/solid.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 
 namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 // True when `call` throws a new xthrowable* (deleted here).
 bool throwsPointer(const std::function<void()>& call) {

@@ -9,13 +9,14 @@
 #include "object/model.h"
 #include "object/param_value.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 
 namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ListObjectsTest : public zamtest::HostTest {};
 

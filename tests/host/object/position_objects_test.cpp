@@ -13,6 +13,7 @@
 #include "session/builder.h"
 #include "session/model.h"
 #include "support/model_file_verdict.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using nlohmann::json;
 using Triple = std::array<double, 3>;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 pfcModel_ptr object(host::Model& m) { return wfcGetObjectFromHandle(handle(m)); }
 
 void expectNear(const Triple& actual, const Triple& expected, const char* what) {

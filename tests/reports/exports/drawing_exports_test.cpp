@@ -13,6 +13,7 @@
 #include "reports/exports/drawing_exports.h"
 #include "session/builder.h"
 #include "support/run_log_reader.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "system/environment.h"
 #include "system/files.h"
@@ -23,8 +24,8 @@ namespace {
 using zamtest::logCount;
 using zamtest::runLogLines;
 
-std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
-std::string narrow(const std::u16string& text) { return sys::utf16ToUtf8(text); }
+using zamtest::wide;
+using zamtest::narrow;
 
 std::string userVariable(const std::u16string& name) {
   std::u16string value = u"<unset>";

@@ -14,6 +14,7 @@
 #include "reports/exports/image_exports.h"
 #include "session/builder.h"
 #include "support/run_log_reader.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "system/files.h"
 #include "toolkit/toolkit.h"
@@ -23,8 +24,8 @@ namespace {
 using zamtest::logCount;
 using zamtest::runLogLines;
 
-std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
-std::string narrow(const std::u16string& text) { return sys::utf16ToUtf8(text); }
+using zamtest::wide;
+using zamtest::narrow;
 
 // The model's folder ends with "/" already and the frame adds one: "a//b" is "a/b".
 std::string singleSlashes(std::string path) {

@@ -14,11 +14,13 @@
 #include "foundation/text/text.h"
 #include "reports/info_pdf/info_pdf_sections.h"
 #include "reports/info_pdf/info_pdf_writer.h"
+#include "support/command_runner.h"
 #include "support/pdf_recorder.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "system/files.h"
 #include "system/process.h"
@@ -26,25 +28,16 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::commandOutput;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::PdfMark;
 
-// libharu's default page, A4 in whole points.
-constexpr float kTop = 841;
+using zamtest::kPageTop;
 // The baseline after the header and the rule that always follows it.
-constexpr float kFirst = kTop - 105;
+constexpr float kFirst = kPageTop - 105;
 
-std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
-
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
+using zamtest::wide;
 
 class InfoPdfSectionsTest : public zamtest::LoggedTest {
  protected:

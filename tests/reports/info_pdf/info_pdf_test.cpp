@@ -12,11 +12,13 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/text.h"
 #include "reports/info_pdf/info_pdf_writer.h"
+#include "support/command_runner.h"
 #include "support/pdf_recorder.h"
 #include "session/builder.h"
 #include "session/session.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
+#include "support/wide_text.h"
 #include "system/codepage.h"
 #include "system/files.h"
 #include "system/process.h"
@@ -24,25 +26,15 @@
 
 namespace {
 
+using zamtest::commandOutput;
 using zamtest::logHas;
 using zamtest::logText;
 using zamtest::PdfMark;
 
-// libharu's default page, A4 in whole points.
-constexpr float kTop = 841;
-constexpr float kRight = 595;
+using zamtest::kPageTop;
+using zamtest::kPageRight;
 
-std::u16string wide(const std::string& text) { return sys::utf8ToUtf16(text); }
-
-// What a command printed on its standard output.
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
+using zamtest::wide;
 
 nlohmann::json param(const char* name, const char* type, nlohmann::json value,
                      const char* unit = nullptr) {
@@ -221,7 +213,7 @@ TEST_F(InfoPdfTest, HeaderHoldsNameDateRuleFolderAndPicture) {
   const PdfMark title = pdf_.text("BLOCK");
   EXPECT_FLOAT_EQ(title.size, 18);
   EXPECT_FLOAT_EQ(title.x, 50);
-  EXPECT_FLOAT_EQ(title.y, kTop - 50);
+  EXPECT_FLOAT_EQ(title.y, kPageTop - 50);
   const auto texts = pdf_.texts();
   ASSERT_GE(texts.size(), 3u);
   const PdfMark date = texts[1];
@@ -229,7 +221,7 @@ TEST_F(InfoPdfTest, HeaderHoldsNameDateRuleFolderAndPicture) {
   EXPECT_EQ(date.text[4], '-');
   EXPECT_EQ(date.text[13], ':');
   EXPECT_FLOAT_EQ(date.size, 10);
-  EXPECT_FLOAT_EQ(date.y, kTop - 50);
+  EXPECT_FLOAT_EQ(date.y, kPageTop - 50);
   // Right-aligned at the margin in its own size.
   HPDF_Doc doc = HPDF_New(nullptr, nullptr);
   HPDF_Page page = HPDF_AddPage(doc);
@@ -237,23 +229,23 @@ TEST_F(InfoPdfTest, HeaderHoldsNameDateRuleFolderAndPicture) {
   const std::string font = zamtest::binaryDir() + "/bin/FreeSans.ttf";
   HPDF_Page_SetFontAndSize(
       page, HPDF_GetFont(doc, HPDF_LoadTTFontFromFile(doc, font.c_str(), HPDF_TRUE), "UTF-8"), 10);
-  EXPECT_NEAR(date.x + HPDF_Page_TextWidth(page, date.text.c_str()), kRight - 50, 0.01);
+  EXPECT_NEAR(date.x + HPDF_Page_TextWidth(page, date.text.c_str()), kPageRight - 50, 0.01);
   HPDF_Free(doc);
   const PdfMark folder = texts[2];
   EXPECT_EQ(folder.text.rfind(models_, 0), 0u) << folder.text;
-  EXPECT_FLOAT_EQ(folder.y, kTop - 75);
+  EXPECT_FLOAT_EQ(folder.y, kPageTop - 75);
 
   const auto rules = pdf_.of(PdfMark::kRule);
   ASSERT_GE(rules.size(), 2u);
-  EXPECT_FLOAT_EQ(rules[0].y, kTop - 60);
+  EXPECT_FLOAT_EQ(rules[0].y, kPageTop - 60);
   EXPECT_FLOAT_EQ(rules[0].x, 50);
-  EXPECT_FLOAT_EQ(rules[0].x2, kRight - 50);
+  EXPECT_FLOAT_EQ(rules[0].x2, kPageRight - 50);
   // The rule after units and accuracy is there with both switched off.
-  EXPECT_FLOAT_EQ(rules[1].y, kTop - 105);
+  EXPECT_FLOAT_EQ(rules[1].y, kPageTop - 105);
   const auto images = pdf_.of(PdfMark::kImage);
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_FLOAT_EQ(images[0].x, kRight - 210);
-  EXPECT_FLOAT_EQ(images[0].y, kTop - 190);
+  EXPECT_FLOAT_EQ(images[0].x, kPageRight - 210);
+  EXPECT_FLOAT_EQ(images[0].y, kPageTop - 190);
   EXPECT_FALSE(sys::fileExists(temp_.file("pdf_image.jpg")));
   EXPECT_EQ(sys::openedFiles(), std::vector<std::string>{sheetPath()});
   EXPECT_TRUE(logHas("start pdf"));
@@ -274,7 +266,7 @@ TEST_F(InfoPdfTest, UnitsAccuracyUserTextAndMaterials) {
                       u"materialsInModel=\"true\"")),
             0)
       << logText();
-  const float y0 = kTop - 100;
+  const float y0 = kPageTop - 100;
   const struct {
     std::string text;
     float size, x, y, blue;
@@ -306,7 +298,7 @@ TEST_F(InfoPdfTest, UnitsAccuracyUserTextAndMaterials) {
 
 TEST_F(InfoPdfTest, ParametersInTheFullAndTheShortView) {
   ASSERT_EQ(run(sheet(u"parameter=\"true\"")), 0) << logText();
-  const float heading = kTop - 130;
+  const float heading = kPageTop - 130;
   EXPECT_FLOAT_EQ(pdf_.text("Parameters").y, heading);
   const struct {
     std::string text;

@@ -36,7 +36,7 @@ class ListReportDimensionsTest : public zamtest::ListReportTest {
   ProMdl part_ = nullptr;
 };
 
-const std::string kHeader =
+const std::string kDimensionsHeader =
     "\"File name\",\"File path\",\"Dimension Name\",\"Dimension ID\",\"Value\",\"Tolerance Type\"\r\n";
 const std::string kD12 = "\"PLATE.prt\",\"/m/\",\"d12\",\"12\",\"12.345670\",\"NULL\"\r\n";
 const std::string kP3 = "\"PLATE.prt\",\"/m/\",\"p3\",\"3\",\"1.000000\",\"PLUS/MINUS\"\r\n";
@@ -46,9 +46,9 @@ const std::string kNamed = "\"PLATE.prt\",\"/m/\",\"WIDTH\",\"4\",\"40.500000\",
 
 TEST_F(ListReportDimensionsTest, OnlyNamedLeavesOutTheSystemNames) {
   // The reference dimension is no ordinary dimension of the solid: it is never listed.
-  EXPECT_EQ(list(u"sel=\"17\"", part_), kHeader + kD12 + kP3 + kNamed);
-  EXPECT_EQ(list(u"sel=\"17\" onlyNamed=\"false\"", part_), kHeader + kD12 + kP3 + kNamed);
-  EXPECT_EQ(list(u"sel=\"17\" onlyNamed=\"true\"", part_), kHeader + kNamed);
+  EXPECT_EQ(list(u"sel=\"17\"", part_), kDimensionsHeader + kD12 + kP3 + kNamed);
+  EXPECT_EQ(list(u"sel=\"17\" onlyNamed=\"false\"", part_), kDimensionsHeader + kD12 + kP3 + kNamed);
+  EXPECT_EQ(list(u"sel=\"17\" onlyNamed=\"true\"", part_), kDimensionsHeader + kNamed);
 }
 
 TEST_F(ListReportDimensionsTest, SystemNames) {
@@ -79,17 +79,17 @@ TEST_F(ListReportDimensionsTest, ToleranceTexts) {
 TEST_F(ListReportDimensionsTest, FailuresEndTheirScope) {
   // A tolerance that cannot be read loses only its cell.
   host::injectFailure("pfcDimension::GetTolerance", -1, 1, 1);
-  EXPECT_EQ(list(u"sel=\"17\"", part_), kHeader + kD12 + "\"PLATE.prt\",\"/m/\",\"p3\",\"3\",\"1.000000\",\"\"\r\n" + kNamed);
+  EXPECT_EQ(list(u"sel=\"17\"", part_), kDimensionsHeader + kD12 + "\"PLATE.prt\",\"/m/\",\"p3\",\"3\",\"1.000000\",\"\"\r\n" + kNamed);
   // A value that cannot be read ends that dimension's cells; its row stays.
   host::injectFailure("wfcWDimension::GetNominalValue", -1, 1, 1);
-  EXPECT_EQ(list(u"sel=\"17\"", part_), kHeader + kD12 + "\"PLATE.prt\",\"/m/\",\"p3\",\"3\",\"\",\"\"\r\n" + kNamed);
+  EXPECT_EQ(list(u"sel=\"17\"", part_), kDimensionsHeader + kD12 + "\"PLATE.prt\",\"/m/\",\"p3\",\"3\",\"\",\"\"\r\n" + kNamed);
   host::injectFailure("pfcModel::ListItems", -1);
-  EXPECT_EQ(list(u"sel=\"17\"", part_), kHeader);
+  EXPECT_EQ(list(u"sel=\"17\"", part_), kDimensionsHeader);
 }
 
 TEST_F(ListReportDimensionsTest, ModelsWithoutDimensionsAndDrawings) {
   host::Model& empty = host::ModelBuilder(u"frame", host::kAssembly).add();
-  EXPECT_EQ(list(u"sel=\"17\"", handle(empty)), kHeader);
+  EXPECT_EQ(list(u"sel=\"17\"", handle(empty)), kDimensionsHeader);
   host::Model& drawing = host::ModelBuilder(u"set", host::kDrawing).add();
   EXPECT_EQ(list(u"sel=\"17\"", handle(drawing)), "\r\n");
 }
@@ -102,7 +102,7 @@ TEST_F(ListReportDimensionsTest, LongTextsAndNames) {
                           .add();
   part.originFolder = "/l";
   EXPECT_EQ(list(u"sel=\"17\"", handle(part)),
-            kHeader + "\"LONG.prt\",\"/l/\",\"" + longName + "\",\"1\",\"1.000000\",\"NULL\"\r\n");
+            kDimensionsHeader + "\"LONG.prt\",\"/l/\",\"" + longName + "\",\"1\",\"1.000000\",\"NULL\"\r\n");
 }
 
 }  // namespace

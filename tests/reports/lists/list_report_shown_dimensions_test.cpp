@@ -55,7 +55,7 @@ class ListReportShownDimensionsTest : public zamtest::ReportTest {
   host::Model* drawingModel_ = nullptr;
 };
 
-const std::string kHeader =
+const std::string kShownHeader =
     "\"File name\",\"File path\",\"Model name\",\"Model path\",\"Dimension id\",\"Dimension name\","
     "\"Dimension is associative\",\"Dimension is reference\",\"Dimension is relation driven\","
     "\"Dimension value\",\"Dimension value interpreted\",\"Dimension tolerance\",\"Dimension text\"\r\n";
@@ -64,7 +64,7 @@ const std::string kNut = "\"SET.drw\",\"/d/\",\"nut.prt\",\"/n/\",";
 // The reference dimension of the plate comes first; a reference answers as an ordinary
 // dimension where the host can tell.
 const std::string kReference = kPlate + "\"9\",\"d9\",\"X\",\"X\",\"-\",\"7.500000\",\"7.500000\",\"NULL\",\"\"\r\n";
-const std::string kFirst =
+const std::string kFirstShown =
     kPlate + "\"1\",\"d1\",\"X\",\"-\",\"-\",\"12.345670\",\"12.345700\",\"NULL\",\"AB\"\r\n";
 const std::string kOthers =
     kPlate + "\"2\",\"WIDTH\",\"X\",\"-\",\"X\",\"40.000000\",\"40.000000\",\"PLUS/MINUS\",\"\"\r\n" + kPlate +
@@ -74,7 +74,7 @@ const std::string kOthers =
     "\"2\",\"d2\",\"X\",\"-\",\"-\",\"6.000000\",\"6.000000\",\"NULL\",\"\"\r\n";
 
 TEST_F(ListReportShownDimensionsTest, RowsPerModelReferencesFirst) {
-  EXPECT_EQ(list(drawing_), kHeader + kReference + kFirst + kOthers);
+  EXPECT_EQ(list(drawing_), kShownHeader + kReference + kFirstShown + kOthers);
   // A dimension erased from the drawing is not shown.
   drawingModel_->content["erasedDimensions"] = json::array({{{"model", "NUT"}, {"type", "part"}, {"id", 2}}});
   const std::string all = list(drawing_);
@@ -111,24 +111,24 @@ TEST_F(ListReportShownDimensionsTest, EachCellHasAScopeOfItsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.passing));
     host::injectFailure(c.call, -1, 1, c.passing);
-    EXPECT_EQ(list(drawing_), kHeader + kReference + kPlate + c.row + "\r\n" + kOthers);
+    EXPECT_EQ(list(drawing_), kShownHeader + kReference + kPlate + c.row + "\r\n" + kOthers);
   }
 }
 
 TEST_F(ListReportShownDimensionsTest, FailuresOutsideTheCellsEndTheReport) {
   // The nut's dimensions cannot be collected: the plate's rows stay.
   host::injectFailure("pfcModel2D::CollectShownDimensions", -1, 1, 1);
-  EXPECT_EQ(list(drawing_), kHeader + kReference + kFirst +
+  EXPECT_EQ(list(drawing_), kShownHeader + kReference + kFirstShown +
                                 kOthers.substr(0, kOthers.find(kNut)));
   host::injectFailure("pfcModel2D::ListModels", -1);
-  EXPECT_EQ(list(drawing_), kHeader);
+  EXPECT_EQ(list(drawing_), kShownHeader);
 }
 
 TEST_F(ListReportShownDimensionsTest, OtherModelsAndEmptyDrawings) {
   host::Model& part = host::ModelBuilder(u"solo", host::kPart).add();
   EXPECT_EQ(list(handle(part)), "\r\n");
   host::Model& empty = host::ModelBuilder(u"blank", host::kDrawing).add();
-  EXPECT_EQ(list(handle(empty)), kHeader);
+  EXPECT_EQ(list(handle(empty)), kShownHeader);
 }
 
 TEST_F(ListReportShownDimensionsTest, LongTexts) {

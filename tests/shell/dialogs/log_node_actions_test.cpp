@@ -9,6 +9,7 @@
 #include "session/builder.h"
 #include "session/session.h"
 #include "shell/dialogs/log_node_actions.h"
+#include "support/main_dialog.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"
 #include "ui/driver.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kDialog = "velmorrunner";
+using zamtest::kMainDialog;
 constexpr const char* kTree = "velmorLogTT";
 
 TEST(LogNodeLabelTest, ModelAndTypeOfALabel) {
@@ -71,12 +72,12 @@ class LogNodeActionTest : public zamtest::HostTest {
     s.windows.push_back(host::Window{1, top_});
     s.currentWindow = 1;
     s.currentModel = top_;
-    ASSERT_EQ(ProUIDialogCreate(kDialog, kDialog), PRO_TK_NO_ERROR);
-    ProUITreeNodeAdd(kDialog, kTree, "velmorRootNode", u"root", nullptr, "velmorParent");
+    ASSERT_EQ(ProUIDialogCreate(kMainDialog, kMainDialog), PRO_TK_NO_ERROR);
+    ProUITreeNodeAdd(kMainDialog, kTree, "velmorRootNode", u"root", nullptr, "velmorParent");
   }
 
   void TearDown() override {
-    ProUIDialogDestroy(kDialog);
+    ProUIDialogDestroy(kMainDialog);
     HostTest::TearDown();
   }
 
@@ -84,11 +85,11 @@ class LogNodeActionTest : public zamtest::HostTest {
   void selectLineBelow(const std::u16string& label) {
     const std::string top = "n" + std::to_string(nodes_++);
     const std::string line = "n" + std::to_string(nodes_++);
-    ProUITreeNodeAdd(kDialog, kTree, top.c_str(), label.c_str(), "velmorRootNode", "velmorChild");
-    ProUITreeNodeAdd(kDialog, kTree, line.c_str(), u"detail", top.c_str(), "velmorChild");
-    host::queueSelectNodes(kDialog, kTree, {line});
+    ProUITreeNodeAdd(kMainDialog, kTree, top.c_str(), label.c_str(), "velmorRootNode", "velmorChild");
+    ProUITreeNodeAdd(kMainDialog, kTree, line.c_str(), u"detail", top.c_str(), "velmorChild");
+    host::queueSelectNodes(kMainDialog, kTree, {line});
     int status = 0;
-    ProUIDialogActivate(kDialog, &status);
+    ProUIDialogActivate(kMainDialog, &status);
   }
 
   // The highlights as "path/feature id" in order.

@@ -16,6 +16,7 @@
 #include "shell/dialogs/dialog_parts.h"
 #include "shell/model_table/list_refresh.h"
 #include "shell/dialogs/main_dialog.h"
+#include "support/main_dialog.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
 #include "support/zip_builder.h"
@@ -31,7 +32,7 @@ namespace {
 
 using zamtest::shown;
 
-constexpr const char* kDialog = "velmorrunner";
+using zamtest::kMainDialog;
 constexpr int kRefreshNotifications[] = {
     PRO_NOTIFY_CURRENT_MODEL_CHANGED, PRO_NOTIFY_WINDOW_ACTIVATED, PRO_NOTIFY_MODEL_CHANGED,
     PRO_NOTIFY_MODEL_CREATED, PRO_NOTIFY_MODEL_RETRIEVED};
@@ -78,9 +79,9 @@ class MainDialogTest : public zamtest::HostTest {
     HostTest::TearDown();
   }
 
-  void drive() { host::driveDialog(kDialog); }
+  void drive() { host::driveDialog(kMainDialog); }
   const host::Component* component(const std::string& name) const {
-    return host::findComponent(kDialog, name);
+    return host::findComponent(kMainDialog, name);
   }
   // Every node label of the log tree.
   std::vector<std::string> treeLabels() const {
@@ -93,8 +94,8 @@ class MainDialogTest : public zamtest::HostTest {
   // A row of the model table with its check button, as the model table makes it.
   void addRow(const std::string& row) {
     const char* names[] = {row.c_str()};
-    ASSERT_EQ(ProUITableRowsInsert(kDialog, "LargeTable", nullptr, 1, names), PRO_TK_NO_ERROR);
-    ASSERT_EQ(ProUITableCellComponentCopy(kDialog, "LargeTable", row.c_str(), "1", kDialog,
+    ASSERT_EQ(ProUITableRowsInsert(kMainDialog, "LargeTable", nullptr, 1, names), PRO_TK_NO_ERROR);
+    ASSERT_EQ(ProUITableCellComponentCopy(kMainDialog, "LargeTable", row.c_str(), "1", kMainDialog,
                                           "velmorCheckButton", (row + "_cb").c_str()),
               PRO_TK_NO_ERROR);
   }
@@ -116,7 +117,7 @@ class MainDialogTest : public zamtest::HostTest {
 TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
   ASSERT_EQ(zam::openMainDialog(), 0);
   ASSERT_TRUE(zam::isMainDialogOpen());
-  const host::Dialog* dialog = host::findDialog(kDialog);
+  const host::Dialog* dialog = host::findDialog(kMainDialog);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->activated);
   EXPECT_EQ(dialog->title, u"Velmora User - 11.0.1.0");
@@ -148,17 +149,17 @@ TEST_F(MainDialogTest, OpensWithPackagesListsDescriptionsAndWelcomeLines) {
   const int raised = dialog->raised;
   ASSERT_EQ(zam::openMainDialog(), 0);
   EXPECT_EQ(zam::mainDialogVisits(), visits);
-  EXPECT_EQ(host::findDialog(kDialog)->raised, raised + 1);
+  EXPECT_EQ(host::findDialog(kMainDialog)->raised, raised + 1);
 }
 
 TEST_F(MainDialogTest, ChoosersShowTheirDescriptionsAndStartWithoutListIsRefused) {
   ASSERT_EQ(zam::openMainDialog(), 0);
-  host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
+  host::queueChoose(kMainDialog, "velmorActionlistChooser", "Rename.xml");
   drive();
   EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"Renames models");
   EXPECT_EQ(zam::getSettings().listName, u"Rename.xml");
 
-  host::queueChoose(kDialog, "velmorZPKChooser", "Bare.zpk");
+  host::queueChoose(kMainDialog, "velmorZPKChooser", "Bare.zpk");
   drive();
   EXPECT_TRUE(shown("<ZAM> NO ACTIONLISTS"));
   EXPECT_TRUE(component("velmorActionlistChooser")->listPart().names.empty());
@@ -166,7 +167,7 @@ TEST_F(MainDialogTest, ChoosersShowTheirDescriptionsAndStartWithoutListIsRefused
   EXPECT_EQ(zam::getSettings().packageName, u"Bare.zpk");
 
   host::session().messageArea.clear();
-  host::queuePress(kDialog, "velmorStart");
+  host::queuePress(kMainDialog, "velmorStart");
   drive();
   EXPECT_TRUE(shown("<ZAM> NO ACTIONLISTS"));
   EXPECT_FALSE(inTree("Run Head actions"));
@@ -179,9 +180,9 @@ TEST_F(MainDialogTest, StartRunsTheTickedModelAndTheLogTreeMarksTheErrors) {
   zam::onCurrentModelChanged();  // the table is built for BOLT.PRT
   addRow("BOLT.PRT");
   addRow("NUT.PRT");
-  host::queueTick(kDialog, "BOLT.PRT_cb", true);
-  host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
-  host::queuePress(kDialog, "velmorStart");
+  host::queueTick(kMainDialog, "BOLT.PRT_cb", true);
+  host::queueChoose(kMainDialog, "velmorActionlistChooser", "Rename.xml");
+  host::queuePress(kMainDialog, "velmorStart");
   drive();
   ASSERT_TRUE(inTree("Run Head actions")) << host::uiErrors().size();
   EXPECT_TRUE(inTree("work now on BOLT.PRT"));
@@ -202,7 +203,7 @@ TEST_F(MainDialogTest, StartRunsTheTickedModelAndTheLogTreeMarksTheErrors) {
   EXPECT_TRUE(notificationsSet());
 
   // Level 2: errors and sections only.
-  host::queueChoose(kDialog, "velmorLayerLogFilterChooser", "2");
+  host::queueChoose(kMainDialog, "velmorLayerLogFilterChooser", "2");
   drive();
   EXPECT_EQ(zam::getSettings().logViewLevel, 2);
   for (const auto& n : component("velmorLogTT")->treePart().nodes) {
@@ -220,7 +221,7 @@ TEST_F(MainDialogTest, StartAfterTheCurrentModelChangedIsRefused) {
   zam::onCurrentModelChanged();
   host::session().currentModel = nut_;
   host::queueMessageAnswer(PRO_UI_MESSAGE_OK);
-  host::queuePress(kDialog, "velmorStart");
+  host::queuePress(kMainDialog, "velmorStart");
   drive();
   for (const char* line : {"NUT", "prt", "<ZAM> Model that should worked is not current model", "BOLT"})
     EXPECT_TRUE(shown(line)) << line;
@@ -233,7 +234,7 @@ TEST_F(MainDialogTest, StartAfterTheCurrentModelChangedIsRefused) {
   EXPECT_FALSE(inTree("Run Head actions"));
 
   host::session().currentModel = nullptr;
-  host::queuePress(kDialog, "velmorStart");
+  host::queuePress(kMainDialog, "velmorStart");
   drive();
   EXPECT_TRUE(shown("<ZAM> No current Model"));
   EXPECT_FALSE(inTree("Run Head actions"));
@@ -247,12 +248,12 @@ TEST_F(MainDialogTest, CancelAndTheCloseBoxCloseTheDialogAndItsSatellites) {
     ASSERT_EQ(ProUIDialogCreate("velmorhistory", "velmorhistory"), PRO_TK_NO_ERROR);
     ASSERT_TRUE(notificationsSet());
     if (closeBox)
-      host::queueClose(kDialog);
+      host::queueClose(kMainDialog);
     else
-      host::queuePress(kDialog, "velmorCancel");
+      host::queuePress(kMainDialog, "velmorCancel");
     drive();
     EXPECT_FALSE(zam::isMainDialogOpen());
-    for (const char* d : {kDialog, "velmorfilter", "velmorinfo", "velmorhistory"})
+    for (const char* d : {kMainDialog, "velmorfilter", "velmorinfo", "velmorhistory"})
       EXPECT_EQ(host::findDialog(d), nullptr) << d;
     EXPECT_TRUE(notificationsUnset());
     EXPECT_EQ(zam::getLogState(), zam::kLogStateClosed);
@@ -280,7 +281,7 @@ TEST_F(MainDialogTest, PackageFolderProblemsCloseTheDialogWithTheirMessages) {
     EXPECT_TRUE(shown(c.message));
     EXPECT_TRUE(shown("Failure happend"));
     EXPECT_FALSE(zam::isMainDialogOpen());
-    EXPECT_EQ(host::findDialog(kDialog), nullptr);
+    EXPECT_EQ(host::findDialog(kMainDialog), nullptr);
     EXPECT_EQ(host::findDialog(zam::kFilterDialog), nullptr);
     EXPECT_TRUE(notificationsUnset());
     EXPECT_EQ(s.logPaneShown, logPane);
@@ -294,27 +295,27 @@ TEST_F(MainDialogTest, PanesFollowTheirButtonsAndKeepTheUsersChoiceAcrossOpening
   ASSERT_EQ(zam::openMainDialog(), 0);
   EXPECT_EQ(s.logPaneShown, 0);
   EXPECT_FALSE(component("velmorLayerLog")->mapped);
-  EXPECT_FALSE(host::isShown(kDialog, "velmorLogTT"));
-  EXPECT_TRUE(host::isShown(kDialog, "LargeTable"));
+  EXPECT_FALSE(host::isShown(kMainDialog, "velmorLogTT"));
+  EXPECT_TRUE(host::isShown(kMainDialog, "LargeTable"));
 
-  host::queuePress(kDialog, "velmorShowLog");
+  host::queuePress(kMainDialog, "velmorShowLog");
   drive();
   EXPECT_EQ(s.logPaneShown, 1);
-  EXPECT_TRUE(host::isShown(kDialog, "velmorLogTT"));
-  EXPECT_FALSE(host::isShown(kDialog, "velmorLogTA"));
+  EXPECT_TRUE(host::isShown(kMainDialog, "velmorLogTT"));
+  EXPECT_FALSE(host::isShown(kMainDialog, "velmorLogTA"));
 
-  host::queuePress(kDialog, "velmorShowTree_hide");
+  host::queuePress(kMainDialog, "velmorShowTree_hide");
   drive();
-  EXPECT_FALSE(host::isShown(kDialog, "LargeTable"));
-  host::queuePress(kDialog, "velmorShowTree_show");
+  EXPECT_FALSE(host::isShown(kMainDialog, "LargeTable"));
+  host::queuePress(kMainDialog, "velmorShowTree_show");
   drive();
-  EXPECT_TRUE(host::isShown(kDialog, "LargeTable"));
+  EXPECT_TRUE(host::isShown(kMainDialog, "LargeTable"));
 
-  host::queuePress(kDialog, "velmorCancel");
+  host::queuePress(kMainDialog, "velmorCancel");
   drive();
   ASSERT_EQ(zam::openMainDialog(), 0);
   EXPECT_EQ(s.logPaneShown, 1);
-  EXPECT_TRUE(host::isShown(kDialog, "velmorLogTT"));
+  EXPECT_TRUE(host::isShown(kMainDialog, "velmorLogTT"));
 }
 
 TEST_F(MainDialogTest, ButtonsAndSwitchesDoWhatTheySay) {
@@ -327,10 +328,10 @@ TEST_F(MainDialogTest, ButtonsAndSwitchesDoWhatTheySay) {
   EXPECT_EQ(component("LargeTable")->tablePart().widths, (std::vector<int>{4, 2, 30, 12, 4, 4}));
   EXPECT_TRUE(component("velmorWriteExtData")->checked);
 
-  host::queueTick(kDialog, "velmorWriteExtData", false);
-  host::queuePress(kDialog, "velmorActivateAutoclose");
-  host::queuePress(kDialog, "velmorOpenLogFolder");
-  host::queueTick(kDialog, "velmorHelp", true);
+  host::queueTick(kMainDialog, "velmorWriteExtData", false);
+  host::queuePress(kMainDialog, "velmorActivateAutoclose");
+  host::queuePress(kMainDialog, "velmorOpenLogFolder");
+  host::queueTick(kMainDialog, "velmorHelp", true);
   drive();
   EXPECT_EQ(s.writeHistoryInModels, 0);
   EXPECT_EQ(s.autoclose, 1);
@@ -344,14 +345,14 @@ TEST_F(MainDialogTest, ButtonsAndSwitchesDoWhatTheySay) {
   int window = -1;
   ASSERT_EQ(ProObjectwindowMdlnameCreate(u"BOLT", PRO_MDL_PART, &window), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProWindowCurrentSet(window), PRO_TK_NO_ERROR);
-  host::queuePress(kDialog, "velmorActionlistPrint");
+  host::queuePress(kMainDialog, "velmorActionlistPrint");
   drive();
   EXPECT_EQ(sys::utf16ToUtf8(host::session().browserUrls[window]),
             zam::getSettings().unpackedPackageFolder + "actionlists/Check.xml");
 
   // The filter buttons rebuild the table through the model table.
   zam::mainDialogParts().fillModelTable = &countingFill;
-  host::queueTick(kDialog, "velmorPrtFilter", false);
+  host::queueTick(kMainDialog, "velmorPrtFilter", false);
   drive();
   EXPECT_EQ(tableFills, 1);
 }
@@ -360,7 +361,7 @@ TEST_F(MainDialogTest, ListRefreshFollowsTheCurrentModelAndIgnoresTheEndOfARun) 
   ASSERT_EQ(zam::openMainDialog(), 0);
   zam::mainDialogParts().fillModelTable = &countingFill;
   zam::Settings& s = zam::getSettings();
-  const int raisedBefore = host::findDialog(kDialog)->raised;
+  const int raisedBefore = host::findDialog(kMainDialog)->raised;
 
   zam::onCurrentModelChanged();
   EXPECT_EQ(tableFills, 1);
@@ -369,7 +370,7 @@ TEST_F(MainDialogTest, ListRefreshFollowsTheCurrentModelAndIgnoresTheEndOfARun) 
   // Another window of the same model: no rebuild, but the dialog comes forward.
   zam::onCurrentModelChanged();
   EXPECT_EQ(tableFills, 1);
-  EXPECT_EQ(host::findDialog(kDialog)->raised, raisedBefore + 2);
+  EXPECT_EQ(host::findDialog(kMainDialog)->raised, raisedBefore + 2);
 
   host::session().currentModel = nut_;
   zam::onCurrentModelChanged();
@@ -429,7 +430,7 @@ TEST_F(MainDialogTest, WiringFailuresAreReportedAndTheDialogStillOpens) {
     EXPECT_TRUE(shown(message)) << message;
   EXPECT_FALSE(shown("<ZAM> main - Error at add Actionlist Optionmenu Action"));
   // What was wired works.
-  host::queueChoose(kDialog, "velmorActionlistChooser", "Rename.xml");
+  host::queueChoose(kMainDialog, "velmorActionlistChooser", "Rename.xml");
   drive();
   EXPECT_EQ(component("velmorALInfoTa")->extras().value, u"Renames models");
 }
@@ -440,7 +441,7 @@ TEST_F(MainDialogTest, TriggerRunWithoutShowUiKeepsTheDialogHiddenAndWritesNoWel
   s.runShowUI = 0;
   ASSERT_EQ(zam::openMainDialog(), 0);
   EXPECT_TRUE(zam::isMainDialogOpen());
-  const host::Dialog* dialog = host::findDialog(kDialog);
+  const host::Dialog* dialog = host::findDialog(kMainDialog);
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->activated);
   EXPECT_EQ(s.triggerKind, 5);
@@ -458,10 +459,10 @@ TEST_F(MainDialogTest, SelectingALogNodeTogglesIt) {
   ASSERT_EQ(zam::openMainDialog(), 0);
   const auto expanded = [this] { return component("velmorLogTT")->node("velmorRootNode")->expanded; };
   ASSERT_TRUE(expanded());
-  host::queueSelectNodes(kDialog, "velmorLogTT", {"velmorRootNode"});
+  host::queueSelectNodes(kMainDialog, "velmorLogTT", {"velmorRootNode"});
   drive();
   EXPECT_FALSE(expanded());
-  host::queueSelectNodes(kDialog, "velmorLogTT", {"velmorRootNode"});
+  host::queueSelectNodes(kMainDialog, "velmorLogTT", {"velmorRootNode"});
   drive();
   EXPECT_TRUE(expanded());
 }

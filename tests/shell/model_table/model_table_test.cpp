@@ -21,6 +21,7 @@
 #include "shell/dialogs/main_dialog.h"
 #include "shell/model_table/model_table.h"
 #include "shell/model_table/model_table_pdm.h"
+#include "support/main_dialog.h"
 #include "support/package_session.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
@@ -35,7 +36,7 @@ namespace {
 
 using zamtest::logHas;
 
-constexpr const char* kDialog = "velmorrunner";
+using zamtest::kMainDialog;
 
 class ModelTableTest : public zamtest::HostTest {
  protected:
@@ -89,12 +90,12 @@ class ModelTableTest : public zamtest::HostTest {
   }
   std::vector<std::string> rows() const {
     std::vector<std::string> names;
-    for (const auto& r : host::findComponent(kDialog, "LargeTable")->tablePart().rows)
+    for (const auto& r : host::findComponent(kMainDialog, "LargeTable")->tablePart().rows)
       names.push_back(r.name);
     return names;
   }
   const host::Component* component(const std::string& name) const {
-    return host::findComponent(kDialog, name);
+    return host::findComponent(kMainDialog, name);
   }
   // Whether the row's type label was copied from `source`.
   bool typeLabelFrom(const std::string& row, const std::string& source) const {
@@ -120,7 +121,7 @@ TEST_F(ModelTableTest, AThreeLevelAssemblyFillsSortedRowsWithTheGenericOfAnInsta
   for (const auto& row : rows()) {
     EXPECT_TRUE(component(row + "_cb")->checked) << row;
     EXPECT_FALSE(component(row + "_lock")->checked) << row;
-    EXPECT_EQ(host::findComponent(kDialog, "LargeTable")->cell(row, "3")->text,
+    EXPECT_EQ(host::findComponent(kMainDialog, "LargeTable")->cell(row, "3")->text,
               std::u16string(row.begin(), row.end()));
   }
   EXPECT_EQ(zam::getSettings().rememberedModelName, u"TOP");
@@ -217,7 +218,7 @@ class ModelTableCheckOutTest : public ModelTableTest {
     rebuild({1, 1, 1, 0, 0});
     zam::uncheckAllRows(nullptr, nullptr, nullptr);
   }
-  void tick(const std::string& row) { ProUICheckbuttonSet(kDialog, (row + "_cb").c_str()); }
+  void tick(const std::string& row) { ProUICheckbuttonSet(kMainDialog, (row + "_cb").c_str()); }
   bool checkedOut(const std::u16string& file) const {
     return host::session().checkedOutObjects.count({u"plm", file}) == 1;
   }

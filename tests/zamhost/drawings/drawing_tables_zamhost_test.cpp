@@ -15,7 +15,7 @@ namespace {
 using zamtest::HostRun;
 using zamtest::runZamhost;
 
-std::string action(const std::string& attributes) {
+std::string tableAction(const std::string& attributes) {
   return "<list><action version=\"3\" forDRW=\"true\" " + attributes + "/></list>";
 }
 
@@ -32,16 +32,16 @@ TEST(ZamhostDrawingTables, PlaceMoveAndDeleteTablesAndSaveTheDrawing) {
     "cells": [["REV"], ["A FIRST ISSUE"]]})");
 
   const std::string steps[] = {
-      action("type=\"addTable\" tablename=\"title\" tablepath=\"" + dir.path() + "/tables\" "
+      tableAction("type=\"addTable\" tablename=\"title\" tablepath=\"" + dir.path() + "/tables\" "
              "posx_0=\"10\" posy_0=\"10\" fn_0=\"\" posx_1=\"-20\" posy_1=\"-20\" fn_1=\"\""),
-      action("type=\"addTable\" tablename=\"revisions\" tablepath=\"\" posx_0=\"200\" posy_0=\"150\" "
+      tableAction("type=\"addTable\" tablename=\"revisions\" tablepath=\"\" posx_0=\"200\" posy_0=\"150\" "
              "fn_0=\"no_format\" sheet_0=\"1\""),
       // By position on sheet 2 only: the table at -20, -20 of the A4 sheet.
-      action("type=\"moveTable\" posx_0=\"-20\" posy_0=\"-20\" sheet_0=\"2\" nposx_0=\"100\" nposy_0=\"90\""),
+      tableAction("type=\"moveTable\" posx_0=\"-20\" posy_0=\"-20\" sheet_0=\"2\" nposx_0=\"100\" nposy_0=\"90\""),
       // By cell text.
-      action("type=\"moveTable\" text_0=\"A FIRST*\" textr_0=\"2\" nposx_0=\"-50\" nposy_0=\"-40\""),
-      action("type=\"deleteTable\" posx_0=\"12\" posy_0=\"8\" sheet_0=\"3\""),
-      action("type=\"deleteTable\" text_0=\"NAME\" textc_0=\"2\" textr_0=\"1\" sheet_0=\"1\" "
+      tableAction("type=\"moveTable\" text_0=\"A FIRST*\" textr_0=\"2\" nposx_0=\"-50\" nposy_0=\"-40\""),
+      tableAction("type=\"deleteTable\" posx_0=\"12\" posy_0=\"8\" sheet_0=\"3\""),
+      tableAction("type=\"deleteTable\" text_0=\"NAME\" textc_0=\"2\" textr_0=\"1\" sheet_0=\"1\" "
              "posx_1=\"400\" posy_1=\"277\" sheet_1=\"3\""),
   };
   std::string calls;

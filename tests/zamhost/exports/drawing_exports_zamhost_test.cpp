@@ -10,7 +10,7 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
-#include "support/zip_builder.h"
+#include "support/zamhost_session.h"
 #include "system/files.h"
 
 namespace {
@@ -60,39 +60,26 @@ int dxfLines(const std::string& text) {
   return sawEof ? lines : -1;
 }
 
-std::string runLogIn(const std::string& folder) {
-  std::string all;
-  for (const auto& name : sys::listDirectory(folder))
-    if (name.find("log") != std::string::npos && name.find(".txt") != std::string::npos)
-      all += zamtest::readFile(folder + "/" + name);
-  return all;
-}
-
 TEST(ZamhostDrawingExports, AListExportsATwoSheetDrawingToDxfPerSheetAndToPdf) {
-  zamtest::TempDir dir;
-  const std::string root = dir.path();
-  const std::string environment = zamtest::writeZamhostConfiguration(dir);
-  std::filesystem::create_directories(root + "/out");
+  const zamtest::ZamhostSession session;
+  const std::string out = session.root + "out";
+  std::filesystem::create_directories(out);
   host::ModelBuilder(u"block", host::kPart)
       .content("outline", {{"min", {0, 0, 0}}, {"max", {60, 30, 15}}})
-      .writeFile(root + "/work");
+      .writeFile(session.work);
   host::ModelBuilder(u"plan", host::kDrawing)
       .content("sheets", nlohmann::json::array({{{"size", "A3"}}, {{"size", "A4"}}}))
       .content("models", nlohmann::json::array({{{"name", "block"}, {"type", "part"}}}))
-      .writeFile(root + "/work");
-  const std::string out = root + "/out";
-  const std::string list =
-      "<?xml version=\"1.0\"?>\n<list>\n<head/>\n<body>\n"
+      .writeFile(session.work);
+  const std::string list = zamtest::actionList(
       "<action type=\"exportdxf\" version=\"3\" forDRW=\"true\" folder=\"" + out +
       "\" file=\"@mdln@\" sheetoption=\"2\"/>\n"
       "<action type=\"exportpdf2d\" version=\"3\" forDRW=\"true\" folder=\"" + out +
-      "\" file=\"@mdln@\"/>\n"
-      "</body>\n<foot/>\n</list>\n";
-  zamtest::writeZip(root + "/zpk/std.zpk", zamtest::packageEntries({{"run.xml", list}}));
-  const HostRun run = zamtest::runZamhost(
-      "--workdir " + root + "/work --open block.prt --run std.zpk run.xml --tick plan.drw", environment);
+      "\" file=\"@mdln@\"/>\n");
+  session.writePackage({{"run.xml", list}});
+  const HostRun run = session.run("--open block.prt --run std.zpk run.xml --tick plan.drw");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string log = runLogIn(root + "/tmp");
+  const std::string log = zamtest::zamhostRunLogs(session.dir);
 
   for (const char* sheet : {"/PLAN_1.dxf", "/PLAN_2.dxf"}) {
     SCOPED_TRACE(sheet);
@@ -106,7 +93,7 @@ TEST(ZamhostDrawingExports, AListExportsATwoSheetDrawingToDxfPerSheetAndToPdf) {
   ASSERT_EQ(info.exitCode, 0) << info.output;
   EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
   // The session's working directory is its own again: nothing went there.
-  for (const auto& name : sys::listDirectory(root + "/work"))
+  for (const auto& name : sys::listDirectory(session.work))
     EXPECT_EQ(name.find(".dxf"), std::string::npos) << name;
 }
 

@@ -7,6 +7,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zamhost_session.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-nlohmann::json parameter(const host::Model& model, const std::string& name) {
-  for (const auto& p : model.content["parameters"])
-    if (p["name"] == name) return p;
-  return nullptr;
-}
+using zamtest::parameter;
 
 nlohmann::json parameters(const char* status) {
   return {{{"name", "STATUS"}, {"type", "string"}, {"value", status}},

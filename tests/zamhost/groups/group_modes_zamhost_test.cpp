@@ -9,6 +9,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
@@ -19,19 +20,14 @@
 namespace {
 
 using nlohmann::json;
+using zamtest::labelOf;
 
-json labelOf(const host::Model& model) {
-  for (const auto& p : model.content["parameters"])
-    if (p["name"] == "LABEL") return p["value"];
-  return nullptr;
-}
-
-json parameters(const std::string& file) {
+json labelAndFileParameters(const std::string& file) {
   return json::array({{{"name", "LABEL"}, {"type", "string"}, {"value", "old"}},
                       {{"name", "FILE"}, {"type", "string"}, {"value", file}}});
 }
 
-json formatTable(int id, int sheet, const char* text) {
+json originFormatTable(int id, int sheet, const char* text) {
   return {{"id", id},
           {"fromFormat", true},
           {"segments", json::array({{{"sheet", sheet}, {"origin", {0.0, 0.0, 0.0}}}})},
@@ -74,7 +70,7 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
 
   for (const char* part : {"bolt", "nut", "washer"})
     host::ModelBuilder(zam::fromUtf8(part), host::kPart)
-        .content("parameters", parameters(std::string(part) + ".prt"))
+        .content("parameters", labelAndFileParameters(std::string(part) + ".prt"))
         .writeFile(session.work);
   host::ModelBuilder(u"sub", host::kAssembly)
       .component(1, u"bolt", host::kPart)
@@ -88,7 +84,7 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
   host::ModelBuilder(u"frame", host::kAssembly)
       .component(1, u"nut", host::kPart)
       .component(2, u"sub", host::kAssembly)
-      .content("parameters", parameters("frame.asm"))
+      .content("parameters", labelAndFileParameters("frame.asm"))
       .content("combinedStates", stateList)
       .content("activeCombinedState", "S2")
       .content("fixedStateAnnotations", notes({9}))
@@ -97,7 +93,7 @@ TEST(ZamhostGroupModes, SheetsComponentsAndCombinedStates) {
   host::ModelBuilder(u"plan", host::kDrawing)
       .content("sheets", json::array({{{"size", "A3"}}, {{"size", "A3"}}, {{"size", "A3"}}}))
       .content("models", json::array({{{"name", "BOLT"}, {"type", "part"}}, {{"name", "NUT"}, {"type", "part"}}}))
-      .content("tables", json::array({formatTable(1, 1, "{0:@model_name:1}"), formatTable(2, 2, "{0:@model_name:2}")}))
+      .content("tables", json::array({originFormatTable(1, 1, "{0:@model_name:1}"), originFormatTable(2, 2, "{0:@model_name:2}")}))
       .content("currentSheet", 2)
       .writeFile(session.work);
 

@@ -8,6 +8,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/run_log_reader.h"
 #include "support/test_support.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-nlohmann::json labelOf(const host::Model& model) {
-  for (const auto& p : model.content["parameters"])
-    if (p["name"] == "LABEL") return p["value"];
-  return nullptr;
-}
+using zamtest::labelOf;
 
 TEST(ZamhostGroups, GroupsEditEachPartOfAnAssemblyOnceAndEveryInstance) {
   const zamtest::ZamhostSession session;

@@ -6,11 +6,14 @@
 
 #include "session/builder.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/test_support.h"
 #include "support/zamhost_session.h"
 #include "system/files.h"
 
 namespace {
+
+using zamtest::savedContent;
 
 // Every call runs on a part.
 std::string call(const zamtest::TempDir& dir, const std::string& file, const std::string& model,
@@ -24,10 +27,6 @@ void writeGeneric(const std::string& folder) {
       .content("familyTable", {{"instances", {{{"name", "M8"}, {"commonName", "bolt M8"}},
                                               {{"name", "M10"}, {"commonName", "bolt M10"}}}}})
       .writeFile(folder);
-}
-
-nlohmann::json savedContent(const std::string& path) {
-  return nlohmann::json::parse(zamtest::readFile(path))["content"];
 }
 
 TEST(ZamhostFamilyWorkspace, BreakUpInPdmModeAndCheckInTheModels) {

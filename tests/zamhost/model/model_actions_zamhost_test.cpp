@@ -18,7 +18,7 @@ namespace {
 
 using zamtest::runFunctionCall;
 
-std::string runZamhost(const std::string& arguments, int* exitCode) {
+std::string outputOfZamhost(const std::string& arguments, int* exitCode) {
   const zamtest::HostRun run = zamtest::runZamhost(arguments);
   *exitCode = run.exitCode;
   return run.output;
@@ -49,7 +49,7 @@ TEST(ZamhostModelActions, RenameSaveBackupAndTheAssemblyFollows) {
       runFunctionCall(dir, "a4.xml", "frame", "ASM", "<a type=\"saveModel\" version=\"3\" forASM=\"true\"/>") +
       runFunctionCall(dir, "a5.xml", "nut", "PRT", "<a type=\"saveModel\" version=\"3\" forPRT=\"true\"/>");
   int exitCode = -1;
-  const std::string output = runZamhost(arguments, &exitCode);
+  const std::string output = outputOfZamhost(arguments, &exitCode);
   EXPECT_EQ(exitCode, 0) << output;
 
   EXPECT_EQ(sys::listDirectory(work),
@@ -81,7 +81,7 @@ TEST(ZamhostModelActions, RenameReachesTheDrawingsThatShowTheModel) {
                       "newname_0=\"bolt_m8\"/>") +
       " --save bolt_m8.prt --save plan.drw";
   int exitCode = -1;
-  const std::string output = runZamhost(arguments, &exitCode);
+  const std::string output = outputOfZamhost(arguments, &exitCode);
   ASSERT_EQ(exitCode, 0) << output;
   const auto plan = nlohmann::json::parse(zamtest::readFile(work + "/plan.drw.2"));
   EXPECT_EQ(plan["content"]["models"],
@@ -112,7 +112,7 @@ TEST(ZamhostModelActions, CommandsRunForRealAndParameterValuesStayOneArgument) {
                       "<a type=\"writeToFile\" version=\"3\" forPRT=\"true\" file=\"" + dir.path() +
                           "/notes.txt\" text=\"Model @mdln@&#10;%NOTE%\"/>");
   int exitCode = -1;
-  const std::string output = runZamhost(arguments, &exitCode);
+  const std::string output = outputOfZamhost(arguments, &exitCode);
   EXPECT_EQ(exitCode, 0) << output;
   EXPECT_EQ(zamtest::readFile(dir.path() + "/count.txt"),
             "2\n[x; rm -rf " + keep + "; echo done]\n[plain]\n")

@@ -27,7 +27,7 @@ std::string bodyList(const std::string& body) {
   return "<?xml version=\"1.0\"?>\n<list>\n <head/>\n <body>" + body + "</body>\n <filter/>\n <foot/>\n</list>\n";
 }
 
-std::string parameterValue(const json& model, const std::string& name) {
+std::string fileParameterValue(const json& model, const std::string& name) {
   for (const auto& p : model["content"].value("parameters", json::array()))
     if (p.value("name", "") == name) return p.value("value", "");
   return "(none)";
@@ -62,7 +62,7 @@ TEST(ZamhostModelFiles, KeysTheHostDoesNotKnowAreSavedAsTheyCame) {
     EXPECT_EQ(saved["review"], plate["review"]);
     EXPECT_EQ(saved["content"]["note"], "kept");
   }
-  EXPECT_EQ(parameterValue(json::parse(zamtest::readFile(work + "/plate.prt.3")), "RUN"), "done");
+  EXPECT_EQ(fileParameterValue(json::parse(zamtest::readFile(work + "/plate.prt.3")), "RUN"), "done");
 }
 
 TEST(ZamhostModelFiles, NamesWithLettersBeyondAsciiOpenRunInTheirWindowsAndSave) {
@@ -97,8 +97,8 @@ TEST(ZamhostModelFiles, NamesWithLettersBeyondAsciiOpenRunInTheirWindowsAndSave)
   EXPECT_NE(log.find("work now on TEIL_ÄÖ.PRT"), std::string::npos) << log;
   EXPECT_NE(log.find("work now on MUTTER_Ü.PRT"), std::string::npos) << log;
 
-  EXPECT_EQ(parameterValue(json::parse(zamtest::readFile(work + "/teil_äö.prt.3")), "RUN"), "TEIL_ÄÖ");
-  EXPECT_EQ(parameterValue(json::parse(zamtest::readFile(work + "/mutter_ü.prt.2")), "RUN"), "MUTTER_Ü");
+  EXPECT_EQ(fileParameterValue(json::parse(zamtest::readFile(work + "/teil_äö.prt.3")), "RUN"), "TEIL_ÄÖ");
+  EXPECT_EQ(fileParameterValue(json::parse(zamtest::readFile(work + "/mutter_ü.prt.2")), "RUN"), "MUTTER_Ü");
   EXPECT_EQ(sys::listDirectory(work),
             (std::vector<std::string>{"mutter_ü.prt.1", "mutter_ü.prt.2", "teil_äö.prt.1", "teil_äö.prt.2",
                                       "teil_äö.prt.3"}));

@@ -8,6 +8,7 @@
 
 #include "session/builder.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zamhost_session.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-nlohmann::json savedContent(const std::string& path) {
-  return nlohmann::json::parse(zamtest::readFile(path))["content"];
-}
+using zamtest::savedContent;
 
 TEST(ZamhostModelSettings, AccuracyToleranceUnitsAndDensitiesAreSaved) {
   const zamtest::ZamhostSession session;

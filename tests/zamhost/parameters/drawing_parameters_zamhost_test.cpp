@@ -9,6 +9,7 @@
 
 #include "session/builder.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/parameter_json.h"
 #include "support/test_support.h"
@@ -20,6 +21,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::param;
+using zamtest::parameterValues;
 
 json formatTable(int id, int sheet, const char* text) {
   return {{"id", id},
@@ -29,12 +31,6 @@ json formatTable(int id, int sheet, const char* text) {
           {"columns", {40}},
           {"rows", {8}},
           {"cells", json::array({json::array({text})})}};
-}
-
-json parameterValues(const json& content) {
-  json out = json::object();
-  for (const auto& p : content["parameters"]) out[p["name"].get<std::string>()] = p["value"];
-  return out;
 }
 
 TEST(ZamhostDrawingParameters, TheNamedModelIsCopiedAndConflictingFormatTablesGiveADash) {

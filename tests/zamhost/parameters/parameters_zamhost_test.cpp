@@ -8,6 +8,7 @@
 #include "session/builder.h"
 #include "session/model_files.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
 #include "support/zamhost_session.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-nlohmann::json parameter(const host::Model& model, const std::string& name) {
-  for (const auto& p : model.content["parameters"])
-    if (p["name"] == name) return p;
-  return nullptr;
-}
+using zamtest::parameter;
 
 TEST(ZamhostParameters, AListEditsTheParametersOfEveryPartOfAnAssembly) {
   const zamtest::ZamhostSession session;

@@ -10,6 +10,7 @@
 
 #include "session/builder.h"
 #include "support/command_runner.h"
+#include "support/model_content.h"
 #include "support/package_session.h"
 #include "support/parameter_json.h"
 #include "support/test_support.h"
@@ -21,12 +22,7 @@ namespace {
 
 using nlohmann::json;
 using zamtest::param;
-
-json parameterValues(const json& content) {
-  json out = json::object();
-  for (const auto& p : content["parameters"]) out[p["name"].get<std::string>()] = p["value"];
-  return out;
-}
+using zamtest::parameterValues;
 
 TEST(ZamhostTablecells, TableCellAndSymbolTextIntoParametersAndAReport) {
   const zamtest::ZamhostSession session;

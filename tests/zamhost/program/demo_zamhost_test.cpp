@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string runCommand(const std::string& command) { return zamtest::runCommand(command).output; }
+std::string outputOf(const std::string& command) { return zamtest::runCommand(command).output; }
 
 TEST(Demo, TheDialogRunCoversEveryTickedModelAndTheSaveFiresTheTrigger) {
   zamtest::TempDir dir;
@@ -22,7 +22,7 @@ TEST(Demo, TheDialogRunCoversEveryTickedModelAndTheSaveFiresTheTrigger) {
   for (const auto& name : sys::listDirectory(source + "/examples/models/"))
     dir.write("work/" + name, zamtest::readFile(source + "/examples/models/" + name));
   const std::string tmp = dir.path() + "/build/demo-tmp";
-  const std::string out = runCommand(
+  const std::string out = outputOf(
       "ZAM_CONF_DIR='" + source + "/examples/' ZAM_DEMO_ROOT='" + dir.path() +
       "' ZAM_DEMO_PACKAGES='" + zamtest::binaryDir() + "/packages/' " + zamtest::binaryDir() +
       "/bin/zamhost --workdir '" + work + "' --script '" + source +

@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Session {
+struct FaultSession {
   zamtest::TempDir dir;
   std::string root = dir.path() + "/";
   std::string environment = zamtest::writeZamhostConfiguration(dir);
 
-  Session() { host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work"); }
+  FaultSession() { host::ModelBuilder(u"bolt", host::kPart).writeFile(root + "work"); }
 
   zamtest::HostRun run(const std::string& arguments) {
     return zamtest::runZamhost("--batch --workdir " + root + "work " + arguments, environment);
@@ -56,7 +56,7 @@ TEST(ZamhostFaultOptions, AValueThatNamesNoCallOrNoUseIsRefusedBeforeThePlugInLo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Session s;
+    FaultSession s;
     const zamtest::HostRun run = s.run(c.arguments);
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_TRUE(says(run, c.says)) << run.output;
@@ -65,7 +65,7 @@ TEST(ZamhostFaultOptions, AValueThatNamesNoCallOrNoUseIsRefusedBeforeThePlugInLo
 }
 
 TEST(ZamhostFaultOptions, TheRecordNamesEveryCallInOrderWithItsUseAndCountsEachName) {
-  Session s;
+  FaultSession s;
   const std::string record = s.root + "calls.txt";
   const zamtest::HostRun run =
       s.run("--open bolt.prt --save bolt.prt --save bolt.prt --record-calls " + record);
@@ -120,7 +120,7 @@ TEST(ZamhostFaultOptions, TheNamedUsesFailWithTheirStatusAndAFailureNeverReached
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fail);
-    Session s;
+    FaultSession s;
     const zamtest::HostRun run =
         s.run(std::string("--open bolt.prt --save bolt.prt --save bolt.prt ") + c.fail);
     EXPECT_EQ(run.exitCode, std::string(c.first) == c.second ? 0 : 1) << run.output;

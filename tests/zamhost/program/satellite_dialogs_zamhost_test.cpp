@@ -9,15 +9,12 @@
 #include "support/command_runner.h"
 #include "support/package_session.h"
 #include "support/test_support.h"
+#include "support/zamhost_session.h"
 #include "support/zip_builder.h"
 
 namespace {
 
-struct Fixture {
-  zamtest::TempDir dir;
-  std::string root = dir.path() + "/";
-  std::string environment = zamtest::writeZamhostConfiguration(dir);
-
+struct Fixture : zamtest::ZamhostSession {
   // FRAME holds BOLT, NUT and BRACKET; the package's filter keeps the models whose file
   // name starts with "b", and a second "filter" is no XML at all.
   Fixture() {
@@ -43,7 +40,6 @@ struct Fixture {
     entries.emplace_back("filters/typo.xml",
                          "<filter><c type=\"filenme\" filename=\"*.prt\" filtertype=\"true\"/></filter>");
     zamtest::writeZip(root + "zpk/std.zpk", entries);
-    const std::string work = root + "work";
     for (const char16_t* name : {u"bolt", u"nut", u"bracket"})
       host::ModelBuilder(name, host::kPart).writeFile(work);
     host::ModelBuilder(u"frame", host::kAssembly)
@@ -53,15 +49,14 @@ struct Fixture {
         .writeFile(work);
   }
 
-  zamtest::HostRun run(const std::string& steps, const std::string& extra = "") {
+  zamtest::HostRun run(const std::string& steps, const std::string& extra = "") const {
     const std::string script = dir.write("run.zhs",
                                          "open frame.asm\n"
                                          "menu VELMORMenubarMenu pbVisitParameters\n"
                                          "notify 24\n"
                                          "choose velmorrunner velmorZPKChooser std.zpk\n" +
                                              steps);
-    return zamtest::runZamhost(
-        "--workdir " + root + "work --script " + script + " " + extra, environment);
+    return ZamhostSession::run("--script " + script + " " + extra);
   }
 };
 

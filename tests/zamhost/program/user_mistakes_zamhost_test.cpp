@@ -28,7 +28,7 @@ enum class Package {
 
 // Lines that follow one another, each holding its text, in zamhost's output or in the
 // run log.
-struct Lines {
+struct ExpectedLines {
   bool inLog;
   std::vector<std::string> texts;
 };
@@ -40,7 +40,7 @@ struct Mistake {
   std::string configuration;  // lines added to zam_main.cfg
   std::string environment;    // in place of the one that reads the configuration
   std::string arguments;
-  std::vector<Lines> expected;
+  std::vector<ExpectedLines> expected;
   std::vector<std::string> absent = {};  // from the output
 };
 

@@ -10,6 +10,7 @@
 #include "session/model.h"
 #include "support/command_runner.h"
 #include "support/package_session.h"
+#include "support/parameter_json.h"
 #include "support/test_support.h"
 #include "support/zamhost_session.h"
 #include "support/zip_builder.h"
@@ -19,9 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-json parameter(const char* name, const char* type, json value) {
-  return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
+using zamtest::param;
 
 std::string fixture(const std::string& name) {
   return zamtest::readFile(zamtest::sourceDir() + "/tests/fixtures/feature_parameters/" + name);
@@ -63,8 +62,8 @@ TEST(ZamhostGeometryReports, AnAssemblyAndAPart) {
       .content("density", 2.0)
       .content("layouts", json::array({"plan"}));
   host::Model plate = plateBuilder.model();
-  plate.features[0].data = {{"parameters", json::array({parameter("SIZE", "integer", 12)})}};
-  plate.features[1].data = {{"parameters", json::array({parameter("DIA", "real", 6.5)})}};
+  plate.features[0].data = {{"parameters", json::array({param("SIZE", "integer", 12)})}};
+  plate.features[1].data = {{"parameters", json::array({param("DIA", "real", 6.5)})}};
   plate.version = 1;
   ASSERT_TRUE(sys::writeWholeFileAtomically(session.work + "/plate.prt.1", host::modelToJson(plate).dump(2)));
 

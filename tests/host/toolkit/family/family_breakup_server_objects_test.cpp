@@ -6,13 +6,14 @@
 #include "session/model_files.h"
 #include "session/session.h"
 #include "session/workspace_records.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 ProFaminstance rowOf(host::Model& generic, const char16_t* name) {
   ProFaminstance row{};

@@ -10,6 +10,7 @@
 #include "session/builder.h"
 #include "session/model.h"
 #include "support/model_file_verdict.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/features/solid_geometry.h"
 #include "toolkit/toolkit.h"
@@ -18,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class SolidGeometryTest : public zamtest::HostTest {};
 
@@ -33,12 +34,12 @@ host::Model& shaft() {
   return m;
 }
 
-struct Seen {
+struct SeenSurfaces {
   std::vector<ProSurface> surfaces;
 };
 
 ProError collect(ProSurface s, ProError, ProAppData data) {
-  static_cast<Seen*>(data)->surfaces.push_back(s);
+  static_cast<SeenSurfaces*>(data)->surfaces.push_back(s);
   return PRO_TK_NO_ERROR;
 }
 
@@ -46,7 +47,7 @@ std::vector<double> row(const double v[3]) { return {v[0], v[1], v[2]}; }
 
 TEST_F(SolidGeometryTest, ACylinderGivesItsSideAndEndFacesWithIdsFramesAndDiameter) {
   host::Model& m = shaft();
-  Seen seen;
+  SeenSurfaces seen;
   ASSERT_EQ(ProSolidSurfaceVisit(handle(m), collect, nullptr, &seen), PRO_TK_NO_ERROR);
   ASSERT_EQ(seen.surfaces.size(), 3u);
   // Ids follow the datum plane's surface (feature 7 is the largest id; 4 + 1 is below).

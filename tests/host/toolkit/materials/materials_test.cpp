@@ -3,6 +3,7 @@
 // an instance's material.
 #include <gtest/gtest.h>
 
+#include "support/model_content.h"
 #include "system/codepage.h"
 #include "session/builder.h"
 #include "support/test_support.h"
@@ -18,8 +19,6 @@ std::vector<std::string> materialNames(const host::Model& m) {
   for (const auto& e : m.content.value("materials", json::array())) out.push_back(e["name"]);
   return out;
 }
-
-std::string current(const host::Model& m) { return m.content.value("currentMaterial", ""); }
 
 class MaterialsTest : public zamtest::HostTest {
  protected:
@@ -80,12 +79,12 @@ TEST_F(MaterialsTest, CurrentMaterialAndDeletion) {
   EXPECT_EQ(ProMaterialDelete(&missing), PRO_TK_E_NOT_FOUND);
   ProMaterial steel{u"steel", h};
   EXPECT_EQ(ProMaterialDelete(&steel), PRO_TK_NO_ERROR);
-  EXPECT_EQ(current(m), "") << "the current material went with it";
+  EXPECT_EQ(zamtest::currentMaterial(m), "") << "the current material went with it";
   ProMaterial got{};
   EXPECT_EQ(ProMaterialCurrentGet(h, &got), PRO_TK_E_NOT_FOUND);
   ProMaterial system{u"ptc_system_mtrl_props", h};
   EXPECT_EQ(ProMaterialCurrentSet(&system), PRO_TK_NO_ERROR);
-  EXPECT_EQ(current(m), "PTC_SYSTEM_MTRL_PROPS");
+  EXPECT_EQ(zamtest::currentMaterial(m), "PTC_SYSTEM_MTRL_PROPS");
 
   ProName* names = nullptr;
   ASSERT_EQ(ProPartMaterialsGet(h, &names), PRO_TK_NO_ERROR);
@@ -160,7 +159,7 @@ TEST_F(MaterialsTest, TheMaterialColumnNamesTheInstancesCurrentMaterial) {
   EXPECT_EQ(std::u16string(value.value.s_val), u"STEEL") << "the default is the generic's material";
   ProMdl instance = nullptr;
   ASSERT_EQ(ProFaminstanceRetrieve(&alu, &instance), PRO_TK_NO_ERROR);
-  EXPECT_EQ(current(*reinterpret_cast<host::Model*>(instance)), "ALU");
+  EXPECT_EQ(zamtest::currentMaterial(*reinterpret_cast<host::Model*>(instance)), "ALU");
 
   value = ProParamvalue{};
   value.type = PRO_PARAM_STRING;
@@ -172,7 +171,7 @@ TEST_F(MaterialsTest, TheMaterialColumnNamesTheInstancesCurrentMaterial) {
   std::u16string(u"steel").copy(value.value.s_val, 5);
   ASSERT_EQ(ProFaminstanceValueSet(&alu, &column, &value), PRO_TK_NO_ERROR);
   EXPECT_EQ(generic.content["familyTable"]["instances"][0]["values"]["PTC_MATERIAL_NAME"], "STEEL");
-  EXPECT_EQ(current(*reinterpret_cast<host::Model*>(instance)), "STEEL") << "the instance in session follows its cell";
+  EXPECT_EQ(zamtest::currentMaterial(*reinterpret_cast<host::Model*>(instance)), "STEEL") << "the instance in session follows its cell";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -12,7 +13,7 @@ namespace {
 
 using zamtest::HostTest;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class ModelSettingsTest : public HostTest {};
 

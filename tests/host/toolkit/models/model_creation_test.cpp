@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -14,7 +15,7 @@ namespace {
 
 using zamtest::HostTest;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 bool inSession(const char16_t* name, int type) { return host::session().findModel(name, type) != nullptr; }
 
 class ModelCreationTest : public HostTest {};

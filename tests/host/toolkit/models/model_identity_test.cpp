@@ -5,6 +5,7 @@
 #include "session/builder.h"
 #include "session/identity.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class HostIdentityTest : public zamtest::HostTest {
  protected:

@@ -9,6 +9,7 @@
 #include "object/wsolid.h"
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "system/files.h"
@@ -20,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class TemplateHostTest : public zamtest::HostTest {};
 

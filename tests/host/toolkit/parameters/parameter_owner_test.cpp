@@ -7,6 +7,7 @@
 
 #include "object/model.h"
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 json param(const char* name, json value) { return {{"name", name}, {"value", std::move(value)}}; }
 

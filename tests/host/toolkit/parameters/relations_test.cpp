@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using json = nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class RelationsTest : public zamtest::HostTest {};
 

@@ -9,13 +9,14 @@
 #include "object/pfc.h"
 #include "session/builder.h"
 #include "session/session.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/session/highlight.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class HighlightTest : public zamtest::HostTest {
  protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/states/assembly_representations.h"
 #include "toolkit/states/combined_state_annotations.h"
@@ -16,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 json notes(std::initializer_list<int> ids) {
   json list = json::array();
@@ -24,7 +25,7 @@ json notes(std::initializer_list<int> ids) {
   return list;
 }
 
-std::vector<int> ids(ProCombstate* state) {
+std::vector<int> combstateIds(ProCombstate* state) {
   ProAnnotation* list = nullptr;
   std::vector<int> out;
   if (ProCombstateAnnotationsGet(state, &list) != PRO_TK_NO_ERROR) return {-1};
@@ -35,7 +36,7 @@ std::vector<int> ids(ProCombstate* state) {
   return out;
 }
 
-ProAnnotation* array(std::vector<ProAnnotation> items) {
+ProAnnotation* annotationArray(std::vector<ProAnnotation> items) {
   void* out = nullptr;
   ProArrayAlloc(static_cast<int>(items.size()), sizeof(ProAnnotation), 1, &out);
   auto* typed = static_cast<ProAnnotation*>(out);
@@ -89,18 +90,18 @@ TEST_F(GroupModeHostTest, CombinedStatesShowAnnotationsAndElementsHoldThem) {
 
   ProCombstate fixed{};
   EXPECT_EQ(ProModelitemInit(handle(a), PRO_FIXED_COMBSTATE_ID, PRO_FIXED_COMBSTATE, &fixed), PRO_TK_NO_ERROR);
-  EXPECT_EQ(ids(&fixed), std::vector<int>{9});
-  EXPECT_EQ(ids(&s1), (std::vector<int>{1, 2}));
-  EXPECT_EQ(ids(&s2), std::vector<int>{});
-  EXPECT_EQ(ids(&missing), std::vector<int>{-1});
+  EXPECT_EQ(combstateIds(&fixed), std::vector<int>{9});
+  EXPECT_EQ(combstateIds(&s1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(combstateIds(&s2), std::vector<int>{});
+  EXPECT_EQ(combstateIds(&missing), std::vector<int>{-1});
 
-  ProAnnotation* some = array({{30, 2, handle(a)}, {30, 5, handle(a)}});
+  ProAnnotation* some = annotationArray({{30, 2, handle(a)}, {30, 5, handle(a)}});
   EXPECT_EQ(ProCombstateAnnotationsAdd(&fixed, some), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProCombstateAnnotationsAdd(&fixed, some), PRO_TK_NO_ERROR);
-  EXPECT_EQ(ids(&fixed), (std::vector<int>{9, 2, 5})) << "each once";
+  EXPECT_EQ(combstateIds(&fixed), (std::vector<int>{9, 2, 5})) << "each once";
   EXPECT_EQ(ProCombstateAnnotationsRemove(&s1, some), PRO_TK_NO_ERROR);
-  EXPECT_EQ(ids(&s1), std::vector<int>{1});
-  ProAnnotation* foreign = array({{30, 1, handle(other)}});
+  EXPECT_EQ(combstateIds(&s1), std::vector<int>{1});
+  ProAnnotation* foreign = annotationArray({{30, 1, handle(other)}});
   EXPECT_EQ(ProCombstateAnnotationsAdd(&s2, foreign), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProCombstateAnnotationsAdd(&missing, some), PRO_TK_E_NOT_FOUND);
   ProArrayFree(reinterpret_cast<void**>(&some));

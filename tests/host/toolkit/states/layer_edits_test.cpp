@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "session/builder.h"
+#include "support/model_content.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "toolkit/states/combined_states.h"
 #include "toolkit/states/layers.h"
@@ -15,13 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
-
-std::vector<std::string> names(const host::Model& m, const char* key) {
-  std::vector<std::string> out;
-  for (const auto& e : m.content.value(key, json::array())) out.push_back(e.value("name", ""));
-  return out;
-}
+using zamtest::handle;
 
 template <typename T>
 T* array(std::initializer_list<T> values) {
@@ -66,7 +62,7 @@ TEST_F(LayerEditTest, LayersAreMadeRenamedFilledAndDeleted) {
   EXPECT_EQ(ProModelitemNameSet(&b, taken), PRO_TK_E_FOUND);
   ProName renamed{u"BB"};
   EXPECT_EQ(ProModelitemNameSet(&b, renamed), PRO_TK_NO_ERROR);
-  EXPECT_EQ(names(*m_, "layers"), (std::vector<std::string>{"A", "KEPT", "BB"}));
+  EXPECT_EQ(zamtest::entryNames(*m_, "layers"), (std::vector<std::string>{"A", "KEPT", "BB"}));
 
   ProLayer a{PRO_LAYER, 1, model_};
   ProLayerItem item{};
@@ -128,7 +124,7 @@ TEST_F(LayerEditTest, LayerStatesHoldLayersWithAStatusAndActivateThem) {
   EXPECT_EQ(m_->content["layers"][1].value("status", 0), PRO_LAYER_TYPE_BLANK);
   EXPECT_EQ(ProLayerstateDelete(&s), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProLayerstateActivate(&s), PRO_TK_E_NOT_FOUND);
-  EXPECT_TRUE(names(*m_, "layerStates").empty());
+  EXPECT_TRUE(zamtest::entryNames(*m_, "layerStates").empty());
 }
 
 }  // namespace
@@ -157,7 +153,7 @@ TEST_F(CombinedStateEditTest, TheActiveStateIsKeptAndStylesFoundByIdOrName) {
   EXPECT_EQ(m_->content.value("activeCombinedState", ""), "ONE");
   EXPECT_EQ(ProCombstateDelete(&two), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProCombstateDelete(&two), PRO_TK_E_NOT_FOUND);
-  EXPECT_EQ(names(*m_, "combinedStates"), (std::vector<std::string>{"ONE"}));
+  EXPECT_EQ(zamtest::entryNames(*m_, "combinedStates"), (std::vector<std::string>{"ONE"}));
 
   ProCompdisplay style{};
   EXPECT_EQ(ProCompdisplayInit(model_, nullptr, 4, &style), PRO_TK_NO_ERROR);

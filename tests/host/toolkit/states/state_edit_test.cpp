@@ -7,7 +7,9 @@
 
 #include "session/builder.h"
 #include "session/model_files.h"
+#include "support/model_content.h"
 #include "support/model_file_verdict.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -16,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 class StateEditTest : public zamtest::HostTest {
  protected:
@@ -29,12 +31,6 @@ class StateEditTest : public zamtest::HostTest {
         .add();
   }
 };
-
-std::vector<std::string> names(const host::Model& m, const char* key) {
-  std::vector<std::string> out;
-  for (const auto& e : m.content.value(key, json::array())) out.push_back(e.value("name", ""));
-  return out;
-}
 
 ProSimprepdata* allocate(const char16_t* name, int rule) {
   ProName buffer{};
@@ -55,7 +51,7 @@ TEST_F(StateEditTest, RepresentationsAreCreatedRenamedActivatedAndDeleted) {
   data = allocate(u"light", 1);
   EXPECT_EQ(ProSimprepCreate(handle(a), data, nullptr), PRO_TK_E_FOUND) << "names ignore case";
   ProSimprepdataFree(&data);
-  EXPECT_EQ(names(a, "simplifiedReps"), (std::vector<std::string>{"LIGHT", "HEAVY", "FAST"}));
+  EXPECT_EQ(zamtest::entryNames(a, "simplifiedReps"), (std::vector<std::string>{"LIGHT", "HEAVY", "FAST"}));
   EXPECT_EQ(a.content["simplifiedReps"][2]["defaultRule"], 0);
 
   ProSimprep active{};
@@ -199,7 +195,7 @@ TEST_F(StateEditTest, CrossSectionsThroughDatumPlanes) {
   EXPECT_EQ(ProXsecDelete(&stale), PRO_TK_E_NOT_FOUND) << "the second entry is A";
   stale.xsec_id = 3;
   EXPECT_EQ(ProXsecDelete(&stale), PRO_TK_NO_ERROR);
-  EXPECT_EQ(names(part, "crossSections"), (std::vector<std::string>{"OLD", "A"}));
+  EXPECT_EQ(zamtest::entryNames(part, "crossSections"), (std::vector<std::string>{"OLD", "A"}));
 }
 
 ProError deleteEveryState(ProModelitem* state, ProError, ProAppData data) {

@@ -13,6 +13,7 @@
 #include "session/model_files.h"
 #include "session/view_matrices.h"
 #include "support/model_file_verdict.h"
+#include "support/model_handle.h"
 #include "support/test_support.h"
 #include "system/codepage.h"
 #include "toolkit/toolkit.h"
@@ -22,7 +23,7 @@ namespace {
 using nlohmann::json;
 using Rows = std::array<std::array<double, 4>, 4>;
 
-ProMdl handle(host::Model& m) { return reinterpret_cast<ProMdl>(&m); }
+using zamtest::handle;
 
 Rows current(host::Model& m) {
   ProMatrix out{};
@@ -33,7 +34,7 @@ Rows current(host::Model& m) {
   return r;
 }
 
-void expectNear(const Rows& actual, const Rows& expected, const std::string& what) {
+void expectRowsNear(const Rows& actual, const Rows& expected, const std::string& what) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(actual[i][j], expected[i][j], 1e-12) << what << " [" << i << "][" << j << "]";
 }
@@ -73,7 +74,7 @@ TEST_F(ViewOrientationTest, TurnsAreRightHandedAboutTheScreenAxesAndFollowTheTur
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ASSERT_EQ(ProViewMatrixSet(handle(m), nullptr, identity), PRO_TK_NO_ERROR);
     for (const auto& [axis, angle] : c.turns) ASSERT_EQ(ProViewRotate(handle(m), nullptr, axis, angle), PRO_TK_NO_ERROR);
-    expectNear(current(m), c.expected, c.what);
+    expectRowsNear(current(m), c.expected, c.what);
   }
 }
 
