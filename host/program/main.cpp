@@ -14,6 +14,7 @@
 #include "exported_call.h"
 #include "fault_options.h"
 #include "registration.h"
+#include "run_server.h"
 #include "script.h"
 #include "session/model_files.h"
 #include "session/session.h"
@@ -88,6 +89,7 @@ void usage() {
                "exit status: 0 done, 1 a start, call, run or save failed, 2 bad arguments, 3 a\n"
                "             script step failed, 4 error lines in the run log (--strict)\n");
   std::fputs(zamhost::kFaultOptionsUsage, stderr);
+  std::fputs(zamhost::kRunServerUsage, stderr);
 }
 
 std::string defaultRegistration(const char* argv0) {
@@ -262,9 +264,8 @@ void listWorkspace(host::Session& session) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One session from start to stop: main's work, and each run of a run server's.
+int runSession(int argc, char** argv) {
   const auto started_at = std::filesystem::file_time_type::clock::now();
   Options options;
   zamhost::FaultOptions faults;
@@ -453,4 +454,12 @@ int main(int argc, char** argv) {
   if (failed) return kExitFailed;
   if (options.strict && errors > 0) return kExitErrorLines;
   return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+    return zamhost::serveRuns(argc, argv, runSession);
+  return runSession(argc, argv);
 }
