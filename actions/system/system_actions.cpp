@@ -68,7 +68,13 @@ int writeToFile(ActionContext& c) {
   const std::u16string& raw = c.attribute(u"text");
   std::u16string lines;
   replaceEntity(lines, raw.size() + 1, raw, u"&#10;", u"\n");
-  const std::u16string text = substituteText(lines, c.model, 2 * raw.size() + 1000000);
+  // A text whose substitution stopped short would replace the file with an empty or
+  // partial one: the older file stays.
+  std::u16string text;
+  if (!substituteWholeText(text, 2 * raw.size() + 1000000, lines, c.model)) {
+    writeLogLine(u"The text could not be built: the file is not written", LOG_ERROR);
+    return kActionDone;
+  }
   // A value the model puts into the name may not lead it out of the folder the list
   // names; the substitution refuses it with its own error line.
   std::u16string fileName;

@@ -322,6 +322,15 @@ int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16stri
   return result;
 }
 
+bool substituteWholeText(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                         ProMdl model) {
+  SubstitutionEnd end = SubstitutionEnd::Delivered;
+  runSubstitution(output, capacity, WorkText(templateText, workingLimit(capacity)), model, &end);
+  if (end == SubstitutionEnd::Delivered) return true;
+  output.clear();
+  return false;
+}
+
 int substituteFileName(std::u16string& output, size_t capacity, std::u16string_view templateText,
                        ProMdl model) {
   SubstitutionEnd end = SubstitutionEnd::Delivered;

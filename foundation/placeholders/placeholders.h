@@ -41,6 +41,13 @@ int substitutePlaceholders(std::u16string& output, size_t capacity, std::u16stri
 int substituteItem(std::u16string& output, size_t capacity, std::u16string_view templateText,
                    ProMdl model, std::u16string_view item, bool* didNotFit);
 
+// substitutePlaceholders for a text that is written out whole (a file's content): false,
+// and an empty output, when the substitution stopped before it had a text (a value it
+// could not read, logged) or the text did not fit; a text function that failed still
+// delivers its result, as substitutePlaceholders does.
+bool substituteWholeText(std::u16string& output, size_t capacity, std::u16string_view templateText,
+                         ProMdl model);
+
 // substitutePlaceholders for a file name: a value put in (a model's parameter, a user
 // variable, the environment) that makes a ".." segment is refused with an error line,
 // answering 1 and an empty output, so that a model cannot lead a write out of the

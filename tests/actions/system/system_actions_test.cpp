@@ -114,6 +114,21 @@ TEST_F(SystemActionsTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
       << "no temporary file is left";
 }
 
+// A placeholder that cannot be read stops the substitution: the file keeps what it held
+// instead of being replaced by an empty text.
+TEST_F(SystemActionsTest, ATextThatCannotBeBuiltLeavesTheOldFile) {
+  const std::string file = temp_.write("kept.txt", "the old content");
+  host::Model& m = host::ModelBuilder(u"bolt", host::kPart).add();
+  zam::storeUserVariable(u"PROJECT", u"P-4711");
+  host::injectFailure("ProMdlToModelitem", PRO_TK_GENERAL_ERROR);
+  runAction(u"<a type=\"writeToFile\" version=\"3\" forPRT=\"true\" text=\"project %user:PROJECT%\" "
+            u"file=\"" + path("kept.txt") + u"\"/>",
+            reinterpret_cast<ProMdl>(&m));
+  EXPECT_TRUE(logHas("The text could not be built: the file is not written"));
+  EXPECT_FALSE(logHas("Text written to file"));
+  EXPECT_EQ(zamtest::readFile(file), "the old content");
+}
+
 TEST_F(SystemActionsTest, CommandRunsThroughTheInterpreterAndItsOutputAppears) {
   const std::string out = temp_.file("listing.txt");
   EXPECT_EQ(runAction(u"<a type=\"runMSDOScommand\" version=\"3\" cmd=\"echo\" args=\"made &gt; " +
