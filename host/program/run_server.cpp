@@ -118,7 +118,7 @@ int openOutput(const std::string& path, std::string& why) {
     std::_Exit(127);
   ::close(in);
   ::close(out);
-  if (err != out) ::close(err);
+  ::close(err);
   if (!request.folder.empty() && ::chdir(request.folder.c_str()) != 0) {
     std::fprintf(stderr, "zamhost: --serve: cannot enter %s\n", request.folder.c_str());
     std::_Exit(127);

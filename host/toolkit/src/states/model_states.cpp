@@ -91,8 +91,7 @@ ProError ProMdlCombstatesGet(ProMdl model, ProCombstate** states) {
   if (!m || !states || !isSolid(*m)) return PRO_TK_BAD_INPUTS;
   const std::vector<ProModelitem> items = host::contentItems(model, *m, "combinedStates", PRO_COMBINED_STATE);
   if (items.empty()) return PRO_TK_E_NOT_FOUND;
-  if (const ProError e = host::toolkitArray<ProCombstate>(items, states)) return e;
-  return PRO_TK_NO_ERROR;
+  return host::toolkitArray<ProCombstate>(items, states);
 }
 
 ProError ProCombstateDataGet(ProCombstate* state, ProName name, ProBoolean* published) {
